@@ -1,0 +1,27 @@
+# One place for the settings every target of the project shares: the language
+# level, strict Qt defines and warnings. Targets link paydove_common instead of
+# repeating them.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+add_library(paydove_common INTERFACE)
+target_compile_features(paydove_common INTERFACE cxx_std_20)
+target_compile_definitions(paydove_common INTERFACE
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_URL_CAST_FROM_STRING
+  QT_USE_QSTRINGBUILDER
+  # The SQLCipher header declares sqlite3_key only with this defined.
+  SQLITE_HAS_CODEC)
+if(MSVC)
+  # Sources hold Chinese texts in UTF-8.
+  target_compile_options(paydove_common INTERFACE /W4 /utf-8 /permissive-)
+else()
+  target_compile_options(paydove_common INTERFACE -Wall -Wextra -Wpedantic
+    -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+    -Woverloaded-virtual -Wconversion -Wno-sign-conversion)
+endif()

@@ -1,0 +1,87 @@
+#include "CardLookup.h"
+
+#include "Db.h"
+#include "Schema.h"
+
+#include <QComboBox>
+#include <stdexcept>
+
+CardRecord gCard;
+
+namespace {
+
+constexpr const char* kCardColumns =
+    R"("编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
+    R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注")";
+
+void copyCard(const Statement& st, CardRecord& into)
+{
+    for (int i = 0; i < static_cast<int>(into.size()); ++i) {
+        into[static_cast<std::size_t>(i)] = i == cardcol::Limit ? st.money(i).toString() : st.text(i);
+    }
+}
+
+// A card id typed or stored as text: digits with an optional sign, nothing else.
+bool readWholeNumber(const QString& key, qint64& id)
+{
+    const QString t = key.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const bool sign = i == 0 && (t[i] == u'+' || t[i] == u'-') && t.size() > 1;
+        if (!sign && !t[i].isDigit())
+            return false;
+    }
+    bool ok = false;
+    id = t.toLongLong(&ok);
+    return ok;
+}
+
+}  // namespace
+
+bool LoadCard(Db& db, const QString& key, CardRecord& into)
+{
+    {
+        Statement st = db.prepare(std::string("SELECT ") + kCardColumns
+                                  + R"( FROM card WHERE "卡号" = ?1 ORDER BY "编号" DESC LIMIT 1)");
+        st.bind(1, key);
+        if (st.next()) {
+            copyCard(st, into);
+            return true;
+        }
+    }
+    into.fill(QString());
+    qint64 id = 0;
+    if (!readWholeNumber(key, id))
+        return false;
+    Statement st = db.prepare(std::string("SELECT ") + kCardColumns + R"( FROM card WHERE "编号" = ?1)");
+    st.bind(1, static_cast<std::int64_t>(id));
+    if (!st.next())
+        return false;
+    copyCard(st, into);
+    return true;
+}
+
+bool RecordExists(Db& db, const QString& value, const QString& table, const QString& column)
+{
+    if (value.isEmpty() || table.isEmpty() || column.isEmpty())
+        return false;
+    // Names are not values: they cannot be bound, so only the ledger's own
+    // table and column names are let into the statement.
+    if (!schema::hasColumn(table, column))
+        throw std::invalid_argument("RecordExists: unknown table or column");
+    const QString sql = QStringLiteral(R"(SELECT 1 FROM "%1" WHERE "%2" = ?1 LIMIT 1)").arg(table, column);
+    Statement st = db.prepare(sql.toStdString());
+    st.bind(1, value);
+    return st.next();
+}
+
+bool ComboHasText(const QComboBox& box)
+{
+    const QString text = box.currentText();
+    for (int i = box.count() - 1; i >= 0; --i) {
+        if (box.itemText(i) == text)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Looking cards and rows up.
+
+#include <QString>
+#include <array>
+
+class Db;
+class QComboBox;
+
+// The sixteen columns of a card row as text, in the card table's order:
+// 0 编号, 1 卡名称, 2 卡号, 3 发卡行, 4 卡组织, 5 CVV, 6 持卡人, 7 人民币额度,
+// 8 有效期, 9 帐单日, 10 最后还款日, 11 是否关联自动还款, 12 自动还款卡号,
+// 13 是否独立帐单, 14 帐单卡, 15 备注.
+using CardRecord = std::array<QString, 16>;
+
+namespace cardcol {
+enum : int {
+    Id = 0, Name, Number, Bank, Scheme, Cvv, Holder, Limit, Expiry, BillingDay, DueDay,
+    AutoRepay, AutoRepayNumber, OwnStatement, GroupCards, Remark
+};
+}
+
+// The card last found by LoadCard.
+extern CardRecord gCard;
+
+// Finds a card by its number, or else by its id, and copies its columns into
+// `into` (all empty when none is found). When several cards share the number
+// the one added last wins; a key that is neither a card number nor a whole
+// number finds nothing.
+bool LoadCard(Db& db, const QString& key, CardRecord& into = gCard);
+
+// Whether a row of `table` has `column` equal to `value`. False at once,
+// without reading the file, when any of the three is empty. Table and column
+// must be names of the ledger's own tables.
+bool RecordExists(Db& db, const QString& value, const QString& table, const QString& column);
+
+// Whether the box's text equals one of its items exactly (case counts).
+bool ComboHasText(const QComboBox& box);

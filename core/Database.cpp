@@ -1,0 +1,80 @@
+#include "Database.h"
+
+#include "Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+QString databasePath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("mivra.dat"));
+}
+
+namespace {
+
+QString describe(const QString& path, const QString& why)
+{
+    return QStringLiteral("无法打开数据文件“%1”：%2\n文件没有被改动。").arg(QDir::toNativeSeparators(path), why);
+}
+
+std::unique_ptr<Db> create(const QString& path, const QByteArray& key)
+{
+    try {
+        auto db = Db::open(path, key, true);
+        Transaction tx(*db);
+        schema::create(*db);
+        tx.commit();
+        db->execScript("PRAGMA journal_mode = WAL");
+        return db;
+    } catch (const DbError& e) {
+        // Leave no half-made file behind.
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        throw OpenError(QStringLiteral("无法创建数据文件“%1”：%2").arg(QDir::toNativeSeparators(path), e.text()));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key)
+{
+    const QString path = databasePath(folder);
+    if (!QFileInfo::exists(path))
+        return create(path, key);
+
+    std::unique_ptr<Db> db;
+    try {
+        db = Db::open(path, key, false);
+        // Reading the schema is the first real read: a wrong key or a file that
+        // is not a database fails here, before anything could be written.
+        const QString problems = schema::problems(*db);
+        if (!problems.isEmpty())
+            throw OpenError(describe(path, problems));
+        db->execScript("PRAGMA journal_mode = WAL");
+    } catch (const DbError& e) {
+        if (e.code() == SQLITE_NOTADB)
+            throw OpenError(describe(path, QStringLiteral("它不是 Paydove 的数据文件，或者数据库密钥不对。")));
+        throw OpenError(describe(path, e.text()));
+    }
+    return db;
+}
+
+void CloseDatabase(std::unique_ptr<Db>& db)
+{
+    db.reset();
+}
+
+PwdRow readPwdRow(Db& db)
+{
+    Statement st = db.prepare(R"(SELECT "pwd", "check1" FROM pwd ORDER BY rowid LIMIT 1)");
+    PwdRow row;
+    if (st.next()) {
+        row.password = st.text(0);
+        row.autoUpdate = st.flag(1);
+    }
+    return row;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The program's connection to mivra.dat. Each program opens the file once per
+// run and keeps the connection: opening costs the key derivation.
+
+#include "Db.h"
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+// A file that cannot be used. The message is for the user; the file has not
+// been changed.
+class OpenError : public std::runtime_error {
+public:
+    explicit OpenError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// mivra.dat in `folder`.
+QString databasePath(const QString& folder);
+
+// Opens mivra.dat in `folder` with `key`. A missing file is created with every
+// table, the indexes and the one pwd row (no password, auto-update off). A file
+// that cannot be opened (wrong key, not a database, a table missing, a newer
+// version) is left as it is and OpenError says why.
+std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key);
+
+// Closes the connection, if one is open.
+void CloseDatabase(std::unique_ptr<Db>& db);
+
+// The one pwd row.
+struct PwdRow {
+    QString password;     // stored form; empty means no password
+    bool autoUpdate = false;
+};
+// Reads the first pwd row; a file without one reads as no password, auto-update off.
+PwdRow readPwdRow(Db& db);

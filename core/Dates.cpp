@@ -1,0 +1,65 @@
+#include "Dates.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace dates {
+
+namespace {
+const QString kDbFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+QString toDbText(const QDate& date)
+{
+    return date.toString(u"yyyy-MM-dd") + QStringLiteral(" 00:00:00");
+}
+
+QString toDbText(const QDateTime& dateTime)
+{
+    return dateTime.toString(kDbFormat);
+}
+
+std::optional<QDateTime> fromDbText(const QString& text)
+{
+    QDateTime parsed = QDateTime::fromString(text, kDbFormat);
+    if (!parsed.isValid()) {
+        const QDate day = QDate::fromString(text, u"yyyy-MM-dd");
+        if (!day.isValid())
+            return std::nullopt;
+        parsed = day.startOfDay();
+    }
+    return parsed;
+}
+
+QString shortDate(const QDate& date)
+{
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+QDate dayInMonth(const QDate& anyDayOfMonth, int day)
+{
+    const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
+    return first.addDays(std::clamp(day, 1, first.daysInMonth()) - 1);
+}
+
+int dayNumber(const QString& text)
+{
+    bool ok = false;
+    const int day = text.trimmed().toInt(&ok);
+    return ok ? day : 1;
+}
+
+QDate cycleDate(const QDate& today, int billingDay)
+{
+    const QDate thisMonth = dayInMonth(today, billingDay);
+    if (today < thisMonth)
+        return previousCycleDate(thisMonth, billingDay);
+    return thisMonth;
+}
+
+QDate previousCycleDate(const QDate& cycle, int billingDay)
+{
+    return dayInMonth(cycle.addMonths(-1), billingDay);
+}
+
+}  // namespace dates

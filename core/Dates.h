@@ -1,0 +1,37 @@
+#pragma once
+// Dates as the ledger keeps them. The file stores every date as ISO text
+// "YYYY-MM-DD HH:MM:SS", so that ordering by text is ordering by time.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace dates {
+
+// "2024-03-05 00:00:00" for a date at midnight.
+QString toDbText(const QDate& date);
+QString toDbText(const QDateTime& dateTime);
+// Reads the stored form (a date alone is taken at midnight); nothing for
+// any other text.
+std::optional<QDateTime> fromDbText(const QString& text);
+
+// The system's short date form (in zh_CN: 2024/6/5).
+QString shortDate(const QDate& date);
+
+// A day of the month (a billing day, a due day) in the month of `anyDayOfMonth`.
+// A day the month lacks (29 to 31) is its last day; below 1 counts as 1.
+QDate dayInMonth(const QDate& anyDayOfMonth, int day);
+
+// A stored day-of-month text ("1" to "31") as a number; 1 for a text
+// that is no whole number.
+int dayNumber(const QString& text);
+
+// The billing date of the cycle that `today` falls in: this month's billing
+// day, or last month's while this month's is still ahead. On the billing day
+// itself it is today.
+QDate cycleDate(const QDate& today, int billingDay);
+// The billing date one cycle earlier.
+QDate previousCycleDate(const QDate& cycle, int billingDay);
+
+}  // namespace dates

@@ -1,0 +1,20 @@
+#include "ErrorReport.h"
+
+#include "AppExit.h"
+#include "Prompter.h"
+
+QString errorReportText(const QString& code, bool fatal)
+{
+    // The line break is a lone carriage return, as the reports have always had.
+    const QString tail = QStringLiteral("\r请您将此错误号告诉客服，以便改进软件！");
+    if (fatal)
+        return QStringLiteral("系统错误！错误号： ") + code + QStringLiteral("  程序需要关闭！") + tail;
+    return QStringLiteral("系统错误！错误号： ") + code + tail;
+}
+
+void ReportError(Prompter& prompter, const QString& code, bool fatal)
+{
+    prompter.tell(errorReportText(code, fatal));
+    if (fatal)
+        exitProgram(1);
+}

@@ -1,0 +1,437 @@
+#include "FlexGrid.h"
+
+#include "Number.h"
+#include "Twips.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMetaObject>
+#include <algorithm>
+
+namespace {
+constexpr int kDefaultColWidthTwips = 975;
+// Every list is striped with rows of this height; starting there spares
+// resizing 200,000 rows.
+constexpr int kDefaultRowHeightTwips = 350;
+constexpr QRgb kNoColor = 0;
+
+std::uint64_t cellKey(int row, int col)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    m_pool.emplace_back();
+    m_poolIndex.insert(QString(), 0);
+}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_cols)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        const QString& t = text(index.row(), index.column());
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
+    case Qt::BackgroundRole: {
+        const QColor c = background(index.row(), index.column());
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::TextAlignmentRole: {
+        // General alignment: numbers to the right, words to the left.
+        const QString& t = text(index.row(), index.column());
+        const Qt::Alignment h = isNumeric(t) ? Qt::AlignRight : Qt::AlignLeft;
+        return QVariant::fromValue(h | Qt::AlignVCenter);
+    }
+    default:
+        return {};
+    }
+}
+
+void FlexGridModel::setShape(int rows, int cols)
+{
+    rows = std::max(0, rows);
+    cols = std::max(0, cols);
+    if (cols == m_cols) {
+        setRows(rows);
+        return;
+    }
+    beginResetModel();
+    std::vector<std::uint32_t> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), 0);
+    const int keepRows = std::min(rows, m_rows);
+    const int keepCols = std::min(cols, m_cols);
+    for (int r = 0; r < keepRows; ++r) {
+        for (int c = 0; c < keepCols; ++c)
+            cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c)] =
+                m_cells[cellIndex(r, c)];
+    }
+    m_cells = std::move(cells);
+    m_rowColor.resize(static_cast<std::size_t>(rows), kNoColor);
+    m_cellColor.clear();
+    m_rows = rows;
+    m_cols = cols;
+    endResetModel();
+}
+
+void FlexGridModel::setCols(int cols)
+{
+    setShape(m_rows, cols);
+}
+
+void FlexGridModel::setRows(int rows)
+{
+    rows = std::max(0, rows);
+    if (rows == m_rows)
+        return;
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_cols), 0);
+        m_rowColor.resize(static_cast<std::size_t>(rows), kNoColor);
+        m_rows = rows;
+        endInsertRows();
+        return;
+    }
+    beginRemoveRows({}, rows, m_rows - 1);
+    m_cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_cols));
+    m_rowColor.resize(static_cast<std::size_t>(rows));
+    for (auto it = m_cellColor.begin(); it != m_cellColor.end();) {
+        if (static_cast<int>(it.key() >> 32) >= rows)
+            it = m_cellColor.erase(it);
+        else
+            ++it;
+    }
+    m_rows = rows;
+    endRemoveRows();
+    // A list cut back to its heading row is about to be filled again: let go
+    // of the texts of the old rows.
+    if (rows <= 1)
+        compactPool();
+}
+
+const QString& FlexGridModel::text(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= m_rows || col >= m_cols)
+        return m_pool[0];
+    return m_pool[m_cells[cellIndex(row, col)]];
+}
+
+void FlexGridModel::setText(int row, int col, const QString& text)
+{
+    if (row < 0 || col < 0 || row >= m_rows || col >= m_cols)
+        return;
+    m_cells[cellIndex(row, col)] = intern(text);
+    scheduleRefresh();
+}
+
+std::uint32_t FlexGridModel::intern(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto found = m_poolIndex.constFind(text);
+    if (found != m_poolIndex.cend())
+        return *found;
+    const auto id = static_cast<std::uint32_t>(m_pool.size());
+    m_pool.push_back(text);
+    m_poolIndex.insert(text, id);
+    return id;
+}
+
+void FlexGridModel::compactPool()
+{
+    std::vector<std::uint32_t> remap(m_pool.size(), 0);
+    std::vector<QString> pool;
+    QHash<QString, std::uint32_t> index;
+    pool.emplace_back();
+    index.insert(QString(), 0);
+    for (std::uint32_t& id : m_cells) {
+        if (id != 0 && remap[id] == 0) {
+            remap[id] = static_cast<std::uint32_t>(pool.size());
+            index.insert(m_pool[id], remap[id]);
+            pool.push_back(m_pool[id]);
+        }
+        id = remap[id];
+    }
+    m_pool = std::move(pool);
+    m_poolIndex = std::move(index);
+}
+
+void FlexGridModel::removeRow(int row)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    beginRemoveRows({}, row, row);
+    const auto first = m_cells.begin() + static_cast<std::ptrdiff_t>(cellIndex(row, 0));
+    m_cells.erase(first, first + m_cols);
+    m_rowColor.erase(m_rowColor.begin() + row);
+    if (!m_cellColor.isEmpty()) {
+        QHash<std::uint64_t, QRgb> moved;
+        for (auto it = m_cellColor.cbegin(); it != m_cellColor.cend(); ++it) {
+            const int r = static_cast<int>(it.key() >> 32);
+            const int c = static_cast<int>(it.key() & 0xffffffffu);
+            if (r != row)
+                moved.insert(cellKey(r > row ? r - 1 : r, c), it.value());
+        }
+        m_cellColor = std::move(moved);
+    }
+    --m_rows;
+    endRemoveRows();
+}
+
+QColor FlexGridModel::background(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= m_rows || col >= m_cols)
+        return {};
+    if (!m_cellColor.isEmpty()) {
+        const auto found = m_cellColor.constFind(cellKey(row, col));
+        if (found != m_cellColor.cend())
+            return QColor::fromRgb(*found);
+    }
+    const QRgb c = m_rowColor[static_cast<std::size_t>(row)];
+    return c == kNoColor ? QColor() : QColor::fromRgb(c);
+}
+
+void FlexGridModel::setBackground(int firstRow, int lastRow, int firstCol, int lastCol, const QColor& color)
+{
+    if (firstRow > lastRow)
+        std::swap(firstRow, lastRow);
+    if (firstCol > lastCol)
+        std::swap(firstCol, lastCol);
+    firstRow = std::max(0, firstRow);
+    firstCol = std::max(0, firstCol);
+    lastRow = std::min(lastRow, m_rows - 1);
+    lastCol = std::min(lastCol, m_cols - 1);
+    if (firstRow > lastRow || firstCol > lastCol)
+        return;
+    const QRgb rgb = color.isValid() ? (color.rgb() | 0xff000000u) : kNoColor;
+    const bool wholeRows = firstCol == 0 && lastCol == m_cols - 1;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        if (wholeRows) {
+            m_rowColor[static_cast<std::size_t>(r)] = rgb;
+            if (!m_cellColor.isEmpty()) {
+                for (int c = 0; c < m_cols; ++c)
+                    m_cellColor.remove(cellKey(r, c));
+            }
+        } else {
+            for (int c = firstCol; c <= lastCol; ++c)
+                m_cellColor.insert(cellKey(r, c), rgb);
+        }
+    }
+    scheduleRefresh();
+}
+
+void FlexGridModel::scheduleRefresh()
+{
+    // Filling a grid writes every cell; the view is told once, when the
+    // program is back in its event loop, instead of once per cell.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshPending = false;
+            if (m_rows > 0 && m_cols > 0)
+                emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
+        },
+        Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- view
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_defaultRowHeight(kDefaultRowHeightTwips)
+{
+    setModel(&m_model);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    applyRowHeights();
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid()) {
+            setRow(current.row());
+            setCol(current.column());
+        }
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        setRow(index.row());
+        setCol(index.column());
+        emit dblClick();
+    });
+    // Inserting rows or columns in the model resets the header's sizes for them.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < cols(); ++c)
+            applyColumnWidth(c);
+        applyRowHeights();
+    });
+}
+
+void FlexGrid::setRows(int rows)
+{
+    m_model.setRows(rows);
+    for (auto it = m_rowHeight.lower_bound(std::max(rows, 0)); it != m_rowHeight.end();)
+        it = m_rowHeight.erase(it);
+}
+
+void FlexGrid::setCols(int cols)
+{
+    m_colWidth.resize(static_cast<std::size_t>(std::max(cols, 0)), kDefaultColWidthTwips);
+    m_model.setCols(cols);
+}
+
+QString FlexGrid::textMatrix(int row, int col) const
+{
+    return m_model.text(row, col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    m_model.setText(row, col, text);
+}
+
+int FlexGrid::colWidth(int col) const
+{
+    if (col < 0 || col >= cols())
+        return 0;
+    return m_colWidth[static_cast<std::size_t>(col)];
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= cols())
+        return;
+    m_colWidth[static_cast<std::size_t>(col)] = std::max(0, twips);
+    applyColumnWidth(col);
+}
+
+void FlexGrid::applyColumnWidth(int col)
+{
+    const int twips = colWidth(col);
+    setColumnHidden(col, twips == 0);
+    if (twips > 0)
+        horizontalHeader()->resizeSection(col, twipsToPixels(twips, this));
+}
+
+int FlexGrid::rowHeight(int row) const
+{
+    const auto found = m_rowHeight.find(row);
+    return found == m_rowHeight.end() ? m_defaultRowHeight : found->second;
+}
+
+void FlexGrid::setRowHeight(int row, int twips)
+{
+    if (row < 0 || row >= rows())
+        return;
+    twips = std::max(0, twips);
+    if (twips == m_defaultRowHeight)
+        m_rowHeight.erase(row);
+    else
+        m_rowHeight[row] = twips;
+    verticalHeader()->resizeSection(row, twipsToPixels(twips, this));
+}
+
+void FlexGrid::setAllRowHeights(int twips)
+{
+    twips = std::max(0, twips);
+    if (twips == m_defaultRowHeight && m_rowHeight.empty())
+        return;
+    m_defaultRowHeight = twips;
+    m_rowHeight.clear();
+    applyRowHeights();
+}
+
+void FlexGrid::applyRowHeights()
+{
+    QHeaderView* header = verticalHeader();
+    // This also brings every section sized one by one back to the default.
+    header->setDefaultSectionSize(twipsToPixels(m_defaultRowHeight, this));
+    for (const auto& [row, twips] : m_rowHeight)
+        header->resizeSection(row, twipsToPixels(twips, this));
+}
+
+void FlexGrid::setRow(int row)
+{
+    m_row = row;
+    m_rowSel = row;
+}
+
+void FlexGrid::setCol(int col)
+{
+    m_col = col;
+    m_colSel = col;
+}
+
+void FlexGrid::setCellBackColor(const QColor& color)
+{
+    if (m_fillStyle == FillStyle::Repeat)
+        m_model.setBackground(m_row, m_rowSel, m_col, m_colSel, color);
+    else
+        m_model.setBackground(m_row, m_row, m_col, m_col, color);
+}
+
+void FlexGrid::removeItem(int row)
+{
+    if (row < 0 || row >= rows())
+        return;
+    m_model.removeRow(row);
+    std::map<int, int> moved;
+    for (const auto& [r, twips] : m_rowHeight) {
+        if (r != row)
+            moved.emplace(r > row ? r - 1 : r, twips);
+    }
+    m_rowHeight = std::move(moved);
+}
+
+QString FlexGrid::selectedText() const
+{
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return {};
+    std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    QString out;
+    int lastRow = cells.first().row();
+    bool firstInRow = true;
+    for (const QModelIndex& cell : cells) {
+        if (isColumnHidden(cell.column()))
+            continue;
+        if (cell.row() != lastRow) {
+            out += u'\n';
+            lastRow = cell.row();
+            firstInRow = true;
+        }
+        if (!firstInRow)
+            out += u'\t';
+        out += m_model.text(cell.row(), cell.column());
+        firstInRow = false;
+    }
+    return out;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The grid of every list window: a QTableView over a compact table model.
+//
+// Row 0 holds the headings as an ordinary row; nothing is fixed. Sizes are in
+// twips. The current cell (row(), col()) and the selected range (up to
+// rowSel(), colSel()) are the grid's own, set by the program or by the user's
+// clicks; setCellBackColor colours the cell, or with FillStyle::Repeat the
+// whole range. Cells are stored as indexes into a pool of distinct texts, so
+// that 200,000 rows of repeated names, dates and amounts stay small and each
+// distinct text is measured once when the columns are sized.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QTableView>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class FlexGridModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FlexGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void setShape(int rows, int cols);
+    void setRows(int rows);
+    void setCols(int cols);
+    int rows() const { return m_rows; }
+    int cols() const { return m_cols; }
+
+    const QString& text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+    void removeRow(int row);
+
+    // Background colours; an invalid colour means the grid's own.
+    QColor background(int row, int col) const;
+    void setBackground(int firstRow, int lastRow, int firstCol, int lastCol, const QColor& color);
+
+    // Calls `visit` once for each distinct text of column `col`.
+    template <typename Visit>
+    void forEachDistinctText(int col, Visit&& visit) const
+    {
+        std::vector<bool> seen(m_pool.size(), false);
+        for (int r = 0; r < m_rows; ++r) {
+            const std::uint32_t id = m_cells[cellIndex(r, col)];
+            if (!seen[id]) {
+                seen[id] = true;
+                visit(m_pool[id]);
+            }
+        }
+    }
+
+private:
+    std::size_t cellIndex(int row, int col) const
+    {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_cols) + static_cast<std::size_t>(col);
+    }
+    std::uint32_t intern(const QString& text);
+    void compactPool();
+    void scheduleRefresh();
+
+    int m_rows = 0;
+    int m_cols = 0;
+    std::vector<std::uint32_t> m_cells;  // row-major indexes into m_pool
+    std::vector<QString> m_pool;         // m_pool[0] is the empty text
+    QHash<QString, std::uint32_t> m_poolIndex;
+    std::vector<QRgb> m_rowColor;        // 0: none; else an opaque colour for the whole row
+    QHash<std::uint64_t, QRgb> m_cellColor;  // colours of single cells that differ from their row
+    bool m_refreshPending = false;
+};
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum class FillStyle { Single, Repeat };
+
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    FlexGridModel& gridModel() { return m_model; }
+    const FlexGridModel& gridModel() const { return m_model; }
+
+    // Nothing is ever fixed; these exist so that a window can say so.
+    int fixedRows() const { return 0; }
+    int fixedCols() const { return 0; }
+    void setFixedRows(int) {}
+    void setFixedCols(int) {}
+
+    int rows() const { return m_model.rows(); }
+    int cols() const { return m_model.cols(); }
+    // Fewer rows drop the rows below; more rows add empty ones, keeping the cells written.
+    void setRows(int rows);
+    void setCols(int cols);
+
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+
+    // Widths and heights in twips. A column of width 0 is hidden.
+    int colWidth(int col) const;
+    void setColWidth(int col, int twips);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int twips);
+    // The same height for every row, present and future.
+    void setAllRowHeights(int twips);
+
+    // The current cell, and the far corner of the selected range. Setting the
+    // row (or column) also collapses the range to it.
+    int row() const { return m_row; }
+    int col() const { return m_col; }
+    int rowSel() const { return m_rowSel; }
+    int colSel() const { return m_colSel; }
+    void setRow(int row);
+    void setCol(int col);
+    void setRowSel(int row) { m_rowSel = row; }
+    void setColSel(int col) { m_colSel = col; }
+
+    FillStyle fillStyle() const { return m_fillStyle; }
+    void setFillStyle(FillStyle style) { m_fillStyle = style; }
+    // Colours the current cell, or the selected range with FillStyle::Repeat.
+    void setCellBackColor(const QColor& color);
+    QColor cellBackColor(int row, int col) const { return m_model.background(row, col); }
+
+    // Removes one row; the rows below move up.
+    void removeItem(int row);
+
+    // The selected cells as tab-separated lines, for the clipboard.
+    QString selectedText() const;
+
+signals:
+    // A double-click on a cell; row() and col() name it.
+    void dblClick();
+
+private:
+    void applyColumnWidth(int col);
+    void applyRowHeights();
+
+    FlexGridModel m_model;
+    std::vector<int> m_colWidth;  // twips
+    int m_defaultRowHeight;       // twips
+    std::map<int, int> m_rowHeight;
+    int m_row = 0, m_col = 0, m_rowSel = 0, m_colSel = 0;
+    FillStyle m_fillStyle = FillStyle::Single;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Prompter.h"
+
+class QWidget;
+
+// The program's prompter: a modal QMessageBox with the exact text, title and buttons.
+class MessageBoxPrompter final : public Prompter {
+public:
+    explicit MessageBoxPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+    Answer ask(const QString& text, const QString& title, Buttons buttons) override;
+
+private:
+    QWidget* m_parent;
+};

@@ -1,0 +1,57 @@
+#include "Money.h"
+
+#include "Number.h"
+
+#include <QLocale>
+#include <cstdlib>
+
+QString Money::toString() const
+{
+    const std::uint64_t magnitude = m_units < 0 ? 0 - static_cast<std::uint64_t>(m_units)
+                                                : static_cast<std::uint64_t>(m_units);
+    const std::uint64_t whole = magnitude / kScale;
+    std::uint64_t fraction = magnitude % kScale;
+    QString text = m_units < 0 ? QStringLiteral("-") : QString();
+    text += QString::number(whole);
+    if (fraction != 0) {
+        QString digits = QString::number(fraction).rightJustified(4, u'0');
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        text += u'.' + digits;
+    }
+    return text;
+}
+
+std::optional<Money> Money::parse(const QString& text, const QLocale& locale)
+{
+    const auto number = parseNumber(text, locale);
+    if (!number)
+        return std::nullopt;
+    const auto units = number->toScaledInteger(4);
+    if (!units)
+        return std::nullopt;
+    return Money(*units);
+}
+
+std::optional<Money> Money::parse(const QString& text)
+{
+    return parse(text, QLocale::system());
+}
+
+Money Money::dividedRoundedToFen(std::int64_t divisor) const
+{
+    // Work in fen (100 units) so that the rounding is to two decimal places.
+    constexpr std::int64_t kUnitsPerFen = kScale / 100;
+    const std::int64_t d = divisor * kUnitsPerFen;
+    std::int64_t q = m_units / d;
+    std::int64_t r = m_units % d;
+    if (r != 0) {
+        // Compare 2|r| with |d| to round half to even, away from the truncated quotient.
+        const std::int64_t twiceR = 2 * (r < 0 ? -r : r);
+        const std::int64_t absD = d < 0 ? -d : d;
+        const bool negativeQuotient = (m_units < 0) != (d < 0);
+        if (twiceR > absD || (twiceR == absD && (q % 2 != 0)))
+            q += negativeQuotient ? -1 : 1;
+    }
+    return Money(q * kUnitsPerFen);
+}

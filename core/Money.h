@@ -1,0 +1,47 @@
+#pragma once
+// Exact amounts of money: a 64-bit count of 1/10,000 yuan, the same
+// fixed point the ledger has always stored. No amount is ever a float.
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class QLocale;
+
+class Money {
+public:
+    static constexpr std::int64_t kScale = 10000;  // units per yuan
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(std::int64_t units) { return Money(units); }
+    static constexpr Money fromYuan(std::int64_t yuan) { return Money(yuan * kScale); }
+
+    constexpr std::int64_t units() const { return m_units; }
+    constexpr bool isZero() const { return m_units == 0; }
+    constexpr bool isNegative() const { return m_units < 0; }
+
+    // Shortest decimal form: "150", "150.5", "-0.01"; no group separators.
+    QString toString() const;
+
+    // Reads a typed amount with the shared number parser; nothing when the
+    // text is not a number or does not fit. Digits beyond the fourth decimal
+    // place are rounded half to even.
+    static std::optional<Money> parse(const QString& text);
+    static std::optional<Money> parse(const QString& text, const QLocale& locale);
+
+    // Divides exactly and rounds the quotient to whole fen (two places),
+    // half to even; used for per-period and per-day amounts. divisor != 0.
+    Money dividedRoundedToFen(std::int64_t divisor) const;
+
+    constexpr Money operator-() const { return Money(-m_units); }
+    constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
+    constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
+    constexpr Money& operator+=(Money o) { m_units += o.m_units; return *this; }
+    constexpr Money& operator-=(Money o) { m_units -= o.m_units; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    constexpr explicit Money(std::int64_t units) : m_units(units) {}
+    std::int64_t m_units = 0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Every message box and question of the program goes through a Prompter, so
+// that the program's texts can be checked and its questions answered in tests.
+
+#include <QString>
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// The title of every message that names none.
+inline QString appTitle() { return QStringLiteral("Paydove"); }
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer ask(const QString& text, const QString& title, Buttons buttons) = 0;
+
+    // A message with the OK button.
+    void tell(const QString& text, const QString& title = appTitle()) { ask(text, title, Buttons::Ok); }
+};

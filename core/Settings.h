@@ -1,0 +1,19 @@
+#pragma once
+// The per-user settings store: QSettings("Paydove", "Paydove"), group
+// "Settings". On Linux it is a file under $XDG_CONFIG_HOME; tests point that
+// at a temporary folder.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+namespace settings {
+
+QVariant value(const QString& key, const QVariant& fallback);
+void setValue(const QString& key, const QVariant& value);
+
+// The key of mivra.dat. A setting, so that a user can move to a key of their
+// own; its default is the key the file format has always used.
+QByteArray databaseKey();
+
+}  // namespace settings
