@@ -1,0 +1,53 @@
+# Two commands on a fresh Debian 12 machine:
+#   make run    installs what is missing, builds, starts mivra
+#   make test   installs what is missing, builds, runs every test
+# Also: make bench (benchmarks, release build), make build, make deps, make clean.
+
+BUILD       ?= build
+BENCH_BUILD ?= build-bench
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Debian packages the build, the tests and the programs need.
+PACKAGES := build-essential cmake ninja-build pkg-config \
+	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
+	libsqlcipher-dev sqlcipher libsodium-dev \
+	libgtest-dev libgmock-dev libbenchmark-dev \
+	fonts-noto-cjk xvfb xauth
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+# Installs only the packages that are missing; no prompt, nothing when all are there.
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/mivra
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAYDOVE_BUILD_BENCH=ON -DPAYDOVE_BUILD_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bin/bench_core
+
+clean:
+	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -1,0 +1,278 @@
+// Benchmarks of the two paths a big ledger makes slow: recomputing every
+// statement from 200,000 transactions, and filling, striping and sizing a list
+// grid of 200,000 rows. Each benchmark reports the process's peak resident
+// memory and the memory it holds when done.
+
+#include "BenchSeams.h"
+#include "LedgerGenerator.h"
+
+#include "Context.h"
+#include "Dates.h"
+#include "Db.h"
+#include "FlexGrid.h"
+#include "GridHelpers.h"
+#include "Money.h"
+#include "Statements.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The floor script (measure_floor.sh) uses the same day.
+const QDate kToday(2024, 3, 20);
+
+// ---------------------------------------------------------------- memory
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux gives kilobytes
+}
+
+double currentRssMb()
+{
+    long pages = 0, resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void reportMemory(benchmark::State& state)
+{
+    state.counters["peak_rss_MB"] = peakRssMb();
+    state.counters["rss_MB"] = currentRssMb();
+}
+
+// ---------------------------------------------------------------- the ledger
+
+// Generated once per run, on first use, outside every timing.
+struct SharedLedger {
+    QTemporaryDir folder;
+    std::unique_ptr<Db> db;
+};
+std::unique_ptr<SharedLedger> gLedger;
+
+Db& ledger()
+{
+    if (!gLedger) {
+        gLedger = std::make_unique<SharedLedger>();
+        GeneratorOptions options;
+        options.today = kToday;
+        gLedger->db = createLedger(gLedger->folder.path(), options);
+    }
+    return *gLedger->db;
+}
+
+// ---------------------------------------------------------------- the list
+
+// The columns of a transaction list: the row's own fields, then its card's.
+constexpr int kCols = 16;
+constexpr int kHiddenCol = 1;  // 卡号id: kept for the program, not shown
+constexpr std::array<const char16_t*, kCols> kHeadings = {
+    u"编号", u"卡号id", u"消费日期", u"卡名称", u"卡号", u"发卡行", u"持卡人", u"消费金额",
+    u"是否还款", u"是否费用", u"备注", u"卡组织", u"帐单日", u"最后还款日", u"有效期", u"人民币额度"};
+
+// Reads every transaction with its card, newest first, and hands each cell's
+// text to `cell(row, col, text)`, rows counted from 1 (row 0 is the headings).
+// This is the work a list window does between its query and its grid.
+template <typename Cell>
+int readTransactionList(Db& db, Cell&& cell)
+{
+    Statement st = db.prepare(
+        R"(SELECT l."编号", l."卡号id", l."消费日期", l."消费金额", l."是否还款", l."是否费用", l."备注",)"
+        R"( c."卡名称", c."卡号", c."发卡行", c."持卡人", c."卡组织", c."帐单日", c."最后还款日", c."有效期",)"
+        R"( c."人民币额度")"
+        R"( FROM cardliushui l LEFT JOIN card c ON c."编号" = l."卡号id")"
+        R"( ORDER BY l."消费日期" DESC, l."编号" DESC)");
+    const QString yes = QStringLiteral("是");
+    const QString no = QStringLiteral("否");
+    int row = 0;
+    while (st.next()) {
+        ++row;
+        const auto when = dates::fromDbText(st.text(2));
+        cell(row, 0, QString::number(st.int64(0)));
+        cell(row, 1, st.text(1));
+        cell(row, 2, when ? dates::shortDate(when->date()) : QString());
+        cell(row, 3, st.text(7));
+        cell(row, 4, st.text(8));
+        cell(row, 5, st.text(9));
+        cell(row, 6, st.text(10));
+        cell(row, 7, st.money(3).toString());
+        cell(row, 8, st.flag(4) ? yes : no);
+        cell(row, 9, st.flag(5) ? yes : no);
+        cell(row, 10, st.text(6));
+        cell(row, 11, st.text(11));
+        cell(row, 12, st.text(12));
+        cell(row, 13, st.text(13));
+        cell(row, 14, st.text(14));
+        cell(row, 15, st.money(15).toString());
+    }
+    return row;
+}
+
+// The list's texts, read once before the timing. Equal texts share one
+// string, so that holding them costs the benchmark little memory of its own.
+struct PreparedList {
+    int rows = 0;  // data rows, without the headings
+    std::vector<QString> pool;
+    std::vector<std::uint32_t> cells;  // row-major from data row 1
+
+    const QString& at(int row, int col) const
+    {
+        return pool[cells[static_cast<std::size_t>(row - 1) * kCols + static_cast<std::size_t>(col)]];
+    }
+};
+
+const PreparedList& preparedList()
+{
+    static const PreparedList list = [] {
+        PreparedList out;
+        QHash<QString, std::uint32_t> index;
+        out.rows = readTransactionList(ledger(), [&](int, int, const QString& text) {
+            auto found = index.constFind(text);
+            if (found == index.cend()) {
+                found = index.insert(text, static_cast<std::uint32_t>(out.pool.size()));
+                out.pool.push_back(text);
+            }
+            out.cells.push_back(*found);
+        });
+        return out;
+    }();
+    return list;
+}
+
+// A list window: a top-level window owning its grid, shown, with the font
+// the windows ask for.
+struct ListWindow {
+    QWidget window;
+    FlexGrid* grid;
+
+    ListWindow() : grid(new FlexGrid(&window))
+    {
+        window.setFont(QFont(QStringLiteral("宋体"), 9));
+        window.resize(1000, 600);
+        grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+        grid->resize(window.size());
+        grid->setRows(1);
+        grid->setCols(kCols);
+        grid->setColWidth(kHiddenCol, 0);
+        window.show();
+        QApplication::processEvents();
+    }
+
+    void startList()
+    {
+        grid->setRows(1);
+        grid->setCols(kCols);
+        for (int c = 0; c < kCols; ++c)
+            grid->setTextMatrix(0, c, QString::fromUtf16(kHeadings[static_cast<std::size_t>(c)]));
+    }
+
+    // Striping, sizing, then back to the event loop, where the view learns of
+    // the new cells and paints them.
+    void finishList()
+    {
+        StripeGrid(*grid);
+        AutoSizeColumns(window, *grid, 0);
+        QApplication::processEvents();
+    }
+};
+
+// ---------------------------------------------------------------- benchmarks
+
+void BM_RecomputeStatements(benchmark::State& state)
+{
+    Db& db = ledger();
+    FixedClock clock(kToday);
+    OkPrompter prompter;
+    Context ctx{db, prompter, clock};
+    for (auto _ : state) {
+        const bool complete = RecomputeStatements(ctx);
+        benchmark::DoNotOptimize(complete);
+        if (!complete)
+            state.SkipWithError("a card has no statement row");
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_RecomputeStatements)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arg 0: the row count is set once. Arg 1: the grid grows a row at a time, as
+// a window does that adds each record as it reads it.
+void BM_GridFillStripeSize(benchmark::State& state)
+{
+    const PreparedList& list = preparedList();
+    const bool rowByRow = state.range(0) != 0;
+    const double rssBefore = currentRssMb();
+    ListWindow w;
+    for (auto _ : state) {
+        w.startList();
+        if (!rowByRow)
+            w.grid->setRows(list.rows + 1);
+        for (int r = 1; r <= list.rows; ++r) {
+            if (rowByRow)
+                w.grid->setRows(r + 1);
+            for (int c = 0; c < kCols; ++c)
+                w.grid->setTextMatrix(r, c, list.at(r, c));
+        }
+        w.finishList();
+    }
+    state.counters["rows"] = w.grid->rows() - 1;
+    reportMemory(state);
+    state.counters["grid_MB"] = currentRssMb() - rssBefore;
+}
+BENCHMARK(BM_GridFillStripeSize)->ArgName("rowByRow")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole list-window path: the query, the texts made from each row, the
+// grid filled a row at a time, striped and sized.
+void BM_GridFromQuery(benchmark::State& state)
+{
+    Db& db = ledger();
+    const double rssBefore = currentRssMb();
+    ListWindow w;
+    for (auto _ : state) {
+        w.startList();
+        readTransactionList(db, [&](int row, int col, const QString& text) {
+            if (col == 0)
+                w.grid->setRows(row + 1);
+            w.grid->setTextMatrix(row, col, text);
+        });
+        w.finishList();
+    }
+    state.counters["rows"] = w.grid->rows() - 1;
+    reportMemory(state);
+    state.counters["grid_MB"] = currentRssMb() - rssBefore;
+}
+BENCHMARK(BM_GridFromQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Windows need no display; dates in the lists take the Chinese short form.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("LC_ALL") && qEnvironmentVariableIsEmpty("LANG"))
+        qputenv("LANG", "zh_CN.UTF-8");
+    QApplication app(argc, argv);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gLedger.reset();
+    std::printf("peak RSS of the whole run: %.1f MB\n", peakRssMb());
+    return 0;
+}

@@ -1,0 +1,74 @@
+// make_ledger <folder> [--today YYYY-MM-DD] [--recompute]
+//
+// Writes <folder>/mivra.dat holding the large generated ledger, for trying the
+// programs on a big file and for timing queries with the sqlcipher shell.
+// --recompute also brings the statement rows up to date as of that day, so
+// that a query's sums can be checked against them.
+
+#include "LedgerGenerator.h"
+
+#include "BenchSeams.h"
+#include "Context.h"
+#include "Db.h"
+#include "Statements.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: make_ledger <folder> [--today YYYY-MM-DD] [--recompute]\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QString folder;
+    bool recompute = false;
+    GeneratorOptions options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--recompute")) {
+            recompute = true;
+        } else if (args[i] == QLatin1String("--today") && i + 1 < args.size()) {
+            options.today = QDate::fromString(args[++i], Qt::ISODate);
+            if (!options.today.isValid())
+                return usage();
+        } else if (folder.isEmpty() && !args[i].startsWith(u'-')) {
+            folder = args[i];
+        } else {
+            return usage();
+        }
+    }
+    if (folder.isEmpty())
+        return usage();
+
+    try {
+        QDir().mkpath(folder);
+        QElapsedTimer timer;
+        timer.start();
+        auto db = createLedger(folder, options);
+        std::printf("wrote %s in %lld ms (today %s)\n", qPrintable(db->path()), timer.elapsed(),
+                    qPrintable(options.today.toString(Qt::ISODate)));
+        if (recompute) {
+            FixedClock clock(options.today);
+            OkPrompter prompter;
+            Context ctx{*db, prompter, clock};
+            timer.restart();
+            const bool complete = RecomputeStatements(ctx);
+            std::printf("statements recomputed in %lld ms%s\n", timer.elapsed(), complete ? "" : " (incomplete)");
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_ledger: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,146 @@
+#include "FlexGrid.h"
+#include "GridHelpers.h"
+#include "Twips.h"
+
+#include <QFontMetrics>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list grid as the windows fill it: headings in row 0, data from row 1.
+void fill(FlexGrid& grid, const std::vector<QStringList>& rows)
+{
+    grid.setRows(1);
+    grid.setCols(static_cast<int>(rows.front().size()));
+    grid.setRows(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c)
+            grid.setTextMatrix(r, c, rows[static_cast<std::size_t>(r)][c]);
+    }
+}
+
+QStringList texts(const FlexGrid& grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid.rows(); ++r)
+        out << grid.textMatrix(r, col);
+    return out;
+}
+
+TEST(FlexGrid, RowsAddDropAndRemoveKeepingWrittenCells)
+{
+    FlexGrid grid;
+    EXPECT_EQ(grid.fixedRows(), 0);
+    fill(grid, {{"卡号", "金额"}, {"1111", "10"}, {"2222", "20"}, {"3333", "30"}});
+    grid.setRows(6);  // more rows: empty ones added, cells kept
+    EXPECT_EQ(texts(grid, 0), (QStringList{"卡号", "1111", "2222", "3333", "", ""}));
+    grid.removeItem(2);
+    EXPECT_EQ(texts(grid, 0), (QStringList{"卡号", "1111", "3333", "", ""}));
+    EXPECT_EQ(grid.rows(), 5);
+    grid.setRows(2);
+    grid.removeItem(1);  // the last data row: the heading row stays
+    EXPECT_EQ(texts(grid, 1), (QStringList{"金额"}));
+    grid.setRows(3);  // rows added back are empty
+    EXPECT_EQ(texts(grid, 0), (QStringList{"卡号", "", ""}));
+    // Out of range reads give the empty text and writes do nothing.
+    grid.setTextMatrix(7, 0, QStringLiteral("x"));
+    EXPECT_EQ(grid.textMatrix(7, 0), QString());
+    // More columns keep the cells already written.
+    grid.setCols(3);
+    EXPECT_EQ(grid.textMatrix(0, 1), QStringLiteral("金额"));
+}
+
+TEST(FlexGrid, ColumnWidthsInTwipsAndZeroHides)
+{
+    FlexGrid grid;
+    fill(grid, {{"a", "b", "c"}});
+    grid.setColWidth(1, 0);
+    grid.setColWidth(2, 1500);
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.colWidth(2), 1500);
+    EXPECT_EQ(grid.columnWidth(2), twipsToPixels(1500, &grid));
+    grid.setRowHeight(0, 600);
+    EXPECT_EQ(grid.rowHeight(0), 600);
+    EXPECT_EQ(grid.QTableView::rowHeight(0), twipsToPixels(600, &grid));
+}
+
+TEST(FlexGrid, DoubleClickSetsTheCurrentCellHeadingRowIncluded)
+{
+    QWidget window;
+    auto* grid = new FlexGrid(&window);
+    grid->resize(400, 300);
+    fill(*grid, {{"发卡行", "卡号"}, {"招行", "1111"}, {"工行", "2222"}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy spy(grid, &FlexGrid::dblClick);
+    for (const auto& [row, col] : {std::pair{2, 1}, std::pair{0, 0}}) {
+        const QRect cell = grid->visualRect(grid->gridModel().index(row, col));
+        // A real double-click arrives as a click followed by the double-click.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(grid->row(), row);
+        EXPECT_EQ(grid->col(), col);
+    }
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(FlexGrid, ColoursTheCellOrTheWholeRange)
+{
+    FlexGrid grid;
+    fill(grid, {{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "6"}});
+    grid.setRow(1);
+    grid.setCol(1);
+    grid.setRowSel(2);
+    grid.setColSel(2);
+    grid.setCellBackColor(Qt::red);  // single: only the current cell
+    EXPECT_EQ(grid.cellBackColor(1, 1), QColor(Qt::red));
+    EXPECT_FALSE(grid.cellBackColor(2, 2).isValid());
+    grid.setFillStyle(FlexGrid::FillStyle::Repeat);
+    grid.setCellBackColor(Qt::blue);
+    for (int r : {1, 2}) {
+        for (int c : {1, 2})
+            EXPECT_EQ(grid.cellBackColor(r, c), QColor(Qt::blue));
+    }
+    EXPECT_FALSE(grid.cellBackColor(1, 0).isValid());
+    grid.removeItem(1);  // colours move up with their rows
+    EXPECT_EQ(grid.cellBackColor(1, 2), QColor(Qt::blue));
+    EXPECT_FALSE(grid.cellBackColor(1, 0).isValid());
+}
+
+TEST(StripeGrid, ColoursRowsByTurnOrAllYellowForTheReminder)
+{
+    FlexGrid grid;
+    fill(grid, {{"a", "b"}, {"1", "2"}, {"3", "4"}});
+    grid.setRowHeight(1, 900);
+    StripeGrid(grid);
+    const QColor expected[] = {QColor(0xff, 0xff, 0xff), QColor(0xf0, 0xff, 0xf0), QColor(0xff, 0xff, 0xff)};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(grid.cellBackColor(r, c), expected[r]) << r << "," << c;
+        EXPECT_EQ(grid.rowHeight(r), 350);
+    }
+    StripeGrid(grid, Striping::Reminder);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(grid.cellBackColor(r, 1), QColor(0xff, 0xff, 0xc0));
+}
+
+TEST(AutoSizeColumns, FitsTheWidestTextAndKeepsHiddenColumnsHidden)
+{
+    QWidget window;
+    auto* grid = new FlexGrid(&window);
+    fill(*grid, {{"卡号", "隐藏", "备注"}, {"6225880112345678", "x", "无"}, {"1", "y", "一段很长很长的备注文字"}});
+    grid->setColWidth(1, 0);
+    AutoSizeColumns(window, *grid, 0);
+    const QFontMetrics metrics(window.font());
+    EXPECT_EQ(grid->colWidth(0), pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("6225880112345678")), &window) + 100);
+    EXPECT_EQ(grid->colWidth(1), 0);
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    AutoSizeColumns(window, *grid, 200);
+    EXPECT_EQ(grid->colWidth(2),
+              pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("一段很长很长的备注文字")), &window) + 300);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The main of every test binary: an offscreen Qt application in the zh_CN
+// locale, settings in a temporary folder, and a program end that tests can catch.
+
+#include "AppExit.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The system's short date and number forms as on a Chinese desktop.
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    qputenv("LANG", "zh_CN.UTF-8");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+
+    QApplication app(argc, argv);
+    setExitHandler([](int code) { throw ProgramExited{code}; });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Shared pieces of the test binaries: a fixed clock, a scripted prompter,
+// a catchable program end, and a ledger in a temporary folder.
+
+#include "Clock.h"
+#include "Context.h"
+#include "Db.h"
+#include "Money.h"
+#include "Prompter.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <vector>
+
+// Thrown by the test exit handler in place of ending the process.
+struct ProgramExited {
+    int code;
+};
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDateTime now = QDateTime(QDate(2024, 3, 20), QTime(9, 30))) : m_now(std::move(now)) {}
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& now) { m_now = now; }
+    void setToday(const QDate& day) { m_now = QDateTime(day, QTime(9, 30)); }
+
+private:
+    QDateTime m_now;
+};
+
+// Answers prompts from a queue of expectations, records every prompt, and
+// fails the test on a prompt it was not told to expect (or one left unshown).
+class ScriptedPrompter final : public Prompter {
+public:
+    struct Prompt {
+        QString text;
+        QString title;
+        Buttons buttons;
+    };
+    ~ScriptedPrompter() override;
+
+    // Expect `text` next (an empty text accepts any) and answer `answer`.
+    void expect(const QString& text, Answer answer = Answer::Ok);
+    Answer ask(const QString& text, const QString& title, Buttons buttons) override;
+
+    const std::vector<Prompt>& prompts() const { return m_prompts; }
+    void verifyAllShown();
+
+private:
+    struct Expectation {
+        QString text;
+        Answer answer;
+    };
+    std::deque<Expectation> m_expected;
+    std::vector<Prompt> m_prompts;
+};
+
+// A fresh mivra.dat in a temporary folder, with the seams set up.
+class Ledger {
+public:
+    Ledger();
+    QString folder() const { return m_dir.path(); }
+    Db& db() { return *m_db; }
+    Context& ctx() { return m_ctx; }
+    ScriptedPrompter& prompter() { return m_prompter; }
+    FixedClock& clock() { return m_clock; }
+
+    // A card with its statement row (available credit = limit); gives its id.
+    std::int64_t addCard(const QString& number, const QString& billingDay, Money limit = Money::fromYuan(10000));
+    std::int64_t addSpending(std::int64_t cardId, const QString& when, Money amount, bool repaid = false);
+
+    struct StatementRow {
+        Money available, spent, due, repaid, totalSpent, totalRepaid;
+        QString remark;
+    };
+    StatementRow statement(std::int64_t cardId);
+    Money cardLimit(std::int64_t cardId);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Db> m_db;
+    ScriptedPrompter m_prompter;
+    FixedClock m_clock;
+    Context m_ctx;
+};
+
+Money yuan(const char* text);
