@@ -1,0 +1,52 @@
+#pragma once
+// What the program asks of the desktop, in one place: starting `start` at
+// logon, starting the other program, opening the help file and web addresses,
+// and the folder that exports go to. Folders are passed in, so that tests use
+// temporary ones; the way files and addresses are opened and programs started
+// is a seam too, so that tests can see what would have been opened.
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class Platform {
+public:
+    struct Folders {
+        QString program;    // the folder of the running program (mivra.dat, 使用说明.txt, start)
+        QString autostart;  // Linux: where Paydove.desktop goes; Windows: unused (the registry)
+        QString exports;    // where exported files are written
+    };
+    struct Launcher {
+        std::function<bool(const QUrl&)> openUrl;          // default: QDesktopServices::openUrl
+        std::function<bool(const QString& path)> startProgram;  // default: QProcess::startDetached
+    };
+
+    explicit Platform(Folders folders, Launcher launcher = {});
+    // The real folders of this machine and user.
+    static Folders systemFolders();
+
+    const Folders& folders() const { return m_folders; }
+
+    // Whether the reminder `start` runs at logon. Linux: the machine-wide
+    // desktop entry Paydove.desktop in the autostart folder exists. Windows:
+    // the value "Paydove" under HKLM\Software\Microsoft\Windows\CurrentVersion\Run exists.
+    bool IsAutoStartEnabled() const;
+    // Writes or removes that entry; a failure (no right to write there) is
+    // silently ignored, and the options window shows the real state next time.
+    void SetAutoStart(bool on) const;
+
+    // Starts `start` or `mivra` from the running program's folder; false when it could not.
+    bool startProgram(const QString& baseName) const;
+    // Opens 使用说明.txt from the program folder with the desktop's handler.
+    bool openHelp() const;
+    // Opens an http or https address with the default browser. A bare "www." gets
+    // "http://". Any other text (a file, a program) is not opened: false.
+    bool OpenWebAddress(const QString& text) const;
+    // The address that OpenWebAddress would open, if any.
+    static std::optional<QUrl> webAddress(const QString& text);
+
+private:
+    Folders m_folders;
+    Launcher m_launcher;
+};

@@ -1,0 +1,59 @@
+#include "Style.h"
+
+#include "Twips.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+#include <QWidget>
+
+namespace style {
+
+namespace {
+QFont named(const QString& family, double points, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    // When the family is missing, prefer a CJK sans face over a Latin one.
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+}  // namespace
+
+QFont songti(double points, bool bold)
+{
+    return named(QStringLiteral("宋体"), points, bold);
+}
+
+QFont lishu(double points, bool bold)
+{
+    return named(QStringLiteral("隶书"), points, bold);
+}
+
+void setBackground(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    const QSize hint = widget->sizeHint();
+    const int w = width > 0 ? twipsToPixels(width, widget) : hint.width();
+    const int h = height > 0 ? twipsToPixels(height, widget) : hint.height();
+    widget->setGeometry(twipsToPixels(left, widget), twipsToPixels(top, widget), w, h);
+}
+
+void resizeTwips(QWidget* widget, int width, int height)
+{
+    widget->resize(twipsToPixels(width, widget), twipsToPixels(height, widget));
+}
+
+QString versionText()
+{
+    return QStringLiteral(PAYDOVE_VERSION);
+}
+
+}  // namespace style

@@ -1,0 +1,32 @@
+#pragma once
+// The look the windows share: the pale yellow background, the fonts asked for
+// by name (fontconfig substitutes a CJK font that has them), and placing
+// controls in twips.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace style {
+
+// &H00C0FFFF, the background of most windows.
+inline QColor paleYellow() { return QColor(0xff, 0xff, 0xc0); }
+
+// 宋体 at `points`, bold when asked.
+QFont songti(double points, bool bold = false);
+QFont lishu(double points, bool bold = false);
+
+// Gives `widget` a flat background colour.
+void setBackground(QWidget* widget, const QColor& color);
+
+// Places and sizes `widget` inside its parent; all in twips. A width or
+// height of 0 keeps the widget's own size hint for it.
+void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
+void resizeTwips(QWidget* widget, int width, int height);
+
+// The program's version, "2.4.0".
+QString versionText();
+
+}  // namespace style
