@@ -36,6 +36,13 @@ QString shortDate(const QDate& date)
     return QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
+QString timeText(const QTime& time)
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(u't');
+    return QLocale::system().toString(time, format.trimmed());
+}
+
 QDate dayInMonth(const QDate& anyDayOfMonth, int day)
 {
     const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);

@@ -19,6 +19,10 @@ std::optional<QDateTime> fromDbText(const QString& text);
 // The system's short date form (in zh_CN: 2024/6/5).
 QString shortDate(const QDate& date);
 
+// The system's time form with seconds (in zh_CN: 14:05:09), without the
+// time zone that Qt's long form carries.
+QString timeText(const QTime& time);
+
 // A day of the month (a billing day, a due day) in the month of `anyDayOfMonth`.
 // A day the month lacks (29 to 31) is its last day; below 1 counts as 1.
 QDate dayInMonth(const QDate& anyDayOfMonth, int day);

@@ -193,6 +193,38 @@ void FlexGridModel::removeRow(int row)
     endRemoveRows();
 }
 
+void FlexGridModel::keepRows(const std::vector<bool>& keep)
+{
+    const auto flag = [&](int r) { return static_cast<std::size_t>(r) < keep.size() && keep[static_cast<std::size_t>(r)]; };
+    beginResetModel();
+    std::vector<int> newRow(static_cast<std::size_t>(m_rows), -1);
+    int kept = 0;
+    for (int r = 0; r < m_rows; ++r) {
+        if (!flag(r))
+            continue;
+        newRow[static_cast<std::size_t>(r)] = kept;
+        if (kept != r) {
+            std::copy_n(m_cells.begin() + static_cast<std::ptrdiff_t>(cellIndex(r, 0)), m_cols,
+                        m_cells.begin() + static_cast<std::ptrdiff_t>(cellIndex(kept, 0)));
+            m_rowColor[static_cast<std::size_t>(kept)] = m_rowColor[static_cast<std::size_t>(r)];
+        }
+        ++kept;
+    }
+    m_cells.resize(cellIndex(kept, 0));
+    m_rowColor.resize(static_cast<std::size_t>(kept));
+    if (!m_cellColor.isEmpty()) {
+        QHash<std::uint64_t, QRgb> moved;
+        for (auto it = m_cellColor.cbegin(); it != m_cellColor.cend(); ++it) {
+            const int to = newRow[static_cast<std::size_t>(it.key() >> 32)];
+            if (to >= 0)
+                moved.insert(cellKey(to, static_cast<int>(it.key() & 0xffffffffu)), it.value());
+        }
+        m_cellColor = std::move(moved);
+    }
+    m_rows = kept;
+    endResetModel();
+}
+
 QColor FlexGridModel::background(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= m_rows || col >= m_cols)
@@ -407,6 +439,21 @@ void FlexGrid::removeItem(int row)
             moved.emplace(r > row ? r - 1 : r, twips);
     }
     m_rowHeight = std::move(moved);
+}
+
+void FlexGrid::keepRows(const std::vector<bool>& keep)
+{
+    std::map<int, int> moved;
+    int kept = 0;
+    for (int r = 0; r < rows(); ++r) {
+        if (static_cast<std::size_t>(r) >= keep.size() || !keep[static_cast<std::size_t>(r)])
+            continue;
+        if (const auto found = m_rowHeight.find(r); found != m_rowHeight.end())
+            moved.emplace(kept, found->second);
+        ++kept;
+    }
+    m_rowHeight = std::move(moved);
+    m_model.keepRows(keep);  // the reset applies widths and heights again
 }
 
 QString FlexGrid::selectedText() const

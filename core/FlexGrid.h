@@ -35,6 +35,8 @@ public:
     const QString& text(int row, int col) const;
     void setText(int row, int col, const QString& text);
     void removeRow(int row);
+    // Keeps the rows whose flag is set, in order; one change for the view.
+    void keepRows(const std::vector<bool>& keep);
 
     // Background colours; an invalid colour means the grid's own.
     QColor background(int row, int col) const;
@@ -125,6 +127,9 @@ public:
 
     // Removes one row; the rows below move up.
     void removeItem(int row);
+    // Removes every row whose flag is not set, at once: the same as removeItem
+    // on each of them, without moving the rows below again for every one.
+    void keepRows(const std::vector<bool>& keep);
 
     // The selected cells as tab-separated lines, for the clipboard.
     QString selectedText() const;

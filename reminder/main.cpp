@@ -4,7 +4,7 @@
 #include "Context.h"
 #include "Db.h"
 #include "MessageBoxPrompter.h"
-#include "Startup.h"
+#include "ProgramStart.h"
 #include "Statements.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "ProgramStart.h"
 
 #include "Database.h"
 #include "Prompter.h"

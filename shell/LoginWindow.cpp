@@ -1,0 +1,64 @@
+#include "LoginWindow.h"
+
+#include "Password.h"
+#include "Prompter.h"
+#include "Style.h"
+#include "Twips.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+LoginWindow::LoginWindow(Db& db, Prompter& prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_db(db),
+      m_prompter(prompter),
+      m_password(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("登录"));
+    setModal(true);
+    style::setBackground(this, style::paleYellow());
+    setFixedSize(twipsToPixels(3750, this), twipsToPixels(1485, this));
+
+    auto* label = new QLabel(QStringLiteral("密码(&P):"), this);
+    label->setObjectName(QStringLiteral("lblLabels(1)"));
+    label->setBuddy(m_password);
+    m_password->setObjectName(QStringLiteral("txtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAccessibleName(QStringLiteral("密码"));
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    style::placeTwips(label, 105, 180, 1000, 330);
+    style::placeTwips(m_password, 1110, 150, 2325, 345);
+    style::placeTwips(ok, 480, 840, 1140, 390);
+    style::placeTwips(cancel, 2100, 840, 1140, 390);
+
+    connect(ok, &QPushButton::clicked, this, &LoginWindow::tryLogin);
+    // Cancel, Esc or closing the window any other way: not accepted.
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void LoginWindow::tryLogin()
+{
+    if (password::checkLogin(m_db, m_password->text())) {
+        OK = true;
+        accept();
+        return;
+    }
+    m_prompter.tell(QStringLiteral("密码错误，再试一次！"), QStringLiteral("登录"));
+    m_password->setFocus();
+    m_password->selectAll();
+}

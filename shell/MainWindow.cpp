@@ -1,0 +1,572 @@
+#include "MainWindow.h"
+
+#include "Clock.h"
+#include "Context.h"
+#include "Dates.h"
+#include "FlexGrid.h"
+#include "Platform.h"
+#include "Prompter.h"
+#include "Settings.h"
+#include "Style.h"
+#include "Twips.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+MainWindow* gMainWindow = nullptr;
+
+namespace {
+
+constexpr DropDown kDropDowns[] = {DropDown::Bank, DropDown::Card, DropDown::Date, DropDown::BillingDay,
+                                   DropDown::DueDay};
+
+const QString kDropDownTip = QStringLiteral("下拉搜索，单击返回");
+
+QString dropDownKey(DropDown button)
+{
+    switch (button) {
+    case DropDown::Bank:
+        return QStringLiteral("银行");
+    case DropDown::Card:
+        return QStringLiteral("卡号");
+    case DropDown::Date:
+        return QStringLiteral("日期");
+    case DropDown::BillingDay:
+        return QStringLiteral("帐单日");
+    case DropDown::DueDay:
+        return QStringLiteral("还款日");
+    }
+    return {};
+}
+
+// Opens the status bar's panels' link when one is clicked.
+class PanelClickFilter final : public QObject {
+public:
+    PanelClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_onClick();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+int settingTwips(const QString& key, int fallback)
+{
+    bool ok = false;
+    const int value = settings::value(key, QString::number(fallback)).toString().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+// The window that shows a child: its MDI frame, or itself when top-level.
+QWidget* frameOf(QWidget* widget)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
+        return sub;
+    return widget;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Context& ctx, const Platform& platform, QWidget* parent)
+    : QMainWindow(parent), m_ctx(ctx), m_platform(platform), m_mdi(new QMdiArea(this)), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(appTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/paydove.png")));
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(style::paleYellow());
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    // The place and size it has until the saved geometry replaces them.
+    setGeometry(twipsToPixels(165, this), twipsToPixels(855, this), twipsToPixels(12435, this),
+                twipsToPixels(7710, this));
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::tick);
+}
+
+MainWindow::~MainWindow()
+{
+    if (gMainWindow == this)
+        gMainWindow = nullptr;
+    // Top-level windows opened from here (the export) go with the frame.
+    for (const QPointer<QWidget>& w : std::as_const(m_open)) {
+        if (w && w->isWindow())
+            delete w.data();
+    }
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys,
+                             std::function<void()> action)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    if (!keys.isEmpty())
+        item->setShortcut(keys);
+    connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    return item;
+}
+
+void MainWindow::buildMenus()
+{
+    const auto separator = [](QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); };
+    const auto open = [this](const QString& name) { return [this, name] { openWindow(name); }; };
+    const auto press = [this](const QString& name, const QString& caption) {
+        return [this, name, caption] { openAndPress(name, caption); };
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addItem(file, QStringLiteral("关闭(&C)"), QStringLiteral("mnuFileClose"), QKeySequence(Qt::CTRL | Qt::Key_W),
+            [this] { closeActiveWindow(); });
+    separator(file, QStringLiteral("mnuFileBar0"));
+    addItem(file, QStringLiteral("导出(&T)"), QStringLiteral("mnuFilemnufile导出"), {}, open(QStringLiteral("frmdaochu")));
+    separator(file, QStringLiteral("mnuFileBar1"));
+    addItem(file, QStringLiteral("退出(&X)"), QStringLiteral("mnuFileExit"), {}, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    addItem(edit, QStringLiteral("剪切(&T)"), QStringLiteral("mnuEditCut"), QKeySequence(Qt::CTRL | Qt::Key_X),
+            [this] { editCommand(0); });
+    addItem(edit, QStringLiteral("复制(&C)"), QStringLiteral("mnuEditCopy"), QKeySequence(Qt::CTRL | Qt::Key_C),
+            [this] { editCommand(1); });
+    addItem(edit, QStringLiteral("粘贴(&P)"), QStringLiteral("mnuEditPaste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+            [this] { editCommand(2); });
+    addItem(edit, QStringLiteral("选项(&O)..."), QStringLiteral("mnuViewOptions"), {}, open(QStringLiteral("frmOptions")));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("功能(&V)"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    addItem(view, QStringLiteral("分期计算器"), QStringLiteral("mnuView分期计算器"), {}, [this] {
+        openAndCheck(QStringLiteral("mivra_fenqicalc"), QStringLiteral("消费"), QStringLiteral("取现"));
+    });
+    addItem(view, QStringLiteral("取现计算器"), QStringLiteral("mnuView取现计算器"), {}, [this] {
+        openAndCheck(QStringLiteral("mivra_fenqicalc"), QStringLiteral("取现"), QStringLiteral("消费"));
+    });
+    addItem(view, QStringLiteral("系统计算器"), QStringLiteral("mnuView系统计算器"), {}, open(QStringLiteral("mivra_calc")));
+
+    QMenu* add = menuBar()->addMenu(QStringLiteral("新增(&N)"));
+    add->setObjectName(QStringLiteral("mnuNew"));
+    addItem(add, QStringLiteral("新增消费(&X)"), QStringLiteral("mnuguanli新增消费"), QKeySequence(Qt::CTRL | Qt::Key_N),
+            press(QStringLiteral("xiaofei"), QStringLiteral("新增消费")));
+    addItem(add, QStringLiteral("新增还款(&H)"), QStringLiteral("mnuguanli新增还款"), QKeySequence(Qt::CTRL | Qt::Key_H),
+            press(QStringLiteral("frmhuankuan"), QStringLiteral("新增还款")));
+    separator(add, QStringLiteral("mnumnuguanliBar1"));
+    addItem(add, QStringLiteral("新增分期(&F)"), QStringLiteral("mnuguanli新增分期"), QKeySequence(Qt::CTRL | Qt::Key_F),
+            press(QStringLiteral("frmfenqi"), QStringLiteral("新增分期")));
+    addItem(add, QStringLiteral("新增卡片(&K)"), QStringLiteral("mnuguanli新增卡片"), QKeySequence(Qt::CTRL | Qt::Key_K),
+            press(QStringLiteral("frmdocument"), QStringLiteral("新增信用卡")));
+
+    QMenu* query = menuBar()->addMenu(QStringLiteral("查询(&C)"));
+    query->setObjectName(QStringLiteral("mnuchaxun"));
+    addItem(query, QStringLiteral("银行信息(&Y)"), QStringLiteral("mnuchaxun银行信息"), QKeySequence(Qt::Key_F2),
+            open(QStringLiteral("mivra_yinhang")));
+    addItem(query, QStringLiteral("卡片信息(&K)"), QStringLiteral("mnuchaxun卡片信息"), QKeySequence(Qt::Key_F3),
+            open(QStringLiteral("frmdocument")));
+    separator(query, QStringLiteral("mnumnuchaxunBar0"));
+    addItem(query, QStringLiteral("近期还款(&J)"), QStringLiteral("mnuchaxun近期还款"), QKeySequence(Qt::Key_F8),
+            [this] { m_platform.startProgram(QStringLiteral("start")); });
+    addItem(query, QStringLiteral("消费查询(&X)"), QStringLiteral("mnuchaxun消费查询"), QKeySequence(Qt::Key_F4),
+            open(QStringLiteral("xiaofei")));
+    addItem(query, QStringLiteral("还款查询(&H)"), QStringLiteral("mnuchaxun还款查询"), QKeySequence(Qt::Key_F5),
+            open(QStringLiteral("frmhuankuan")));
+
+    QMenu* manage = menuBar()->addMenu(QStringLiteral("管理(&G)"));
+    manage->setObjectName(QStringLiteral("mnuguanli"));
+    addItem(manage, QStringLiteral("分期管理(&F)"), QStringLiteral("mnuguanli分期管理"), QKeySequence(Qt::Key_F6),
+            open(QStringLiteral("frmfenqi")));
+    separator(manage, QStringLiteral("mnumnuguanliBar0"));
+    addItem(manage, QStringLiteral("帐户管理(&Z)"), QStringLiteral("mnuchaxun帐单统计"), QKeySequence(Qt::Key_F7),
+            open(QStringLiteral("frmdocchaxun")));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addItem(help, QStringLiteral("帮助(&H)"), QStringLiteral("mnuHelphelp"), QKeySequence(Qt::Key_F1),
+            [this] { m_platform.openHelp(); });
+    addItem(help, QStringLiteral("关于(&A) "), QStringLiteral("mnuHelpAbout"), QKeySequence(Qt::Key_F12),
+            open(QStringLiteral("frmAbout")));
+}
+
+void MainWindow::buildToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    bool first = true;
+    for (DropDown button : kDropDowns) {
+        if (!first)
+            m_toolbar->addSeparator();
+        first = false;
+        auto* tool = new QToolButton(m_toolbar);
+        const QString key = dropDownKey(button);
+        tool->setText(key);
+        tool->setProperty("key", key);
+        tool->setToolTip(kDropDownTip);
+        tool->setAccessibleName(key);
+        tool->setPopupMode(QToolButton::MenuButtonPopup);
+        tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto* menu = new QMenu(tool);
+        tool->setMenu(menu);
+        // The button part undoes a filter: the active window is loaded anew.
+        connect(tool, &QToolButton::clicked, this, [this] {
+            if (QWidget* child = activeChild())
+                reloadWindow(child->objectName());
+        });
+        connect(menu, &QMenu::triggered, this,
+                [this, button](QAction* item) { filterActiveWindow(button, item->text()); });
+        m_toolbar->addWidget(tool);
+        m_dropDowns.insert(static_cast<int>(button), tool);
+    }
+
+    struct Plain {
+        const char* key;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+        const char* theme;
+        std::function<void()> action;
+    };
+    const auto press = [this](const char* name, const char* caption) {
+        return [this, name, caption] { openAndPress(QString::fromUtf8(name), QString::fromUtf8(caption)); };
+    };
+    const Plain plain[] = {
+        {"关闭", "关闭当前窗口", QStyle::SP_DialogCloseButton, "window-close", [this] { closeActiveWindow(); }},
+        {"剪切", "剪切已选中的内容", QStyle::SP_CustomBase, "edit-cut", [this] { editCommand(0); }},
+        {"复制", "复制已选中的内容", QStyle::SP_CustomBase, "edit-copy", [this] { editCommand(1); }},
+        {"粘贴", "粘贴已选中的内容", QStyle::SP_CustomBase, "edit-paste", [this] { editCommand(2); }},
+        {"新消费", "增加新的消费", QStyle::SP_FileDialogNewFolder, "document-new", press("xiaofei", "新增消费")},
+        {"新还款", "增加新的还款", QStyle::SP_DialogApplyButton, "go-previous", press("frmhuankuan", "新增还款")},
+        {"看帐单", "查看包含有交易的所有信用卡", QStyle::SP_FileDialogDetailedView, "x-office-spreadsheet",
+         [this] { openWindow(QStringLiteral("frmdocchaxun")); }},
+        {"新卡片", "增加新的信用卡", QStyle::SP_FileIcon, "contact-new", press("frmdocument", "新增信用卡")},
+    };
+    for (const Plain& p : plain) {
+        QIcon icon = QIcon::fromTheme(QString::fromLatin1(p.theme));
+        if (icon.isNull() && p.icon != QStyle::SP_CustomBase)
+            icon = style()->standardIcon(p.icon);
+        QAction* action = m_toolbar->addAction(icon, QString::fromUtf8(p.key));
+        action->setToolTip(QString::fromUtf8(p.tip));
+        action->setData(QString::fromUtf8(p.key));
+        connect(action, &QAction::triggered, this, [f = p.action] { f(); });
+    }
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    auto* filter = new PanelClickFilter(this, [this] { m_platform.openHelp(); });
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setCursor(Qt::PointingHandCursor);
+        panel->installEventFilter(filter);
+        bar->addPermanentWidget(panel, i == 0 ? 1 : 0);
+        m_panels[i] = panel;
+    }
+}
+
+QString MainWindow::thanksText()
+{
+    return QStringLiteral("感谢您使用 Paydove 信用卡管家！遇到问题请按 F1 查看《使用说明》。");
+}
+
+// ---------------------------------------------------------------- child windows
+
+void MainWindow::registerWindow(const QString& name, Factory factory, Placement placement)
+{
+    m_factories.insert(name, {std::move(factory), placement});
+}
+
+QWidget* MainWindow::findWindow(const QString& name) const
+{
+    const QPointer<QWidget> widget = m_open.value(name);
+    // A window that was closed is hidden until it is deleted.
+    if (!widget || frameOf(widget)->isHidden())
+        return nullptr;
+    return widget;
+}
+
+QWidget* MainWindow::openWindow(const QString& name)
+{
+    if (QWidget* open = findWindow(name)) {
+        QWidget* frame = frameOf(open);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+        } else {
+            frame->showNormal();
+            frame->raise();
+            frame->activateWindow();
+        }
+        return open;
+    }
+    const auto found = m_factories.constFind(name);
+    if (found == m_factories.cend())
+        return nullptr;
+    QWidget* widget = found->factory(*this);
+    if (!widget)
+        return nullptr;
+    widget->setObjectName(name);
+    m_open.insert(name, widget);
+    if (found->placement == Placement::TopLevel) {
+        widget->setParent(nullptr, Qt::Window);
+        widget->setAttribute(Qt::WA_DeleteOnClose);
+        widget->show();
+        widget->raise();
+        widget->activateWindow();
+        return widget;
+    }
+    // A child says where it wants to be by its own position before it is shown.
+    const QPoint wanted = widget->pos();
+    const bool frameless = widget->windowFlags().testFlag(Qt::FramelessWindowHint);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(widget, frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(widget->windowTitle());
+    sub->setWindowIcon(windowIcon());
+    sub->resize(sub->sizeHint().expandedTo(widget->size()));
+    sub->move(wanted);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    return widget;
+}
+
+QWidget* MainWindow::reloadWindow(const QString& name)
+{
+    if (QWidget* open = findWindow(name)) {
+        frameOf(open)->close();
+        m_open.remove(name);
+    }
+    return openWindow(name);
+}
+
+void MainWindow::openAndPress(const QString& name, const QString& buttonCaption)
+{
+    QWidget* window = openWindow(name);
+    if (!window)
+        return;
+    const auto buttons = window->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        if (button->text() == buttonCaption) {
+            button->click();
+            return;
+        }
+    }
+}
+
+void MainWindow::openAndCheck(const QString& name, const QString& tick, const QString& clear)
+{
+    QWidget* window = openWindow(name);
+    if (!window)
+        return;
+    const auto boxes = window->findChildren<QCheckBox*>();
+    for (QCheckBox* box : boxes) {
+        if (box->text() == tick)
+            box->setChecked(true);
+        else if (box->text() == clear)
+            box->setChecked(false);
+    }
+}
+
+QWidget* MainWindow::activeChild() const
+{
+    // currentSubWindow, not activeSubWindow: the latter is empty whenever the
+    // program itself is not the active application.
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    return sub && !sub->isHidden() ? sub->widget() : nullptr;
+}
+
+// ---------------------------------------------------------------- load and close
+
+void MainWindow::load()
+{
+    gMainWindow = this;
+    restoreGeometryFromSettings();
+    openWindow(QStringLiteral("frmdocchaxun"));
+    m_timer->start();
+    tick();
+    Add_TbTool();
+}
+
+void MainWindow::restoreGeometryFromSettings()
+{
+    const int left = settingTwips(QStringLiteral("MainLeft"), 1000);
+    const int top = settingTwips(QStringLiteral("MainTop"), 1000);
+    const int width = settingTwips(QStringLiteral("MainWidth"), 6500);
+    const int height = settingTwips(QStringLiteral("MainHeight"), 6500);
+    move(twipsToPixels(left, this), twipsToPixels(top, this));
+    resize(twipsToPixels(width, this), twipsToPixels(height, this));
+}
+
+void MainWindow::saveGeometryToSettings()
+{
+    settings::setValue(QStringLiteral("MainLeft"), QString::number(pixelsToTwips(x(), this)));
+    settings::setValue(QStringLiteral("MainTop"), QString::number(pixelsToTwips(y(), this)));
+    settings::setValue(QStringLiteral("MainWidth"), QString::number(pixelsToTwips(width(), this)));
+    settings::setValue(QStringLiteral("MainHeight"), QString::number(pixelsToTwips(height(), this)));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    m_mdi->closeAllSubWindows();
+    for (const QPointer<QWidget>& w : std::as_const(m_open)) {
+        if (w && w->isWindow())
+            w->close();
+    }
+    const auto stillOpen = m_mdi->subWindowList();
+    for (QMdiSubWindow* sub : stillOpen) {
+        if (!sub->isHidden()) {
+            // A child window refused to close: so does the frame.
+            event->ignore();
+            return;
+        }
+    }
+    m_timer->stop();
+    if (!isMinimized())
+        saveGeometryToSettings();
+    event->accept();
+}
+
+// ---------------------------------------------------------------- commands
+
+void MainWindow::closeActiveWindow()
+{
+    QWidget* child = activeChild();
+    const QString caption = child ? child->windowTitle() : windowTitle();
+    const Answer answer = m_ctx.prompter.ask(QStringLiteral("关闭 ") + caption + QStringLiteral(" ？"),
+                                             QStringLiteral("关闭窗口"), Buttons::OkCancel);
+    if (answer != Answer::Ok)
+        return;
+    if (child)
+        frameOf(child)->close();
+    else
+        close();
+}
+
+void MainWindow::editCommand(int which)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
+        focus = combo->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        if (which == 0)
+            line->cut();
+        else if (which == 1)
+            line->copy();
+        else
+            line->paste();
+    } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+        if (which == 0)
+            text->cut();
+        else if (which == 1)
+            text->copy();
+        else
+            text->paste();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        if (which == 0)
+            plain->cut();
+        else if (which == 1)
+            plain->copy();
+        else
+            plain->paste();
+    } else if (auto* grid = qobject_cast<FlexGrid*>(focus); grid && which == 1) {
+        const QString selected = grid->selectedText();
+        if (!selected.isEmpty())
+            QApplication::clipboard()->setText(selected);
+    }
+}
+
+QToolButton* MainWindow::dropDownButton(DropDown button) const
+{
+    return m_dropDowns.value(static_cast<int>(button));
+}
+
+QLabel* MainWindow::statusPanel(int index) const
+{
+    return index >= 1 && index <= 3 ? m_panels[index - 1] : nullptr;
+}
+
+void MainWindow::Add_TbTool()
+{
+    const QDate today = m_ctx.clock.today();
+    for (DropDown button : kDropDowns) {
+        QMenu* menu = dropDownButton(button)->menu();
+        menu->clear();
+        const bool unique = button == DropDown::BillingDay || button == DropDown::DueDay;
+        const QList<MenuItem> items = dropDownItems(m_ctx.db, button, today);
+        for (const MenuItem& item : items) {
+            if (unique && !C_So(static_cast<int>(button), item.text))
+                continue;
+            QAction* action = menu->addAction(item.text);
+            action->setData(item.key);
+        }
+    }
+}
+
+bool MainWindow::C_So(int position, const QString& text) const
+{
+    const QToolButton* tool = m_dropDowns.value(position);
+    if (!tool)
+        return true;
+    const auto items = tool->menu()->actions();
+    for (const QAction* item : items) {
+        if (item->text() == text)
+            return false;
+    }
+    return true;
+}
+
+void MainWindow::filterActiveWindow(DropDown button, const QString& itemText)
+{
+    QWidget* child = activeChild();
+    if (!child)
+        return;
+    auto* grid = child->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+    if (!grid)
+        return;
+    filterGridRows(*grid, searchWord(button), itemText);
+}
+
+void MainWindow::tick()
+{
+    QWidget* child = activeChild();
+    const QString caption = child ? child->windowTitle() : QString();
+    m_panels[0]->setText(child && caption != windowTitle() ? QStringLiteral("操作窗口：") + caption : thanksText());
+    const QDateTime now = m_ctx.clock.now();
+    m_panels[1]->setText(QStringLiteral("当前日期：") + dates::shortDate(now.date()));
+    m_panels[2]->setText(QStringLiteral("当前时间：") + dates::timeText(now.time()));
+}

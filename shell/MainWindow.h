@@ -1,0 +1,107 @@
+#pragma once
+// frmMain, the frame of mivra: menus, toolbar with its drop-down filters,
+// status bar with a clock, and the child windows inside a QMdiArea.
+//
+// Windows are registered by name (their objectName) with a factory; the menus
+// open them by that name. Opening a window that is already open brings it
+// forward, so each window has one instance.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+#include "ToolbarMenus.h"
+
+struct Context;
+class Platform;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    using Factory = std::function<QWidget*(MainWindow&)>;
+    enum class Placement { Child, TopLevel };
+
+    MainWindow(Context& ctx, const Platform& platform, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Context& ctx() { return m_ctx; }
+    const Platform& platform() const { return m_platform; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+
+    // Makes the window `name` known to the menus. The factory builds it; the
+    // frame gives it `name` as objectName.
+    void registerWindow(const QString& name, Factory factory, Placement placement = Placement::Child);
+    bool isRegistered(const QString& name) const { return m_factories.contains(name); }
+    // Shows the window, building it first when it is not open; brings it
+    // forward. Nothing for a name that is not registered.
+    QWidget* openWindow(const QString& name);
+    // The open instance, if any.
+    QWidget* findWindow(const QString& name) const;
+    // Closes a window and opens it again, so that its list is filled anew.
+    QWidget* reloadWindow(const QString& name);
+    // Opens a window and presses its button with this caption ("新增消费").
+    void openAndPress(const QString& name, const QString& buttonCaption);
+    // Opens a window with one check box ticked and another cleared.
+    void openAndCheck(const QString& name, const QString& tick, const QString& clear);
+
+    // The active child window's widget, or nothing.
+    QWidget* activeChild() const;
+
+    // The load steps: geometry, the first child window, the clock, the menus.
+    void load();
+
+    // Fills the five drop-down menus from the ledger.
+    void Add_TbTool();
+    // True when no item of the drop-down button at `position` has `text`.
+    bool C_So(int position, const QString& text) const;
+    // Filters the active window's grid by a drop-down item.
+    void filterActiveWindow(DropDown button, const QString& itemText);
+    // Asks, then closes the active window (or the program, when none is active).
+    void closeActiveWindow();
+    // Updates the status bar; run by the clock once a second.
+    void tick();
+
+    QToolButton* dropDownButton(DropDown button) const;
+    QLabel* statusPanel(int index) const;  // 1 to 3
+
+    // The thank-you line shown when no child window is active.
+    static QString thanksText();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    QAction* addItem(class QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys,
+                     std::function<void()> action);
+    void editCommand(int which);  // 0 cut, 1 copy, 2 paste
+    void restoreGeometryFromSettings();
+    void saveGeometryToSettings();
+
+    struct Registration {
+        Factory factory;
+        Placement placement;
+    };
+    Context& m_ctx;
+    const Platform& m_platform;
+    QMdiArea* m_mdi;
+    QToolBar* m_toolbar = nullptr;
+    QHash<int, QToolButton*> m_dropDowns;
+    QLabel* m_panels[3] = {};
+    QTimer* m_timer;
+    QHash<QString, Registration> m_factories;
+    QHash<QString, QPointer<QWidget>> m_open;
+};
+
+// The one main window of the run.
+extern MainWindow* gMainWindow;

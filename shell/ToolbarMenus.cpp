@@ -1,0 +1,84 @@
+#include "ToolbarMenus.h"
+
+#include "Dates.h"
+#include "Db.h"
+#include "FlexGrid.h"
+
+#include <vector>
+
+QList<MenuItem> dropDownItems(Db& db, DropDown button, const QDate& today)
+{
+    QList<MenuItem> items;
+    switch (button) {
+    case DropDown::Bank: {
+        Statement st = db.prepare(R"(SELECT "简称", "名称" FROM bank ORDER BY "编号")");
+        while (st.next())
+            items.append({st.text(0), st.text(1)});
+        break;
+    }
+    case DropDown::Card: {
+        Statement st = db.prepare(R"(SELECT "编号", "卡号" FROM card ORDER BY "编号")");
+        while (st.next())
+            items.append({st.text(0) + QStringLiteral("ka"), st.text(1)});
+        break;
+    }
+    case DropDown::Date:
+        for (int back = 0; back < 30; ++back) {
+            const QString day = dates::shortDate(today.addDays(-back));
+            items.append({day, day});
+        }
+        break;
+    case DropDown::BillingDay: {
+        Statement st = db.prepare(R"(SELECT "编号", "帐单日" FROM card ORDER BY "编号")");
+        while (st.next())
+            items.append({st.text(0) + QStringLiteral("zr"), QStringLiteral("每月") + st.text(1) + QStringLiteral("日")});
+        break;
+    }
+    case DropDown::DueDay: {
+        Statement st = db.prepare(R"(SELECT "编号", "最后还款日" FROM card ORDER BY "编号")");
+        while (st.next()) {
+            const QString day = st.text(1);
+            // Still ahead this month, or already passed and next due next month.
+            const bool thisMonth = today.day() < dates::dayNumber(day);
+            items.append({st.text(0) + QStringLiteral("hr"),
+                          (thisMonth ? QStringLiteral("本月") : QStringLiteral("下月")) + day + QStringLiteral("日")});
+        }
+        break;
+    }
+    }
+    return items;
+}
+
+QString searchWord(DropDown button)
+{
+    switch (button) {
+    case DropDown::Bank:
+        return QStringLiteral("发卡行");
+    case DropDown::Card:
+        return QStringLiteral("卡号");
+    case DropDown::Date:
+        return QStringLiteral("日期");
+    case DropDown::BillingDay:
+        return QStringLiteral("帐单日");
+    case DropDown::DueDay:
+        return QStringLiteral("最后还款日");
+    }
+    return {};
+}
+
+void filterGridRows(FlexGrid& grid, const QString& word, const QString& itemText)
+{
+    int column = -1;
+    for (int c = 0; c < grid.cols(); ++c) {
+        if (grid.textMatrix(0, c).contains(word)) {
+            column = c;
+            break;
+        }
+    }
+    if (column <= 0)
+        return;
+    std::vector<bool> keep(static_cast<std::size_t>(grid.rows()), true);
+    for (int r = 1; r < grid.rows(); ++r)
+        keep[static_cast<std::size_t>(r)] = itemText.contains(grid.textMatrix(r, column));
+    grid.keepRows(keep);
+}
