@@ -1,0 +1,147 @@
+#include "OptionsWindow.h"
+
+#include "Context.h"
+#include "Db.h"
+#include "Options.h"
+#include "Platform.h"
+#include "Prompter.h"
+#include "Style.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double points)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(style::songti(points));
+    return label;
+}
+
+// A password box with its label as buddy. The screen reader reads the label's
+// words without the colon.
+QLineEdit* makePasswordBox(QWidget* parent, const char* name, QLabel* label)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setFont(style::songti(10.5));
+    // A password on screen can be read over the user's shoulder: keep it hidden.
+    box->setEchoMode(QLineEdit::Password);
+    label->setBuddy(box);
+    QString spoken = label->text();
+    if (spoken.endsWith(QChar(0xFF1A)) || spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    box->setAccessibleName(spoken);
+    return box;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_platform(platform)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("选项设置"));
+    setAccessibleName(windowTitle());
+    setFont(style::songti(9));
+    style::setBackground(this, style::paleYellow());
+    style::resizeTwips(this, 3330, 3435);
+    setFixedSize(size());
+    // A child of the main window without border or title bar; the main window
+    // places it where it stands before it is shown.
+    setWindowFlag(Qt::FramelessWindowHint);
+    move(twipsToPixels(3000, this), twipsToPixels(500, this));
+
+    QLabel* label1 = makeLabel(this, "Label1", QStringLiteral("旧密码："), 12);
+    m_old = makePasswordBox(this, "Text1", label1);
+    QLabel* label2 = makeLabel(this, "Label2", QStringLiteral("新密码："), 12);
+    m_new = makePasswordBox(this, "Text2", label2);
+    QLabel* label3 = makeLabel(this, "Label3", QStringLiteral("新密码："), 12);
+    m_again = makePasswordBox(this, "Text3", label3);
+    // Two boxes share the label's words; say which one asks for the repeat.
+    m_again->setAccessibleDescription(QStringLiteral("再次输入新密码"));
+
+    m_autoStart = new QCheckBox(QStringLiteral("开机启动提醒"), this);
+    m_autoStart->setObjectName(QStringLiteral("Check1"));
+
+    QPushButton* ok = makeButton(this, "cmdOK", QStringLiteral("确定"));
+    QPushButton* cancel = makeButton(this, "cmdCancel", QStringLiteral("取消"));
+    m_apply = makeButton(this, "cmdApply", QStringLiteral("应用(&A)"));
+
+    QLabel* label4 = makeLabel(this, "Label4", QStringLiteral("提示：将新密码置为空可直接登陆"), 9);
+
+    style::placeTwips(label1, 120, 240);
+    style::placeTwips(m_old, 1080, 200, 2055);
+    style::placeTwips(label2, 120, 765);
+    style::placeTwips(m_new, 1080, 720, 2055);
+    style::placeTwips(label3, 120, 1365);
+    style::placeTwips(m_again, 1080, 1320, 2055);
+    style::placeTwips(m_autoStart, 1200, 1920);
+    style::placeTwips(ok, 120, 2400, 975, 420);
+    style::placeTwips(cancel, 1200, 2400, 975, 420);
+    style::placeTwips(m_apply, 2280, 2400, 975, 420);
+    style::placeTwips(label4, 120, 3000);
+
+    setTabOrder(m_old, m_new);
+    setTabOrder(m_new, m_again);
+    setTabOrder(m_again, m_autoStart);
+    setTabOrder(m_autoStart, ok);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, m_apply);
+
+    // Load: the boxes start empty; the tick shows whether the reminder is set up now.
+    m_autoStart->setChecked(m_platform.IsAutoStartEnabled());
+
+    connect(m_apply, &QPushButton::clicked, this, &OptionsWindow::apply);
+    connect(ok, &QPushButton::clicked, this, &OptionsWindow::applyAndClose);
+    connect(cancel, &QPushButton::clicked, this, &OptionsWindow::closeWindow);
+    // The cancel button answers Esc, as in a dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
+}
+
+void OptionsWindow::apply()
+{
+    const OptionsInput input{m_old->text(), m_new->text(), m_again->text(), m_autoStart->isChecked()};
+    try {
+        if (applyOptions(m_ctx, m_platform, input) == ApplyResult::Applied)
+            m_apply->setEnabled(false);
+    } catch (const DbError& e) {
+        // The write was rolled back; the old password still holds.
+        m_ctx.prompter.tell(QStringLiteral("密码没有保存：") + e.text());
+    }
+}
+
+void OptionsWindow::applyAndClose()
+{
+    apply();
+    // A disabled apply button means some apply has succeeded in this window,
+    // so the window closes even when this last one was refused.
+    if (!m_apply->isEnabled())
+        closeWindow();
+}
+
+void OptionsWindow::closeWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// frmOptions: change or remove the login password and switch the logon
+// reminder on or off. A child window of the main window; the work is done by
+// applyOptions, the window only reads its boxes and shows the outcome.
+
+#include <QWidget>
+
+struct Context;
+class Platform;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+class OptionsWindow : public QWidget {
+    Q_OBJECT
+public:
+    OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent = nullptr);
+
+private:
+    void apply();
+    void applyAndClose();
+    // Closes the MDI sub-window that holds this window, or the window itself.
+    void closeWindow();
+
+    Context& m_ctx;
+    const Platform& m_platform;
+    QLineEdit* m_old = nullptr;
+    QLineEdit* m_new = nullptr;
+    QLineEdit* m_again = nullptr;
+    QCheckBox* m_autoStart = nullptr;
+    QPushButton* m_apply = nullptr;
+};

@@ -1,0 +1,201 @@
+// The login password store and the options window: changing or removing the
+// password, and the logon reminder switch that goes with it.
+
+#include "Options.h"
+#include "OptionsWindow.h"
+#include "Password.h"
+#include "Platform.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMismatch = QStringLiteral("两次新密码输入不一致！");
+const QString kWrongOld = QStringLiteral("原密码输入错误");
+
+// A ledger and a platform whose autostart folder is temporary.
+class OptionsTest : public ::testing::Test {
+protected:
+    Ledger ledger;
+    QTemporaryDir autostart;
+    Platform platform{{ledger.folder(), autostart.path(), ledger.folder()}, {}};
+
+    ApplyResult apply(const char* old, const char* typed, const char* again, bool autoStart)
+    {
+        return applyOptions(ledger.ctx(), platform,
+                            {QString::fromUtf8(old), QString::fromUtf8(typed), QString::fromUtf8(again), autoStart});
+    }
+    QString stored() { return password::stored(ledger.db()); }
+    void storeInTheClear(const QString& plain)
+    {
+        ledger.db().execute(R"(UPDATE pwd SET "pwd" = ?1)", plain);
+    }
+};
+
+}  // namespace
+
+TEST(Password, HashIsSaltedArgon2AndMatchesExactly)
+{
+    const QString plain = QStringLiteral("Secret密码1");
+    const QString hashed = password::hash(plain);
+    EXPECT_TRUE(hashed.startsWith(QLatin1String("$argon2id$"))) << hashed.toStdString();
+    EXPECT_FALSE(hashed.contains(plain));
+    EXPECT_NE(password::hash(plain), hashed);  // a fresh salt every time
+
+    EXPECT_TRUE(password::matches(plain, hashed));
+    for (const char* other : {"secret密码1", "Secret密码1 ", " Secret密码1", "Secret密码", ""})
+        EXPECT_FALSE(password::matches(QString::fromUtf8(other), hashed)) << other;
+
+    EXPECT_EQ(password::hash(QString()), QString());
+    EXPECT_TRUE(password::matches(QString(), QString()));
+    EXPECT_FALSE(password::matches(QStringLiteral("x"), QString()));
+    // A text in the hash's form that is no hash is not compared as plain text.
+    const QString forged = QStringLiteral("$argon2id$not-a-hash");
+    EXPECT_FALSE(password::matches(forged, forged));
+    EXPECT_FALSE(password::matches(forged, forged + QString(200, QLatin1Char('a'))));
+}
+
+TEST_F(OptionsTest, PasswordKeptInTheClearIsHashedAfterTheFirstCorrectLogin)
+{
+    storeInTheClear(QStringLiteral("Plain"));
+    EXPECT_TRUE(password::loginNeeded(ledger.db()));
+
+    EXPECT_FALSE(password::checkLogin(ledger.db(), QStringLiteral("plain")));
+    EXPECT_EQ(stored(), QStringLiteral("Plain"));
+
+    EXPECT_TRUE(password::checkLogin(ledger.db(), QStringLiteral("Plain")));
+    EXPECT_TRUE(stored().startsWith(QLatin1String("$argon2id$")));
+    EXPECT_TRUE(password::checkLogin(ledger.db(), QStringLiteral("Plain")));
+    EXPECT_FALSE(password::checkLogin(ledger.db(), QStringLiteral("plain")));
+}
+
+TEST_F(OptionsTest, StoreRestoresAMissingPwdRow)
+{
+    ledger.db().execute(R"(DELETE FROM pwd)");
+    EXPECT_FALSE(password::loginNeeded(ledger.db()));
+    password::store(ledger.db(), QStringLiteral("pw"));
+    EXPECT_TRUE(password::checkLogin(ledger.db(), QStringLiteral("pw")));
+    password::store(ledger.db(), QString());
+    EXPECT_FALSE(password::loginNeeded(ledger.db()));
+}
+
+TEST_F(OptionsTest, MismatchedNewPasswordsChangeNothing)
+{
+    password::store(ledger.db(), QStringLiteral("old"));
+    const QString before = stored();
+    ledger.prompter().expect(kMismatch);
+
+    EXPECT_EQ(apply("old", "new", "New", true), ApplyResult::Mismatch);
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(platform.IsAutoStartEnabled());
+}
+
+TEST_F(OptionsTest, EmptyBoxesSwitchOnlyTheReminder)
+{
+    password::store(ledger.db(), QStringLiteral("pw"));
+    const QString before = stored();
+
+    EXPECT_EQ(apply("", "", "", true), ApplyResult::Applied);
+    EXPECT_TRUE(platform.IsAutoStartEnabled());
+    EXPECT_EQ(stored(), before);
+
+    EXPECT_EQ(apply("", "", "", false), ApplyResult::Applied);
+    EXPECT_FALSE(platform.IsAutoStartEnabled());
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_F(OptionsTest, SettingChangingAndRemovingThePassword)
+{
+    // No password yet: the old box stays empty.
+    EXPECT_EQ(apply("", "first", "first", false), ApplyResult::Applied);
+    EXPECT_NE(stored(), QStringLiteral("first"));
+    EXPECT_TRUE(password::matches(QStringLiteral("first"), stored()));
+
+    EXPECT_EQ(apply("first", "second", "second", false), ApplyResult::Applied);
+    EXPECT_TRUE(password::matches(QStringLiteral("second"), stored()));
+
+    // Correct old password, nothing new: no password, and no login asked.
+    EXPECT_EQ(apply("second", "", "", false), ApplyResult::Applied);
+    EXPECT_EQ(stored(), QString());
+    EXPECT_FALSE(password::loginNeeded(ledger.db()));
+}
+
+TEST_F(OptionsTest, WrongOldPasswordIsRefusedButTheReminderSwitchStays)
+{
+    password::store(ledger.db(), QStringLiteral("pw"));
+    platform.SetAutoStart(true);
+    ledger.prompter().expect(kWrongOld);
+
+    EXPECT_EQ(apply("PW", "x", "x", false), ApplyResult::WrongOld);
+    EXPECT_FALSE(platform.IsAutoStartEnabled());
+    EXPECT_TRUE(password::matches(QStringLiteral("pw"), stored()));
+}
+
+TEST_F(OptionsTest, ApplyingTheSameBoxesTwiceIsRefusedTheSecondTime)
+{
+    EXPECT_EQ(apply("", "new", "new", true), ApplyResult::Applied);
+    ledger.prompter().expect(kWrongOld);
+    EXPECT_EQ(apply("", "new", "new", true), ApplyResult::WrongOld);
+    EXPECT_TRUE(password::matches(QStringLiteral("new"), stored()));
+}
+
+TEST_F(OptionsTest, ChangingAPasswordKeptInTheClear)
+{
+    storeInTheClear(QStringLiteral("legacy"));
+    ledger.prompter().expect(kWrongOld);
+    EXPECT_EQ(apply("Legacy", "", "", false), ApplyResult::WrongOld);
+    EXPECT_EQ(apply("legacy", "now", "now", false), ApplyResult::Applied);
+    EXPECT_TRUE(stored().startsWith(QLatin1String("$argon2id$")));
+    EXPECT_TRUE(password::matches(QStringLiteral("now"), stored()));
+}
+
+TEST_F(OptionsTest, WindowAppliesThenOkClosesDespiteTheRefusal)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* window = new OptionsWindow(ledger.ctx(), platform);
+    QPointer<QMdiSubWindow> frame = area->addSubWindow(window);
+    main.show();
+    frame->show();
+
+    auto* text1 = window->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* text2 = window->findChild<QLineEdit*>(QStringLiteral("Text2"));
+    auto* text3 = window->findChild<QLineEdit*>(QStringLiteral("Text3"));
+    auto* check = window->findChild<QCheckBox*>(QStringLiteral("Check1"));
+    auto* apply = window->findChild<QPushButton*>(QStringLiteral("cmdApply"));
+    auto* ok = window->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    ASSERT_TRUE(text1 && text2 && text3 && check && apply && ok);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("选项设置"));
+    EXPECT_EQ(text1->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(check->isChecked());  // no autostart entry yet
+    EXPECT_TRUE(apply->isEnabled());
+
+    QTest::keyClicks(text2, QStringLiteral("abc"));
+    QTest::keyClicks(text3, QStringLiteral("abc"));
+    check->setChecked(true);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_TRUE(password::matches(QStringLiteral("abc"), stored()));
+    EXPECT_TRUE(platform.IsAutoStartEnabled());
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(frame->isVisible());
+
+    // The boxes still say "no old password, new abc": refused now, and the
+    // window closes all the same because an apply has already succeeded.
+    ledger.prompter().expect(kWrongOld);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull() || !frame->isVisible());
+    EXPECT_TRUE(password::matches(QStringLiteral("abc"), stored()));
+}
