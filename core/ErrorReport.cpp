@@ -18,3 +18,8 @@ void ReportError(Prompter& prompter, const QString& code, bool fatal)
     if (fatal)
         exitProgram(1);
 }
+
+void reportDatabaseError(Prompter& prompter, const std::exception& error)
+{
+    prompter.tell(QStringLiteral("数据库操作失败，本次操作没有保存任何内容。\n") + QString::fromUtf8(error.what()));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 
 class Prompter;
 
@@ -11,3 +12,8 @@ QString errorReportText(const QString& code, bool fatal);
 // "Paydove"; a fatal report then ends the program (an open transaction is
 // rolled back first).
 void ReportError(Prompter& prompter, const QString& code, bool fatal);
+
+// Tells the user that the database refused an operation (a disk that is full,
+// a file another program holds too long). What the operation wrote was rolled
+// back; the message says so.
+void reportDatabaseError(Prompter& prompter, const std::exception& error);

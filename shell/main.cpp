@@ -1,12 +1,16 @@
 // mivra, the ledger.
 
+#include "Register.h"
 #include "Startup.h"
 
 #include <QApplication>
 
 namespace {
 // Each subsystem's windows, made known to the main window's menus.
-void registerWindows(MainWindow&) {}
+void registerWindows(MainWindow& main)
+{
+    cards::registerWindows(main);
+}
 }  // namespace
 
 int main(int argc, char* argv[])

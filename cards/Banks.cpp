@@ -1,0 +1,5 @@
+#include "Register.h"
+
+namespace cards {
+void registerBankWindows(MainWindow&) {}
+}  // namespace cards

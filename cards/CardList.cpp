@@ -1,0 +1,5 @@
+#include "Register.h"
+
+namespace cards {
+void registerCardWindows(MainWindow&) {}
+}  // namespace cards

@@ -1,0 +1,5 @@
+#include "Register.h"
+
+namespace cards {
+void registerExportWindow(MainWindow&) {}
+}  // namespace cards

@@ -1,0 +1,12 @@
+#include "Register.h"
+
+namespace cards {
+
+void registerWindows(MainWindow& main)
+{
+    registerCardWindows(main);
+    registerBankWindows(main);
+    registerExportWindow(main);
+}
+
+}  // namespace cards
