@@ -1,0 +1,30 @@
+#pragma once
+// frmAbout: the program's name, version and a few lines about it. Lives
+// inside the main window's MDI area; 确定 (Enter or Esc) closes it, and a
+// click on the description opens the user guide.
+
+#include <QWidget>
+
+class Platform;
+class QLabel;
+class QPushButton;
+
+class AboutWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutWindow(const Platform& platform, QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Closes the MDI subwindow that holds this window, or the window itself
+    // when it stands alone.
+    void closeWindow();
+
+    const Platform& m_platform;
+    QLabel* m_description = nullptr;
+    QPushButton* m_ok = nullptr;
+};

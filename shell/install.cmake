@@ -1,0 +1,73 @@
+# Resources of the shell, the user guide beside the built programs, and the
+# install rules. Included from shell/CMakeLists.txt once the targets `shell`
+# and `mivra` exist; `start` comes later, from reminder/.
+#
+# Both programs look for mivra.dat and 使用说明.txt in their own folder, so
+# they are installed together into one private folder, <libdir>/paydove,
+# rather than into bin/.
+
+include(GNUInstallDirs)
+
+set(_paydove_resources "${CMAKE_CURRENT_LIST_DIR}/resources")
+
+# The icon, as ":/paydove.png". The windows that show it register the
+# resources themselves (Q_INIT_RESOURCE), so that the linker keeps them out of
+# the static library; the define tells them the resources are there.
+set_target_properties(shell PROPERTIES AUTORCC ON)
+target_sources(shell PRIVATE "${_paydove_resources}/paydove.qrc")
+target_compile_definitions(shell PRIVATE PAYDOVE_ICON_RESOURCE)
+
+# 帮助 (F1) opens 使用说明.txt from the programs' folder; keep a current copy
+# there in the build tree too, so that the built program finds it.
+if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+  set(_paydove_program_dir "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+else()
+  set(_paydove_program_dir "${CMAKE_CURRENT_BINARY_DIR}")
+endif()
+set(_paydove_guide "${_paydove_resources}/使用说明.txt")
+add_custom_command(
+  OUTPUT "${_paydove_program_dir}/使用说明.txt"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${_paydove_guide}" "${_paydove_program_dir}/使用说明.txt"
+  DEPENDS "${_paydove_guide}"
+  COMMENT "Copying the user guide beside the programs"
+  VERBATIM)
+add_custom_target(paydove_guide DEPENDS "${_paydove_program_dir}/使用说明.txt")
+add_dependencies(mivra paydove_guide)
+
+# --- install -----------------------------------------------------------------
+
+set(PAYDOVE_PROGRAM_DESTINATION "${CMAKE_INSTALL_LIBDIR}/paydove"
+    CACHE INTERNAL "Where mivra, start and the user guide are installed, relative to the prefix")
+
+install(TARGETS mivra RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
+install(FILES "${_paydove_guide}" DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
+
+# `start` is defined in reminder/, after this file runs, and install(TARGETS)
+# needs the target to exist: install it at the end of the top directory.
+function(paydove_install_reminder)
+  install(TARGETS start RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL paydove_install_reminder)
+
+# The menu entry names the program by its absolute path. The prefix is read
+# when installing, so that `cmake --install --prefix` gives the right one.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
+  set(_paydove_applications "${CMAKE_INSTALL_DATADIR}/applications")
+else()
+  set(_paydove_applications "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications")
+endif()
+install(CODE "
+  set(PAYDOVE_INSTALL_PROGRAM_DIR \"${PAYDOVE_PROGRAM_DESTINATION}\")
+  if(NOT IS_ABSOLUTE \"\${PAYDOVE_INSTALL_PROGRAM_DIR}\")
+    set(PAYDOVE_INSTALL_PROGRAM_DIR \"\${CMAKE_INSTALL_PREFIX}/\${PAYDOVE_INSTALL_PROGRAM_DIR}\")
+  endif()
+  configure_file(\"${_paydove_resources}/paydove.desktop.in\"
+                 \"${CMAKE_CURRENT_BINARY_DIR}/paydove.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"${_paydove_applications}\"
+       TYPE FILE FILES \"${CMAKE_CURRENT_BINARY_DIR}/paydove.desktop\")
+")
+
+install(FILES "${_paydove_resources}/paydove.png"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")
+install(FILES "${_paydove_resources}/paydove.svg"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
