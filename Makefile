@@ -47,7 +47,7 @@ test: build
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAYDOVE_BUILD_BENCH=ON -DPAYDOVE_BUILD_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	$(BENCH_BUILD)/bin/bench_core
+	$(BENCH_BUILD)/bench/bench_core
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

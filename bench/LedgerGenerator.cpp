@@ -114,6 +114,29 @@ QString digits(Random& random, int count)
     return out;
 }
 
+// The random inserts into the date indexes touch pages all over the file; a
+// cache that holds them all spares writing each page to the log many times
+// over (12 s instead of 2). Afterwards the connection gets back SQLite's
+// default cache, which the program keeps, so that whatever is measured on it
+// later runs as in the program.
+class LargeCache {
+public:
+    explicit LargeCache(Db& db) : m_db(db) { m_db.execScript("PRAGMA cache_size = -131072"); }
+    ~LargeCache()
+    {
+        try {
+            m_db.execScript("PRAGMA cache_size = -2000");
+        } catch (const DbError&) {
+            // Only the speed of later work on this connection depends on it.
+        }
+    }
+    LargeCache(const LargeCache&) = delete;
+    LargeCache& operator=(const LargeCache&) = delete;
+
+private:
+    Db& m_db;
+};
+
 }  // namespace
 
 void generateLedger(Db& db, const GeneratorOptions& options)
@@ -122,25 +145,26 @@ void generateLedger(Db& db, const GeneratorOptions& options)
     const QDate first = options.today.addYears(-options.years);
     const qint64 span = first.daysTo(options.today);
 
+    LargeCache cache(db);
     Transaction tx(db);
 
     QStringList bankNames;
     for (int b = 0; b < options.banks; ++b) {
         const BankName& bank = kBanks[static_cast<std::size_t>(b) % kBanks.size()];
         const QString abbreviation = QString::fromLatin1(bank.abbreviation);
-        const QString site = QStringLiteral("www.") + abbreviation.toLower() + QStringLiteral(".com.cn");
+        const QString domain = abbreviation.toLower() + QStringLiteral(".com.cn");
         db.execute(
             R"(INSERT INTO bank ("名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", "银行网址",)"
             R"( "卡片网址", "卡中心", "标记", "备注") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
             text(bank.name), text(bank.shortName), abbreviation, QString::fromLatin1(bank.phone),
-            QStringLiteral("400") + digits(random, 7), QString(), site, QStringLiteral("creditcard.") + site,
+            QStringLiteral("400") + digits(random, 7), QString(), QStringLiteral("www.") + domain,
+            QStringLiteral("creditcard.") + domain,
             text(bank.name) + QStringLiteral("信用卡中心"), QString(), QStringLiteral("无"));
         bankNames << text(bank.name);
     }
 
     // Cards and their statement rows. Billing days run through 1 to 31, so
     // that the months without a 29th, 30th or 31st are met.
-    std::vector<std::int64_t> cardIds;
     std::vector<QString> cardKeys;  // 卡号id: the card's 编号 as text
     for (int c = 0; c < options.cards; ++c) {
         const int billingDay = c % 31 + 1;
@@ -166,7 +190,6 @@ void generateLedger(Db& db, const GeneratorOptions& options)
             QString::number(billingDay), QString::number(dueDay), QStringLiteral("否"), QString(),
             QStringLiteral("是"), QString(), QStringLiteral("无"));
         const std::int64_t id = db.lastInsertId();
-        cardIds.push_back(id);
         cardKeys.push_back(QString::number(id));
         db.execute(R"(INSERT INTO cardzhang ("卡号id", "当前可用余额", "备注") VALUES (?, ?, ?))", cardKeys.back(),
                    limit, QStringLiteral("无"));

@@ -1,7 +1,10 @@
 // Benchmarks of the two paths a big ledger makes slow: recomputing every
 // statement from 200,000 transactions, and filling, striping and sizing a list
 // grid of 200,000 rows. Each benchmark reports the process's peak resident
-// memory and the memory it holds when done.
+// memory and the memory it holds when done; the grid benchmarks also the time
+// of each step and what the grid added to the memory. The peak covers the
+// whole process so far, so run one benchmark at a time
+// (--benchmark_filter=NAME) for its own figure.
 
 #include "BenchSeams.h"
 #include "LedgerGenerator.h"
@@ -23,9 +26,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,6 +61,33 @@ void reportMemory(benchmark::State& state)
     state.counters["peak_rss_MB"] = peakRssMb();
     state.counters["rss_MB"] = currentRssMb();
 }
+
+// ---------------------------------------------------------------- phases
+
+// Adds up, over the iterations, the time of each step of a benchmark, so that
+// its report says where the time goes.
+class Phases {
+public:
+    using Timer = std::chrono::steady_clock;
+
+    void start() { m_last = Timer::now(); }
+    // Ends the step that began at the last start() or lap().
+    void lap(const char* name)
+    {
+        const auto now = Timer::now();
+        m_ms[name] += std::chrono::duration<double, std::milli>(now - m_last).count();
+        m_last = now;
+    }
+    void report(benchmark::State& state) const
+    {
+        for (const auto& [name, ms] : m_ms)
+            state.counters[name] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    Timer::time_point m_last;
+    std::map<std::string, double> m_ms;
+};
 
 // ---------------------------------------------------------------- the ledger
 
@@ -102,10 +135,10 @@ int readTransactionList(Db& db, Cell&& cell)
     int row = 0;
     while (st.next()) {
         ++row;
-        const auto when = dates::fromDbText(st.text(2));
+        const auto when = dates::dayFromDbText(QString::fromUtf8(st.utf8(2).data(), static_cast<qsizetype>(st.utf8(2).size())));
         cell(row, 0, QString::number(st.int64(0)));
         cell(row, 1, st.text(1));
-        cell(row, 2, when ? dates::shortDate(when->date()) : QString());
+        cell(row, 2, when ? dates::shortDate(*when) : QString());
         cell(row, 3, st.text(7));
         cell(row, 4, st.text(8));
         cell(row, 5, st.text(9));
@@ -183,11 +216,14 @@ struct ListWindow {
 
     // Striping, sizing, then back to the event loop, where the view learns of
     // the new cells and paints them.
-    void finishList()
+    void finishList(Phases& phases)
     {
         StripeGrid(*grid);
+        phases.lap("stripe_ms");
         AutoSizeColumns(window, *grid, 0);
+        phases.lap("size_ms");
         QApplication::processEvents();
+        phases.lap("events_ms");
     }
 };
 
@@ -202,8 +238,10 @@ void BM_RecomputeStatements(benchmark::State& state)
     for (auto _ : state) {
         const bool complete = RecomputeStatements(ctx);
         benchmark::DoNotOptimize(complete);
-        if (!complete)
+        if (!complete) {
             state.SkipWithError("a card has no statement row");
+            break;
+        }
     }
     reportMemory(state);
 }
@@ -217,7 +255,9 @@ void BM_GridFillStripeSize(benchmark::State& state)
     const bool rowByRow = state.range(0) != 0;
     const double rssBefore = currentRssMb();
     ListWindow w;
+    Phases phases;
     for (auto _ : state) {
+        phases.start();
         w.startList();
         if (!rowByRow)
             w.grid->setRows(list.rows + 1);
@@ -227,13 +267,35 @@ void BM_GridFillStripeSize(benchmark::State& state)
             for (int c = 0; c < kCols; ++c)
                 w.grid->setTextMatrix(r, c, list.at(r, c));
         }
-        w.finishList();
+        phases.lap("fill_ms");
+        w.finishList(phases);
     }
+    phases.report(state);
     state.counters["rows"] = w.grid->rows() - 1;
     reportMemory(state);
     state.counters["grid_MB"] = currentRssMb() - rssBefore;
 }
-BENCHMARK(BM_GridFillStripeSize)->ArgName("rowByRow")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GridFillStripeSize)
+    ->ArgName("rowByRow")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// The list's query and the texts made from its rows, without a grid: the part
+// of the list-window path below that is not the grid's.
+void BM_TransactionListTexts(benchmark::State& state)
+{
+    Db& db = ledger();
+    for (auto _ : state) {
+        std::size_t chars = 0;
+        readTransactionList(db, [&](int, int, const QString& text) { chars += static_cast<std::size_t>(text.size()); });
+        benchmark::DoNotOptimize(chars);
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_TransactionListTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole list-window path: the query, the texts made from each row, the
 // grid filled a row at a time, striped and sized.
@@ -242,15 +304,19 @@ void BM_GridFromQuery(benchmark::State& state)
     Db& db = ledger();
     const double rssBefore = currentRssMb();
     ListWindow w;
+    Phases phases;
     for (auto _ : state) {
+        phases.start();
         w.startList();
         readTransactionList(db, [&](int row, int col, const QString& text) {
             if (col == 0)
                 w.grid->setRows(row + 1);
             w.grid->setTextMatrix(row, col, text);
         });
-        w.finishList();
+        phases.lap("query_fill_ms");
+        w.finishList(phases);
     }
+    phases.report(state);
     state.counters["rows"] = w.grid->rows() - 1;
     reportMemory(state);
     state.counters["grid_MB"] = currentRssMb() - rssBefore;
@@ -261,10 +327,10 @@ BENCHMARK(BM_GridFromQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Windows need no display; dates in the lists take the Chinese short form.
+    // Windows need no display; dates in the lists take the Chinese short form
+    // (2024/3/5), as on the users' desktops.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("LC_ALL") && qEnvironmentVariableIsEmpty("LANG"))
-        qputenv("LANG", "zh_CN.UTF-8");
+    qputenv("LC_ALL", "zh_CN.UTF-8");
     QApplication app(argc, argv);
 
     benchmark::Initialize(&argc, argv);

@@ -31,6 +31,16 @@ std::optional<QDateTime> fromDbText(const QString& text)
     return parsed;
 }
 
+std::optional<QDate> dayFromDbText(QStringView text)
+{
+    if (text.size() < 10)
+        return std::nullopt;
+    const QDate day = QDate::fromString(text.left(10).toString(), Qt::ISODate);
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
 QString shortDate(const QDate& date)
 {
     return QLocale::system().toString(date, QLocale::ShortFormat);

@@ -16,6 +16,11 @@ QString toDbText(const QDateTime& dateTime);
 // any other text.
 std::optional<QDateTime> fromDbText(const QString& text);
 
+// The day of a stored date, read from its fixed "YYYY-MM-DD" start. Lists
+// use this: it does not consult the time zone, which a QDateTime does for
+// every value.
+std::optional<QDate> dayFromDbText(QStringView text);
+
 // The system's short date form (in zh_CN: 2024/6/5).
 QString shortDate(const QDate& date);
 

@@ -163,6 +163,10 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, bool cr
     if (keyed != SQLITE_OK)
         db->fail(keyed, "key");
     db->execScript(kCipherSettings);
+    // Every page read costs a decryption: keep a decade's ledger (some 25 MB)
+    // in the cache, so that a list walked in date order does not decrypt the
+    // same pages again and again.
+    db->execScript("PRAGMA cache_size = -32768");
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     return db;
 }

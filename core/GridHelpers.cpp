@@ -4,6 +4,7 @@
 #include "Twips.h"
 
 #include <QFontMetrics>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -30,15 +31,47 @@ void StripeGrid(FlexGrid& grid, Striping striping)
     grid.setAllRowHeights(kRowHeightTwips);
 }
 
+namespace {
+
+// Whether the ten digits of the font are equally wide, as in most UI fonts.
+bool tabularDigits(const QFontMetrics& metrics)
+{
+    const int zero = metrics.horizontalAdvance(u'0');
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (metrics.horizontalAdvance(QChar(d)) != zero)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
 {
     const QFontMetrics metrics(window.font());
+    // Ids, amounts and dates are nearly all distinct texts. When every digit
+    // has the same width, a text is as wide as the same text with each digit
+    // made 0, so each such shape is measured once instead of each text.
+    const bool sameDigits = tabularDigits(metrics);
     for (int c = 0; c < grid.cols(); ++c) {
         if (grid.colWidth(c) == 0)
             continue;
         int widest = 0;
+        QSet<QString> measured;
         grid.gridModel().forEachDistinctText(c, [&](const QString& text) {
-            widest = std::max(widest, metrics.horizontalAdvance(text));
+            if (!sameDigits) {
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+                return;
+            }
+            QString shape = text;
+            for (QChar& ch : shape) {
+                if (ch >= u'1' && ch <= u'9')
+                    ch = u'0';
+            }
+            if (!measured.contains(shape)) {
+                measured.insert(shape);
+                widest = std::max(widest, metrics.horizontalAdvance(shape));
+            }
         });
         grid.setColWidth(c, pixelsToTwips(widest, &window) + marginTwips + 100);
     }
