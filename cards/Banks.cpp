@@ -1,5 +1,342 @@
+#include "Banks.h"
+
+#include "BankOps.h"
+#include "Context.h"
+#include "Db.h"
+#include "ErrorReport.h"
+#include "FlexGrid.h"
+#include "GridHelpers.h"
+#include "MainWindow.h"
+#include "Platform.h"
 #include "Register.h"
+#include "Style.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <algorithm>
 
 namespace cards {
-void registerBankWindows(MainWindow&) {}
+
+namespace {
+
+const QString kListName = QStringLiteral("mivra_yinhang");
+const QString kEditorName = QStringLiteral("mivra_0");
+const QString kCaption = QStringLiteral("银行管理");
+
+constexpr int kColumns = 11;
+constexpr int kButtonHeight = 495;
+
+struct Column {
+    const char* heading;
+    int width;  // twips
+};
+// Positions 0 to 10 of a bank. Position 10 (标记) has always been headed 备注
+// here; the stored 备注 (position 11) is shown in the editor only.
+constexpr Column kListColumns[kColumns] = {
+    {"编号", 600},      {"银行名称", 2400}, {"简称", 1000},     {"缩写", 1000},
+    {"服务电话", 1200}, {"服务电话", 1200}, {"服务电话", 1200}, {"银行网址", 2000},
+    {"卡片网址", 2000}, {"卡中心", 2000},   {"备注", 3000},
+};
+// The three columns whose double-click opens the cell as a web address.
+constexpr int kFirstWebColumn = 7;
+constexpr int kLastWebColumn = 9;
+
+constexpr const char* kEditorLabels[kColumns] = {
+    "银行名称：", "银行简称：", "银行缩写：", "服务电话：", "服务电话：", "服务电话：",
+    "银行网址：", "卡片网址：", "卡 中 心：", "标    记：", "备    注：",
+};
+
+// What a screen reader says for a box: its label's words without the colon
+// and without the blanks that only space the letters out on screen.
+QString spokenName(const QString& label)
+{
+    QString spoken = label;
+    if (spoken.endsWith(QChar(0xFF1A)) || spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    spoken.remove(QLatin1Char(' '));
+    return spoken;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Closes the MDI frame that holds `window`, or the window itself.
+void closeFrameOf(QWidget* window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
+}
+
+}  // namespace
+
+void LoadBankRows(Db& db, FlexGrid& grid)
+{
+    const std::vector<BankRow> rows = loadBankRows(db);
+    if (rows.empty()) {
+        grid.setRows(2);
+        for (int c = 0; c < kColumns; ++c)
+            grid.setTextMatrix(1, c, QString());
+    } else {
+        grid.setRows(static_cast<int>(rows.size()) + 1);
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            const BankRow& row = rows[static_cast<std::size_t>(r)];
+            for (int c = 0; c < kColumns; ++c)
+                grid.setTextMatrix(r + 1, c, row[static_cast<std::size_t>(c)]);
+        }
+    }
+    StripeGrid(grid);
+}
+
+void OpenWebAddress(const Platform& platform, int row, int col, const FlexGrid& grid)
+{
+    // The platform opens only http and https addresses: a cell that names a
+    // file or a program is never run from here.
+    platform.OpenWebAddress(grid.textMatrix(row, col));
+}
+
+// ------------------------------------------------------------------ bank list
+
+BankListWindow::BankListWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(kListName);
+    setWindowTitle(kCaption);
+    setAccessibleName(kCaption);
+    setFont(style::songti(9));
+    style::setBackground(this, style::paleYellow());
+    setWindowFlag(Qt::FramelessWindowHint);
+
+    m_add = makeButton(this, QStringLiteral("Command1"), QStringLiteral("新增银行信息"));
+    m_close = makeButton(this, QStringLiteral("Command2"), QStringLiteral("关闭此窗口"));
+    m_hint = new QLabel(QStringLiteral("双击可修改内容！双击网址即可打开网页！"), this);
+    m_hint->setObjectName(QStringLiteral("Label1"));
+    m_grid = new FlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setAccessibleName(QStringLiteral("银行列表"));
+
+    // The list fills the main window's inner area, and keeps filling it when
+    // that area changes (a resized main window, scroll bars, the status bar).
+    move(0, 0);
+    resize(main.mdiArea()->viewport()->size());
+    placeControls();
+    main.mdiArea()->viewport()->installEventFilter(this);
+
+    m_grid->setFixedCols(0);
+    m_grid->setFixedRows(0);
+    m_grid->setCols(kColumns);
+    m_grid->setRows(1);
+    for (int c = 0; c < kColumns; ++c) {
+        m_grid->setColWidth(c, kListColumns[c].width);
+        m_grid->setTextMatrix(0, c, QString::fromUtf8(kListColumns[c].heading));
+    }
+
+    setTabOrder(m_grid, m_add);
+    setTabOrder(m_add, m_close);
+
+    try {
+        LoadBankRows(main.ctx().db, *m_grid);
+    } catch (const DbError& e) {
+        reportDatabaseError(main.ctx().prompter, e);
+    }
+
+    connect(m_add, &QPushButton::clicked, this, &BankListWindow::addBank);
+    connect(m_close, &QPushButton::clicked, this, &BankListWindow::closeWindow);
+    connect(m_grid, &FlexGrid::dblClick, this, &BankListWindow::gridDoubleClicked);
+}
+
+bool BankListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_main.mdiArea()->viewport())
+        fitToInnerArea();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BankListWindow::fitToInnerArea()
+{
+    const QSize inner = m_main.mdiArea()->viewport()->size();
+    // The MDI frame holds the list; sizing the frame sizes the list.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->setGeometry(QRect(QPoint(0, 0), inner));
+    else
+        resize(inner);
+}
+
+void BankListWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void BankListWindow::placeControls()
+{
+    const int innerWidth = pixelsToTwips(width(), this);
+    const int innerHeight = pixelsToTwips(height(), this);
+    const int buttonTop = innerHeight - 50 - kButtonHeight;
+    style::placeTwips(m_add, 6360, buttonTop, 1815, kButtonHeight);
+    style::placeTwips(m_close, 8640, buttonTop, 1815, kButtonHeight);
+    // The hint stands on the buttons' line, its text level with their captions.
+    style::placeTwips(m_hint, 240, buttonTop, 0, kButtonHeight);
+    style::placeTwips(m_grid, 0, 0, std::max(innerWidth - 20, 15), std::max(innerHeight - kButtonHeight - 200, 15));
+}
+
+void BankListWindow::addBank()
+{
+    gBankEdit = false;
+    m_main.openWindow(kEditorName);
+}
+
+void BankListWindow::gridDoubleClicked()
+{
+    const int row = m_grid->row();
+    const int col = m_grid->col();
+    if (row <= 0 || row >= m_grid->rows())
+        return;  // the heading row
+    // The one empty row of a list without banks names no bank to change.
+    if (m_grid->textMatrix(row, 0).isEmpty())
+        return;
+    if (col >= kFirstWebColumn && col <= kLastWebColumn) {
+        OpenWebAddress(m_main.platform(), row, col, *m_grid);
+        return;
+    }
+    for (int c = 0; c < kColumns; ++c)
+        gBank[static_cast<std::size_t>(c)] = m_grid->textMatrix(row, c);
+    gBank[11].clear();  // the editor reads the remark from the table
+    gBankEdit = true;
+    m_main.openWindow(kEditorName);
+}
+
+void BankListWindow::closeWindow()
+{
+    closeFrameOf(this);
+}
+
+// ---------------------------------------------------------------- bank editor
+
+BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(kEditorName);
+    setWindowTitle(kCaption);
+    setAccessibleName(kCaption);
+    setFont(style::songti(9));
+    style::setBackground(this, QColor(255, 224, 192));
+    setWindowFlag(Qt::FramelessWindowHint);
+    style::resizeTwips(this, 3945, 6195);
+    setFixedSize(size());
+    move(twipsToPixels(2000, this), 0);
+
+    for (int i = 0; i < kColumns; ++i) {
+        const int top = 120 + 480 * i;
+        auto* label = new QLabel(QString::fromUtf8(kEditorLabels[i]), this);
+        label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        label->setBuddy(box);
+        box->setAccessibleName(spokenName(label->text()));
+        style::placeTwips(box, 1080, top, 2655, 350);
+        style::placeTwips(label, 120, top + 120);
+        m_boxes[i] = box;
+    }
+    // Three boxes share the words 服务电话; say which is which.
+    for (int i = 0; i < 3; ++i)
+        m_boxes[3 + i]->setAccessibleDescription(QStringLiteral("服务电话%1").arg(i + 1));
+
+    m_save = makeButton(this, QStringLiteral("Command1"), QStringLiteral("保  存"));
+    QPushButton* quit = makeButton(this, QStringLiteral("Command2"), QStringLiteral("退  出"));
+    // Graphical buttons in their own colour, as on the rest of this window.
+    const QString look = QStringLiteral(
+        "QPushButton { background-color: rgb(255, 192, 128); border: 1px solid rgb(170, 120, 70); }"
+        "QPushButton:hover { border-color: rgb(120, 70, 20); }"
+        "QPushButton:pressed { background-color: rgb(235, 170, 105); }"
+        "QPushButton:focus { border: 2px solid rgb(120, 70, 20); }"
+        "QPushButton:disabled { color: rgb(150, 120, 90); }");
+    for (QPushButton* button : {m_save, quit}) {
+        button->setStyleSheet(look);
+        button->setFont(style::songti(10.5));
+    }
+    style::placeTwips(m_save, 240, 5520, 1335, 495);
+    style::placeTwips(quit, 2160, 5520, 1335, 495);
+
+    for (int i = 0; i + 1 < kColumns; ++i)
+        setTabOrder(m_boxes[i], m_boxes[i + 1]);
+    setTabOrder(m_boxes[kColumns - 1], m_save);
+    setTabOrder(m_save, quit);
+
+    if (!gBankEdit) {
+        for (QLineEdit* box : m_boxes)
+            box->clear();
+    } else {
+        // The list carries positions 0 to 10; the remark (position 11) comes
+        // from the table, so that saving does not erase it.
+        try {
+            gBank[11] = readBankRemark(main.ctx().db, gBank[0]).value_or(QString());
+        } catch (const DbError& e) {
+            reportDatabaseError(main.ctx().prompter, e);
+            gBank[11].clear();
+            // Saving now would write an empty remark over one that could not be read.
+            m_save->setEnabled(false);
+        }
+        for (int i = 0; i < kColumns; ++i)
+            m_boxes[i]->setText(gBank[static_cast<std::size_t>(i) + 1]);
+    }
+    if (QWidget* list = main.findWindow(kListName))
+        list->setEnabled(false);
+
+    connect(m_save, &QPushButton::clicked, this, &BankEditorWindow::save);
+    connect(quit, &QPushButton::clicked, this, &BankEditorWindow::closeWindow);
+}
+
+void BankEditorWindow::save()
+{
+    BankInput input;
+    input.existing = gBankEdit;
+    input.id = gBank[0];
+    for (int i = 0; i < kColumns; ++i)
+        input.boxes[static_cast<std::size_t>(i)] = m_boxes[i]->text();
+    try {
+        if (saveBank(m_main.ctx(), input) == SaveBankResult::Saved)
+            closeWindow();
+    } catch (const DbError& e) {
+        // Nothing was written; the entries stay for another try.
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+}
+
+void BankEditorWindow::closeWindow()
+{
+    closeFrameOf(this);
+}
+
+void BankEditorWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Saved or not, the list is enabled again and rebuilt from the table. A
+    // list already closed (the main window closing all its children) stays closed.
+    if (QWidget* list = m_main.findWindow(kListName)) {
+        list->setEnabled(true);
+        m_main.reloadWindow(kListName);
+    }
+}
+
+void registerBankWindows(MainWindow& main)
+{
+    main.registerWindow(kListName, [](MainWindow& m) -> QWidget* { return new BankListWindow(m); });
+    main.registerWindow(kEditorName, [](MainWindow& m) -> QWidget* { return new BankEditorWindow(m); });
+}
+
 }  // namespace cards

@@ -1,0 +1,73 @@
+#pragma once
+// The bank list (mivra_yinhang) and the bank editor (mivra_0), two frameless
+// child windows of the main window. The list is the only way into the editor;
+// the editor disables the list while it is open and has it rebuilt when it
+// closes. What is read and written is in BankOps.
+
+#include <QWidget>
+
+class Db;
+class FlexGrid;
+class MainWindow;
+class Platform;
+class QCloseEvent;
+class QEvent;
+class QLabel;
+class QResizeEvent;
+class QLineEdit;
+class QPushButton;
+
+namespace cards {
+
+// Fills the grid with every bank (positions 0 to 10) below the heading row,
+// or one empty row when there is none, and stripes it. Throws DbError.
+void LoadBankRows(Db& db, FlexGrid& grid);
+
+// Opens the cell's text as a web address; any text that is no http or https
+// address is silently left alone.
+void OpenWebAddress(const Platform& platform, int row, int col, const FlexGrid& grid);
+
+class BankListWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BankListWindow(MainWindow& main, QWidget* parent = nullptr);
+
+    FlexGrid* grid() const { return m_grid; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitToInnerArea();
+    void placeControls();
+    void addBank();
+    void gridDoubleClicked();
+    void closeWindow();
+
+    MainWindow& m_main;
+    FlexGrid* m_grid = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_close = nullptr;
+    QLabel* m_hint = nullptr;
+};
+
+class BankEditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BankEditorWindow(MainWindow& main, QWidget* parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void save();
+    void closeWindow();
+
+    MainWindow& m_main;
+    QLineEdit* m_boxes[11] = {};
+    QPushButton* m_save = nullptr;
+    bool m_closed = false;
+};
+
+}  // namespace cards
