@@ -1,0 +1,463 @@
+#include "CardEditor.h"
+
+#include "CardList.h"
+#include "CardOps.h"
+#include "Context.h"
+#include "ErrorReport.h"
+#include "MainWindow.h"
+#include "Style.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
+#include <algorithm>
+
+namespace cards {
+
+namespace {
+
+const QString kListName = QStringLiteral("frmdocument");
+
+constexpr int kBoxHeight = 300;
+constexpr int kBoxWidth = 3135;
+constexpr int kLeftBox = 1320;
+constexpr int kLeftLabelEnd = 1215;
+constexpr int kRightBox = 6720;
+constexpr int kRightLabelEnd = 6615;
+constexpr int kPickTop = 3480;        // Combo5, and Text2 while no group is formed
+constexpr int kPickedTop = 3840;      // Text2 while a group is formed
+constexpr int kLeftStar = 4530;
+constexpr int kRightStar = 9930;
+constexpr int kHintAfterStar = 180;
+
+QString spoken(const QString& caption)
+{
+    QString text = caption;
+    if (text.endsWith(QChar(0xFF1A)) || text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
+// A field label, right-aligned so that its text ends at `rightTwips`, and the
+// buddy of its box: the screen reader reads the label's words for the box.
+QLabel* fieldLabel(QWidget* parent, int index, const QString& caption, QWidget* box, int rightTwips, int topTwips)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QStringLiteral("Label1(%1)").arg(index));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(box);
+    box->setAccessibleName(spoken(caption));
+    // A font wider than the one the layout was drawn with would push the
+    // text out of the window at the left: then it ends nearer its box.
+    const int width = label->sizeHint().width();
+    const int right = std::max(twipsToPixels(rightTwips, label), width);
+    label->setGeometry(right - width, twipsToPixels(topTwips, label), width, twipsToPixels(kBoxHeight, label));
+    return label;
+}
+
+QLabel* plainLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    style::placeTwips(label, left, top, 0, kBoxHeight);
+    return label;
+}
+
+QComboBox* makeCombo(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    // Every choice can also be typed; a typed text is not added to the list.
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+// Shows `text` from its first character: a narrow box cuts off its end, not its start.
+void setComboText(QComboBox* box, const QString& text)
+{
+    box->setEditText(text);
+    box->lineEdit()->setCursorPosition(0);
+}
+
+void fillChoices(QComboBox* box, const QStringList& entries, const QString& shown)
+{
+    box->clear();
+    box->addItems(entries);
+    setComboText(box, shown);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("frm_0"));
+    setWindowTitle(QStringLiteral("信用卡管理"));
+    setAccessibleName(windowTitle());
+    setFont(style::songti(9));
+    style::setBackground(this, QColor(255, 255, 192));
+    style::resizeTwips(this, 11280, 5640);
+    setFixedSize(size());
+    setWindowFlag(Qt::FramelessWindowHint);
+    move(twipsToPixels(1500, this), 0);
+
+    auto* title = new QLabel(QStringLiteral("信  用  卡  管  理"), this);
+    title->setObjectName(QStringLiteral("Label2"));
+    title->setFont(style::lishu(15.75, true));
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(128, 128, 0));
+    title->setPalette(titlePalette);
+    style::placeTwips(title, 3600, 120);
+
+    for (int i = 0; i < 8; ++i) {
+        m_text[static_cast<std::size_t>(i)] = new QLineEdit(this);
+        m_text[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    }
+    m_bank = makeCombo(this, "Combo1");
+    m_billingDay = makeCombo(this, "Combo2");
+    m_dueDay = makeCombo(this, "Combo3");
+    m_ownLimit = makeCombo(this, "Combo4");
+    m_groupPick = makeCombo(this, "Combo5");
+    m_autoRepay = makeCombo(this, "Combo6");
+    m_year = makeCombo(this, "Combo7");
+    m_month = makeCombo(this, "Combo8");
+    m_scheme = makeCombo(this, "Combo9");
+    m_groupText = new QPlainTextEdit(this);
+    m_groupText->setObjectName(QStringLiteral("Text2"));
+    // Read-only rather than disabled: a disabled box cannot be scrolled, and
+    // a group of more than three cards would hide its last members.
+    m_groupText->setReadOnly(true);
+    m_groupText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_groupText->document()->setDocumentMargin(2);
+    // Grey like the other boxes the user cannot type into.
+    QPalette readOnly = m_groupText->palette();
+    readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Disabled, QPalette::Base));
+    m_groupText->setPalette(readOnly);
+
+    // Left column.
+    struct Field {
+        int index;
+        const char* caption;
+        QWidget* box;
+        int top;
+    };
+    const Field left[] = {
+        {0, "编号：", m_text[0], 570},          {1, "信用卡名称：", m_text[1], 1080},
+        {2, "信用卡卡号：", m_text[2], 1560},   {3, "发卡银行：", m_bank, 2040},
+        {4, "标识/卡组织：", m_scheme, 2520},   {5, "（CVD）CVV：", m_text[3], 3000},
+        {6, "持卡人：", m_text[4], 3480},       {7, "人民币额度：", m_text[5], 3960},
+        {15, "备注：", m_text[7], 4440},
+    };
+    for (const Field& f : left) {
+        style::placeTwips(f.box, kLeftBox, f.top, kBoxWidth, kBoxHeight);
+        fieldLabel(this, f.index, QString::fromUtf8(f.caption), f.box, kLeftLabelEnd, f.top);
+    }
+
+    // Right column: the expiry takes two boxes on one line.
+    style::placeTwips(m_year, kRightBox, 600, 1215, kBoxHeight);
+    fieldLabel(this, 8, QStringLiteral("卡片有效期："), m_year, kRightLabelEnd, 600);
+    plainLabel(this, QStringLiteral("Label5(0)"), QStringLiteral("年"), 7965, 600);
+    style::placeTwips(m_month, 8160, 600, 1335, kBoxHeight);
+    plainLabel(this, QStringLiteral("Label5(1)"), QStringLiteral("月"), 9525, 600);
+    m_year->setAccessibleDescription(QStringLiteral("年"));
+    m_month->setAccessibleName(QStringLiteral("卡片有效期"));
+    m_month->setAccessibleDescription(QStringLiteral("月"));
+
+    const Field right[] = {
+        {9, "记帐日/帐单日：", m_billingDay, 1080},  {10, "最后还款日：", m_dueDay, 1560},
+        {11, "关联自动还款：", m_autoRepay, 2040},   {12, "自动还款卡号：", m_text[6], 2520},
+        {13, "是否独立额度：", m_ownLimit, 3000},    {14, "共用额度卡号：", m_groupPick, kPickTop},
+    };
+    for (const Field& f : right) {
+        style::placeTwips(f.box, kRightBox, f.top, kBoxWidth, kBoxHeight);
+        QLabel* label = fieldLabel(this, f.index, QString::fromUtf8(f.caption), f.box, kRightLabelEnd, f.top);
+        if (f.index == 14)
+            m_groupLabel = label;
+    }
+    // Text2 shares the caption of the group boxes; its own words say what it lists.
+    m_groupText->setAccessibleName(QStringLiteral("共用额度卡号"));
+    m_groupText->setAccessibleDescription(QStringLiteral("共用额度的所有卡号，每行一个"));
+    // Room for the caption while it counts the picks ("共用额度卡号10").
+    m_groupLabel->setMinimumWidth(m_groupLabel->width());
+
+    // The red marks of the fields that must be filled, and the hints of those
+    // that take only digits.
+    struct Mark {
+        int left;
+        int top;
+    };
+    const Mark stars[] = {{kLeftStar, 1080},  {kLeftStar, 1560},  {kLeftStar, 2040},  {kLeftStar, 3480},
+                          {kLeftStar, 3960},  {9780, 600},        {kRightStar, 1080}, {kRightStar, 1560},
+                          {kRightStar, 2040}, {kRightStar, 3000}};
+    int n = 0;
+    for (const Mark& m : stars) {
+        auto* star = new QLabel(QStringLiteral("*"), this);
+        star->setObjectName(QStringLiteral("Label3(%1)").arg(n++));
+        star->setFont(style::songti(15.75, true));
+        QPalette red = star->palette();
+        red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        star->setPalette(red);
+        star->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        style::placeTwips(star, m.left, m.top - 30, 240, kBoxHeight + 60);
+    }
+    // After the red mark where there is one, else in its place.
+    const Mark hints[] = {{kLeftStar + kHintAfterStar, 1560},  {kLeftStar, 3000},
+                          {kLeftStar + kHintAfterStar, 3960},  {kRightStar + kHintAfterStar, 1080},
+                          {kRightStar + kHintAfterStar, 1560}, {kRightStar, 2520}};
+    n = 0;
+    for (const Mark& m : hints)
+        plainLabel(this, QStringLiteral("Label4(%1)").arg(n++), QStringLiteral("纯数字"), m.left, m.top);
+
+    m_save = makeButton(this, "Command1", QStringLiteral("保存信用卡"));
+    m_delete = makeButton(this, "Command3", QStringLiteral("删除信用卡"));
+    m_close = makeButton(this, "Command2", QStringLiteral("关闭此窗口"));
+    style::placeTwips(m_save, kLeftBox, 4920, 2655, 495);
+    style::placeTwips(m_delete, 4440, 4920, 1815, 495);
+    style::placeTwips(m_close, kRightBox, 4920, 2655, 495);
+
+    // The id is the table's, never typed; the repayment account waits for "是".
+    m_text[0]->setEnabled(false);
+    m_text[6]->setEnabled(false);
+
+    // Tab goes down the left column, then down the right one, then the buttons.
+    const QList<QWidget*> order = {m_text[1], m_text[2], m_bank,     m_scheme,   m_text[3],    m_text[4],
+                                   m_text[5], m_text[7], m_year,     m_month,    m_billingDay, m_dueDay,
+                                   m_autoRepay, m_text[6], m_ownLimit, m_groupPick, m_save,    m_delete,
+                                   m_close};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // The guard watches what the user types or pastes, not what the list fills in.
+    for (QLineEdit* box : m_text)
+        connect(box, &QLineEdit::textEdited, this, &CardEditor::guardNumbers);
+    connect(m_ownLimit, &QComboBox::activated, this, &CardEditor::chooseOwnLimit);
+    connect(m_groupPick, &QComboBox::activated, this, &CardEditor::pickGroupCard);
+    connect(m_autoRepay, &QComboBox::activated, this, &CardEditor::chooseAutoRepay);
+    connect(m_save, &QPushButton::clicked, this, &CardEditor::save);
+    connect(m_delete, &QPushButton::clicked, this, &CardEditor::remove);
+    connect(m_close, &QPushButton::clicked, this, &CardEditor::closeEditor);
+
+    showGroup();
+
+    if (auto* list = qobject_cast<CardList*>(m_main.findWindow(kListName)))
+        list->setEditorOpen(true);
+}
+
+void CardEditor::resetForFill(const QStringList& bankNames)
+{
+    for (std::size_t i = 1; i < m_text.size(); ++i)
+        m_text[i]->clear();
+    // Each list is emptied first: the editor may already be open and filled.
+    if (bankNames.isEmpty())
+        fillChoices(m_bank, {}, noBankText());
+    else
+        fillChoices(m_bank, bankNames, choosePrompt());
+    fillChoices(m_scheme, schemeChoices(), choosePrompt());
+    fillChoices(m_year, expiryYearChoices(), choosePrompt());
+    fillChoices(m_month, expiryMonthChoices(), choosePrompt());
+    fillChoices(m_billingDay, dayChoices(), choosePrompt());
+    fillChoices(m_dueDay, dayChoices(), choosePrompt());
+    fillChoices(m_autoRepay, yesNoChoices(), choosePrompt());
+    fillChoices(m_ownLimit, ownLimitChoices(), choosePrompt());
+    m_text[6]->setEnabled(false);
+    // No group from a card shown before.
+    m_group = GroupState{};
+    showGroup();
+}
+
+void CardEditor::showCard(const CardRecord& card)
+{
+    const auto col = [&card](int c) { return card[static_cast<std::size_t>(c)]; };
+    m_text[0]->setText(col(cardcol::Id));
+    m_text[1]->setText(col(cardcol::Name));
+    m_text[2]->setText(col(cardcol::Number));
+    setComboText(m_bank, col(cardcol::Bank));
+    setComboText(m_scheme, col(cardcol::Scheme));
+    m_text[3]->setText(col(cardcol::Cvv));
+    m_text[4]->setText(col(cardcol::Holder));
+    m_text[5]->setText(col(cardcol::Limit));
+    const Expiry expiry = splitExpiry(col(cardcol::Expiry));
+    setComboText(m_year, expiry.year);
+    setComboText(m_month, expiry.month);
+    setComboText(m_billingDay, col(cardcol::BillingDay));
+    setComboText(m_dueDay, col(cardcol::DueDay));
+    setComboText(m_autoRepay, col(cardcol::AutoRepay));
+    m_text[6]->setText(col(cardcol::AutoRepayNumber));
+    setComboText(m_ownLimit, col(cardcol::OwnStatement));
+    m_group = openGroup(col(cardcol::GroupCards));
+    showGroup();
+    m_text[7]->setText(col(cardcol::Remark));
+    m_text[0]->setEnabled(false);
+    m_delete->setVisible(true);
+}
+
+void CardEditor::setNewCardMode()
+{
+    m_text[0]->setText(newCardId());
+    m_text[0]->setEnabled(false);
+    m_delete->setVisible(false);
+}
+
+void CardEditor::guardNumbers()
+{
+    // Dropping a character is itself a change; the loop inside guardNumeric
+    // does that work, so the change it makes here is not guarded again.
+    if (m_guarding)
+        return;
+    m_guarding = true;
+    for (QLineEdit* box : {m_text[2], m_text[5], m_text[6]}) {
+        const QString typed = box->text();
+        const QString kept = guardNumeric(m_main.ctx().prompter, typed);
+        if (kept != typed)
+            box->setText(kept);
+    }
+    m_guarding = false;
+}
+
+void CardEditor::chooseOwnLimit(int index)
+{
+    const OwnLimitChoice in{m_ownLimit->itemText(index), m_text[2]->text(), m_text[4]->text(),
+                            ComboHasText(*m_bank)};
+    OwnLimitOutcome out{in.choice};
+    try {
+        out = cards::chooseOwnLimit(m_main.ctx(), m_group, in);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    setComboText(m_ownLimit, out.ownLimit);
+    showGroup();
+    if (out.focusHolder)
+        m_text[4]->setFocus();
+}
+
+void CardEditor::pickGroupCard(int index)
+{
+    cards::pickGroupCard(m_group, m_groupPick->itemText(index), m_text[2]->text());
+    showGroup();
+}
+
+void CardEditor::chooseAutoRepay(int)
+{
+    m_text[6]->setEnabled(m_autoRepay->currentText() == QStringLiteral("是"));
+}
+
+void CardEditor::showGroup()
+{
+    m_groupLabel->setText(m_group.caption);
+    m_groupLabel->adjustSize();
+    m_groupLabel->move(twipsToPixels(kRightLabelEnd, this) - m_groupLabel->width(), m_groupLabel->y());
+    m_groupLabel->resize(m_groupLabel->width(), twipsToPixels(kBoxHeight, this));
+
+    {
+        const QSignalBlocker quiet(m_groupPick);
+        m_groupPick->clear();
+        m_groupPick->addItems(m_group.candidates);
+        setComboText(m_groupPick, choosePrompt());
+    }
+    m_groupPick->setEnabled(m_group.forming);
+    m_groupPick->setVisible(m_group.forming);
+    m_groupLabel->setBuddy(m_group.forming ? static_cast<QWidget*>(m_groupPick) : m_groupText);
+
+    QString lines = m_group.display;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_groupText->setPlainText(lines);
+    m_groupText->setVisible(true);
+    style::placeTwips(m_groupText, kRightBox, m_group.forming ? kPickedTop : kPickTop, kBoxWidth, 855);
+}
+
+CardForm CardEditor::readForm() const
+{
+    CardForm f;
+    f.id = m_text[0]->text();
+    f.name = m_text[1]->text();
+    f.number = m_text[2]->text();
+    f.bank = m_bank->currentText();
+    f.scheme = m_scheme->currentText();
+    f.cvv = m_text[3]->text();
+    f.holder = m_text[4]->text();
+    f.limit = m_text[5]->text();
+    f.expiryYear = m_year->currentText();
+    f.expiryMonth = m_month->currentText();
+    f.billingDay = m_billingDay->currentText();
+    f.dueDay = m_dueDay->currentText();
+    f.autoRepay = m_autoRepay->currentText();
+    f.autoRepayNumber = m_text[6]->text();
+    f.ownLimit = m_ownLimit->currentText();
+    f.group = m_group.gxStr;
+    f.remark = m_text[7]->text();
+    return f;
+}
+
+void CardEditor::save()
+{
+    CardForm form = readForm();
+    SaveResult result = SaveResult::Refused;
+    try {
+        result = saveCard(m_main.ctx(), form);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    // The defaults the save filled in show in their boxes, saved or not.
+    setComboText(m_scheme, form.scheme);
+    m_text[3]->setText(form.cvv);
+    m_text[7]->setText(form.remark);
+    if (result == SaveResult::Saved)
+        closeEditor();
+}
+
+void CardEditor::remove()
+{
+    DeleteResult result = DeleteResult::Cancelled;
+    try {
+        result = deleteCard(m_main.ctx(), m_text[0]->text());
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    if (result == DeleteResult::Deleted)
+        closeEditor();
+}
+
+void CardEditor::closeEditor()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void CardEditor::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (auto* list = qobject_cast<CardList*>(m_main.findWindow(kListName)))
+        list->setEditorOpen(false);
+    // The list is built anew once this close is over. When the whole main
+    // window is closing, it is not: a list opened then would stop the close.
+    QPointer<MainWindow> main(&m_main);
+    QTimer::singleShot(0, &m_main, [main] {
+        if (main && main->isVisible())
+            main->reloadWindow(kListName);
+    });
+}
+
+}  // namespace cards

@@ -1,0 +1,76 @@
+#pragma once
+// frm_0, "信用卡管理": the one window in which a card is added, changed or
+// deleted. The card list opens and fills it; the editor reads its boxes,
+// calls saveCard / deleteCard / the group choices and shows what they return.
+// While it is open the card list cannot open another card; when it closes,
+// the card list is built anew from the table.
+
+#include "CardGroups.h"
+#include "CardLookup.h"
+
+#include <QWidget>
+#include <array>
+
+class MainWindow;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace cards {
+
+struct CardForm;
+
+class CardEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardEditor(MainWindow& main, QWidget* parent = nullptr);
+
+    // The card list's FillCardEditor, in its steps: empty the boxes and fill
+    // every choice list anew (the bank names given), with no group shown ...
+    void resetForFill(const QStringList& bankNames);
+    // ... and, for a stored card, show its columns.
+    void showCard(const CardRecord& card);
+    // A new card: the id box reads "自动编号" and there is no delete button.
+    void setNewCardMode();
+
+    // The group text the save will write.
+    const QString& GxStr() const { return m_group.gxStr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void guardNumbers();
+    void chooseOwnLimit(int index);
+    void pickGroupCard(int index);
+    void chooseAutoRepay(int index);
+    void showGroup();
+    CardForm readForm() const;
+    void save();
+    void remove();
+    void closeEditor();
+
+    MainWindow& m_main;
+    std::array<QLineEdit*, 8> m_text{};  // Text1(0) … Text1(7)
+    QComboBox* m_bank = nullptr;         // Combo1
+    QComboBox* m_billingDay = nullptr;   // Combo2
+    QComboBox* m_dueDay = nullptr;       // Combo3
+    QComboBox* m_ownLimit = nullptr;     // Combo4
+    QComboBox* m_groupPick = nullptr;    // Combo5
+    QComboBox* m_autoRepay = nullptr;    // Combo6
+    QComboBox* m_year = nullptr;         // Combo7
+    QComboBox* m_month = nullptr;        // Combo8
+    QComboBox* m_scheme = nullptr;       // Combo9
+    QPlainTextEdit* m_groupText = nullptr;  // Text2
+    QLabel* m_groupLabel = nullptr;         // Label1(14)
+    QPushButton* m_save = nullptr;          // Command1
+    QPushButton* m_close = nullptr;         // Command2
+    QPushButton* m_delete = nullptr;        // Command3
+    GroupState m_group;
+    bool m_guarding = false;
+    bool m_closed = false;
+};
+
+}  // namespace cards

@@ -1,0 +1,53 @@
+#pragma once
+// frmdocument, "卡片管理": every stored card in a grid, and the way into the
+// card editor. A double-click opens the picked card; "新增信用卡" opens the
+// editor for a new card. The list prepares the editor (FillCardEditor); when
+// the editor closes, the main window builds the list anew.
+
+#include <QWidget>
+
+class FlexGrid;
+class MainWindow;
+class QLabel;
+class QPushButton;
+
+namespace cards {
+
+class CardList : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardList(MainWindow& main, QWidget* parent = nullptr);
+
+    // Fills the grid from the card table, stripes it and sizes its columns.
+    void LoadCardRows();
+    // Opens the card editor and fills its lists; for a stored card
+    // (`existing`), its boxes from grid row gRow.
+    void FillCardEditor(bool existing);
+    // "新增信用卡": the editor for a new card.
+    void newCard();
+
+    // While the editor is open, no other card can be opened from here and
+    // the list cannot be closed; "新增信用卡" still starts a new card in the
+    // open editor, as the main window's new-card command does.
+    void setEditorOpen(bool open);
+    bool editorOpen() const { return m_editorOpen; }
+
+    FlexGrid* grid() const { return m_grid; }
+
+    // The grid row of the last double-click.
+    int gRow = 0;
+
+private:
+    void openPickedCard();
+    // Shows the open editor in front of the list.
+    void showEditor();
+
+    MainWindow& m_main;
+    FlexGrid* m_grid = nullptr;          // MSFlexGrid1
+    QPushButton* m_add = nullptr;        // Command1
+    QPushButton* m_close = nullptr;      // Command2
+    QLabel* m_hint = nullptr;            // Label1
+    bool m_editorOpen = false;
+};
+
+}  // namespace cards
