@@ -30,15 +30,10 @@ const QString kEditorName = QStringLiteral("mivra_0");
 const QString kCaption = QStringLiteral("银行管理");
 
 constexpr int kColumns = 11;
-constexpr int kButtonHeight = 495;
 
-struct Column {
-    const char* heading;
-    int width;  // twips
-};
 // Positions 0 to 10 of a bank. Position 10 (标记) has always been headed 备注
 // here; the stored 备注 (position 11) is shown in the editor only.
-constexpr Column kListColumns[kColumns] = {
+constexpr ListWindow::Column kListColumns[kColumns] = {
     {"编号", 600},      {"银行名称", 2400}, {"简称", 1000},     {"缩写", 1000},
     {"服务电话", 1200}, {"服务电话", 1200}, {"服务电话", 1200}, {"银行网址", 2000},
     {"卡片网址", 2000}, {"卡中心", 2000},   {"备注", 3000},
@@ -63,23 +58,7 @@ QString spokenName(const QString& label)
     return spoken;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
-// Closes the MDI frame that holds `window`, or the window itself.
-void closeFrameOf(QWidget* window)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        frame->close();
-    else
-        window->close();
-}
 
 }  // namespace
 
@@ -110,38 +89,14 @@ void OpenWebAddress(const Platform& platform, int row, int col, const FlexGrid& 
 
 // ------------------------------------------------------------------ bank list
 
-BankListWindow::BankListWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+BankListWindow::BankListWindow(MainWindow& main, QWidget* parent)
+    : ListWindow(main, kListName, kCaption, QStringLiteral("银行列表"), parent), m_grid(grid())
 {
-    setObjectName(kListName);
-    setWindowTitle(kCaption);
-    setAccessibleName(kCaption);
-    setFont(style::songti(9));
-    style::setBackground(this, style::paleYellow());
-    setWindowFlag(Qt::FramelessWindowHint);
-
-    m_add = makeButton(this, QStringLiteral("Command1"), QStringLiteral("新增银行信息"));
-    m_close = makeButton(this, QStringLiteral("Command2"), QStringLiteral("关闭此窗口"));
-    m_hint = new QLabel(QStringLiteral("双击可修改内容！双击网址即可打开网页！"), this);
-    m_hint->setObjectName(QStringLiteral("Label1"));
-    m_grid = new FlexGrid(this);
-    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_grid->setAccessibleName(QStringLiteral("银行列表"));
-
-    // The list fills the main window's inner area, and keeps filling it when
-    // that area changes (a resized main window, scroll bars, the status bar).
-    move(0, 0);
-    resize(main.mdiArea()->viewport()->size());
-    placeControls();
-    main.mdiArea()->viewport()->installEventFilter(this);
-
-    m_grid->setFixedCols(0);
-    m_grid->setFixedRows(0);
-    m_grid->setCols(kColumns);
-    m_grid->setRows(1);
-    for (int c = 0; c < kColumns; ++c) {
-        m_grid->setColWidth(c, kListColumns[c].width);
-        m_grid->setTextMatrix(0, c, QString::fromUtf8(kListColumns[c].heading));
-    }
+    m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增银行信息"), 6360, 1815);
+    m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭此窗口"), 8640, 1815);
+    // The hint stands on the buttons' line, its text level with their captions.
+    m_hint = addHint(QStringLiteral("双击可修改内容！双击网址即可打开网页！"), 240);
+    setColumns(kListColumns);
 
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);
@@ -155,41 +110,6 @@ BankListWindow::BankListWindow(MainWindow& main, QWidget* parent) : QWidget(pare
     connect(m_add, &QPushButton::clicked, this, &BankListWindow::addBank);
     connect(m_close, &QPushButton::clicked, this, &BankListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &BankListWindow::gridDoubleClicked);
-}
-
-bool BankListWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize && watched == m_main.mdiArea()->viewport())
-        fitToInnerArea();
-    return QWidget::eventFilter(watched, event);
-}
-
-void BankListWindow::fitToInnerArea()
-{
-    const QSize inner = m_main.mdiArea()->viewport()->size();
-    // The MDI frame holds the list; sizing the frame sizes the list.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->setGeometry(QRect(QPoint(0, 0), inner));
-    else
-        resize(inner);
-}
-
-void BankListWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeControls();
-}
-
-void BankListWindow::placeControls()
-{
-    const int innerWidth = pixelsToTwips(width(), this);
-    const int innerHeight = pixelsToTwips(height(), this);
-    const int buttonTop = innerHeight - 50 - kButtonHeight;
-    style::placeTwips(m_add, 6360, buttonTop, 1815, kButtonHeight);
-    style::placeTwips(m_close, 8640, buttonTop, 1815, kButtonHeight);
-    // The hint stands on the buttons' line, its text level with their captions.
-    style::placeTwips(m_hint, 240, buttonTop, 0, kButtonHeight);
-    style::placeTwips(m_grid, 0, 0, std::max(innerWidth - 20, 15), std::max(innerHeight - kButtonHeight - 200, 15));
 }
 
 void BankListWindow::addBank()
@@ -216,11 +136,6 @@ void BankListWindow::gridDoubleClicked()
     gBank[11].clear();  // the editor reads the remark from the table
     gBankEdit = true;
     m_main.openWindow(kEditorName);
-}
-
-void BankListWindow::closeWindow()
-{
-    closeFrameOf(this);
 }
 
 // ---------------------------------------------------------------- bank editor
@@ -253,8 +168,8 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
     for (int i = 0; i < 3; ++i)
         m_boxes[3 + i]->setAccessibleDescription(QStringLiteral("服务电话%1").arg(i + 1));
 
-    m_save = makeButton(this, QStringLiteral("Command1"), QStringLiteral("保  存"));
-    QPushButton* quit = makeButton(this, QStringLiteral("Command2"), QStringLiteral("退  出"));
+    m_save = style::button(this, QStringLiteral("Command1"), QStringLiteral("保  存"));
+    QPushButton* quit = style::button(this, QStringLiteral("Command2"), QStringLiteral("退  出"));
     // Graphical buttons in their own colour, as on the rest of this window.
     const QString look = QStringLiteral(
         "QPushButton { background-color: rgb(255, 192, 128); border: 1px solid rgb(170, 120, 70); }"
@@ -316,7 +231,7 @@ void BankEditorWindow::save()
 
 void BankEditorWindow::closeWindow()
 {
-    closeFrameOf(this);
+    style::closeWindow(this);
 }
 
 void BankEditorWindow::closeEvent(QCloseEvent* event)

@@ -4,6 +4,8 @@
 // the editor disables the list while it is open and has it rebuilt when it
 // closes. What is read and written is in BankOps.
 
+#include "ListWindow.h"
+
 #include <QWidget>
 
 class Db;
@@ -27,25 +29,15 @@ void LoadBankRows(Db& db, FlexGrid& grid);
 // address is silently left alone.
 void OpenWebAddress(const Platform& platform, int row, int col, const FlexGrid& grid);
 
-class BankListWindow : public QWidget {
+class BankListWindow : public ListWindow {
     Q_OBJECT
 public:
     explicit BankListWindow(MainWindow& main, QWidget* parent = nullptr);
 
-    FlexGrid* grid() const { return m_grid; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void fitToInnerArea();
-    void placeControls();
     void addBank();
     void gridDoubleClicked();
-    void closeWindow();
 
-    MainWindow& m_main;
     FlexGrid* m_grid = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_close = nullptr;

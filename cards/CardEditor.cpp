@@ -96,15 +96,6 @@ void fillChoices(QComboBox* box, const QStringList& entries, const QString& show
     setComboText(box, shown);
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
@@ -226,9 +217,9 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
     for (const Mark& m : hints)
         plainLabel(this, QStringLiteral("Label4(%1)").arg(n++), QStringLiteral("纯数字"), m.left, m.top);
 
-    m_save = makeButton(this, "Command1", QStringLiteral("保存信用卡"));
-    m_delete = makeButton(this, "Command3", QStringLiteral("删除信用卡"));
-    m_close = makeButton(this, "Command2", QStringLiteral("关闭此窗口"));
+    m_save = style::button(this, QStringLiteral("Command1"), QStringLiteral("保存信用卡"));
+    m_delete = style::button(this, QStringLiteral("Command3"), QStringLiteral("删除信用卡"));
+    m_close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭此窗口"));
     style::placeTwips(m_save, kLeftBox, 4920, 2655, 495);
     style::placeTwips(m_delete, 4440, 4920, 1815, 495);
     style::placeTwips(m_close, kRightBox, 4920, 2655, 495);
@@ -437,10 +428,7 @@ void CardEditor::remove()
 
 void CardEditor::closeEditor()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    style::closeWindow(this);
 }
 
 void CardEditor::closeEvent(QCloseEvent* event)

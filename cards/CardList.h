@@ -4,16 +4,14 @@
 // editor for a new card. The list prepares the editor (FillCardEditor); when
 // the editor closes, the main window builds the list anew.
 
-#include <QWidget>
+#include "ListWindow.h"
 
-class FlexGrid;
-class MainWindow;
 class QLabel;
 class QPushButton;
 
 namespace cards {
 
-class CardList : public QWidget {
+class CardList : public ListWindow {
     Q_OBJECT
 public:
     explicit CardList(MainWindow& main, QWidget* parent = nullptr);
@@ -32,8 +30,6 @@ public:
     void setEditorOpen(bool open);
     bool editorOpen() const { return m_editorOpen; }
 
-    FlexGrid* grid() const { return m_grid; }
-
     // The grid row of the last double-click.
     int gRow = 0;
 
@@ -42,7 +38,6 @@ private:
     // Shows the open editor in front of the list.
     void showEditor();
 
-    MainWindow& m_main;
     FlexGrid* m_grid = nullptr;          // MSFlexGrid1
     QPushButton* m_add = nullptr;        // Command1
     QPushButton* m_close = nullptr;      // Command2

@@ -24,15 +24,6 @@ namespace {
 const QString kName = QStringLiteral("frmdaochu");
 const QString kDefaultFileName = QStringLiteral("MIVRA");
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 ExportWindow::ExportWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
@@ -66,8 +57,8 @@ ExportWindow::ExportWindow(MainWindow& main, QWidget* parent) : QWidget(parent),
     auto* label2 = new QLabel(QStringLiteral(".TXT"), this);
     label2->setObjectName(QStringLiteral("Label2"));
 
-    QPushButton* close = makeButton(this, "Command2", QStringLiteral("关闭窗口"));
-    QPushButton* exportButton = makeButton(this, "Command1", QStringLiteral("导出到文本文件"));
+    QPushButton* close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭窗口"));
+    QPushButton* exportButton = style::button(this, QStringLiteral("Command1"), QStringLiteral("导出到文本文件"));
 
     auto* hint = new QPlainTextEdit(exportHint(main.platform().folders().exports), this);
     hint->setObjectName(QStringLiteral("Text2"));

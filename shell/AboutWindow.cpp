@@ -149,8 +149,5 @@ void AboutWindow::keyPressEvent(QKeyEvent* event)
 
 void AboutWindow::closeWindow()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    style::closeWindow(this);
 }

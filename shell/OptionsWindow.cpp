@@ -43,14 +43,6 @@ QLineEdit* makePasswordBox(QWidget* parent, const char* name, QLabel* label)
     return box;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent)
@@ -80,9 +72,9 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     m_autoStart = new QCheckBox(QStringLiteral("开机启动提醒"), this);
     m_autoStart->setObjectName(QStringLiteral("Check1"));
 
-    QPushButton* ok = makeButton(this, "cmdOK", QStringLiteral("确定"));
-    QPushButton* cancel = makeButton(this, "cmdCancel", QStringLiteral("取消"));
-    m_apply = makeButton(this, "cmdApply", QStringLiteral("应用(&A)"));
+    QPushButton* ok = style::button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"));
+    QPushButton* cancel = style::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
+    m_apply = style::button(this, QStringLiteral("cmdApply"), QStringLiteral("应用(&A)"));
 
     QLabel* label4 = makeLabel(this, "Label4", QStringLiteral("提示：将新密码置为空可直接登陆"), 9);
 
@@ -140,8 +132,5 @@ void OptionsWindow::applyAndClose()
 
 void OptionsWindow::closeWindow()
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    style::closeWindow(this);
 }

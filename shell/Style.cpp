@@ -3,6 +3,8 @@
 #include "Twips.h"
 
 #include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QPalette>
 #include <QWidget>
 
@@ -49,6 +51,23 @@ void placeTwips(QWidget* widget, int left, int top, int width, int height)
 void resizeTwips(QWidget* widget, int width, int height)
 {
     widget->resize(twipsToPixels(width, widget), twipsToPixels(height, widget));
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAccessibleName(QString(caption).remove(u'&'));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void closeWindow(QWidget* window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
 }
 
 QString versionText()

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 namespace style {
@@ -25,6 +26,13 @@ void setBackground(QWidget* widget, const QColor& color);
 // height of 0 keeps the widget's own size hint for it.
 void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 0);
 void resizeTwips(QWidget* widget, int width, int height);
+
+// A push button with its objectName and a caption that is also its
+// accessible name; it does not take Enter from the window's text boxes.
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
+
+// Closes a child window: its MDI frame when it has one, else the widget.
+void closeWindow(QWidget* window);
 
 // The program's version, "2.4.0".
 QString versionText();

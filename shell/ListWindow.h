@@ -1,0 +1,63 @@
+#pragma once
+// What every list window shares: the grid MSFlexGrid1 at the top left, the
+// buttons and the hint on one line along the bottom, and the whole window
+// filling the main window's inner area, following it when that area changes
+// (a resized main window, scroll bars, the status bar).
+//
+// A list window derives from this, adds its buttons and hint, sets its
+// columns and fills the grid; double-clicks come from grid()'s dblClick.
+
+#include <QWidget>
+#include <span>
+#include <vector>
+
+class FlexGrid;
+class MainWindow;
+class QLabel;
+class QPushButton;
+
+class ListWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Column {
+        const char* heading;
+        int width;  // twips
+    };
+    static constexpr int kButtonHeight = 495;  // twips
+
+    // `name` is the window's objectName; `gridName` what a screen reader
+    // calls the grid ("信用卡列表").
+    ListWindow(MainWindow& main, const QString& name, const QString& caption, const QString& gridName,
+               QWidget* parent = nullptr);
+
+    FlexGrid* grid() const { return m_grid; }
+
+    // Sets the grid to these columns (headings in row 0, widths) and one row.
+    void setColumns(std::span<const Column> columns);
+
+    // Closes the list.
+    void closeWindow();
+
+protected:
+    // A button on the bottom line, `left` and `width` in twips.
+    QPushButton* addButton(const QString& name, const QString& caption, int left, int width);
+    // The hint text on the bottom line, from `left` twips.
+    QLabel* addHint(const QString& text, int left);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    MainWindow& m_main;
+
+private:
+    void fitToInnerArea();
+    void placeControls();
+
+    struct BottomItem {
+        QWidget* widget;
+        int left;
+        int width;  // 0: its own width
+    };
+    FlexGrid* m_grid;
+    std::vector<BottomItem> m_bottom;
+};
