@@ -131,9 +131,7 @@ void CardList::showEditor()
 void CardList::setEditorOpen(bool open)
 {
     m_editorOpen = open;
-    m_grid->setEnabled(!open);
-    m_close->setEnabled(!open);
-    m_hint->setEnabled(!open);
+    setEnabled(!open);
 }
 
 void registerCardWindows(MainWindow& main)

@@ -24,9 +24,9 @@ public:
     // "新增信用卡": the editor for a new card.
     void newCard();
 
-    // While the editor is open, no other card can be opened from here and
-    // the list cannot be closed; "新增信用卡" still starts a new card in the
-    // open editor, as the main window's new-card command does.
+    // While the editor is open the list is disabled. The main window's
+    // new-card command still reaches "新增信用卡" and starts a new card in
+    // the open editor.
     void setEditorOpen(bool open);
     bool editorOpen() const { return m_editorOpen; }
 

@@ -382,7 +382,12 @@ void MainWindow::openAndPress(const QString& name, const QString& buttonCaption)
     const auto buttons = window->findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons) {
         if (button->text() == buttonCaption) {
-            button->click();
+            // A list is disabled while its editor is open; the command still
+            // runs the button's action then, as the list's own handler would.
+            if (button->isEnabled())
+                button->click();
+            else
+                emit button->clicked(false);
             return;
         }
     }

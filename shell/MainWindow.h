@@ -47,7 +47,8 @@ public:
     QWidget* findWindow(const QString& name) const;
     // Closes a window and opens it again, so that its list is filled anew.
     QWidget* reloadWindow(const QString& name);
-    // Opens a window and presses its button with this caption ("新增消费").
+    // Opens a window and presses its button with this caption ("新增消费"),
+    // also while the window is disabled by its open editor.
     void openAndPress(const QString& name, const QString& buttonCaption);
     // Opens a window with one check box ticked and another cleared.
     void openAndCheck(const QString& name, const QString& tick, const QString& clear);

@@ -265,6 +265,10 @@ TEST_F(MainWindowTest, WindowsOpenOnceAndNewCommandsPressTheAddButton)
     EXPECT_EQ(w.openWindow(QStringLiteral("nothing here")), nullptr);
     w.findChild<QAction*>(QStringLiteral("mnuguanli新增消费"))->trigger();
     EXPECT_EQ(list->addPressed, 1);
+    // A list disabled by its open editor still takes the command.
+    list->setEnabled(false);
+    w.findChild<QAction*>(QStringLiteral("mnuguanli新增消费"))->trigger();
+    EXPECT_EQ(list->addPressed, 2);
     // Other commands reach the platform layer.
     w.findChild<QAction*>(QStringLiteral("mnuchaxun近期还款"))->trigger();
     w.findChild<QAction*>(QStringLiteral("mnuHelphelp"))->trigger();
