@@ -1,5 +1,6 @@
 #include "LoginWindow.h"
 
+#include "ErrorReport.h"
 #include "Password.h"
 #include "Prompter.h"
 #include "Style.h"
@@ -53,7 +54,15 @@ LoginWindow::LoginWindow(Db& db, Prompter& prompter, QWidget* parent)
 
 void LoginWindow::tryLogin()
 {
-    if (password::checkLogin(m_db, m_password->text())) {
+    bool accepted = false;
+    try {
+        accepted = password::checkLogin(m_db, m_password->text());
+    } catch (const std::exception& e) {
+        // Upgrading a password kept in the clear writes to the file.
+        reportDatabaseError(m_prompter, e);
+        return;
+    }
+    if (accepted) {
         OK = true;
         accept();
         return;
