@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Context.h"
 #include "Dates.h"
+#include "Db.h"
+#include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "Platform.h"
 #include "Prompter.h"
@@ -424,7 +426,12 @@ void MainWindow::load()
     openWindow(QStringLiteral("frmdocchaxun"));
     m_timer->start();
     tick();
-    Add_TbTool();
+    try {
+        Add_TbTool();
+    } catch (const DbError& e) {
+        // The program still runs without its drop-down menus; say why they are empty.
+        reportDatabaseError(m_ctx.prompter, e);
+    }
 }
 
 void MainWindow::restoreGeometryFromSettings()

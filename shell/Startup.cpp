@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Context.h"
 #include "Database.h"
+#include "ErrorReport.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "MessageBoxPrompter.h"
@@ -36,8 +37,16 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     if (!db)
         return 1;
 
-    gAutoUpdate = readPwdRow(*db).autoUpdate;
-    if (password::loginNeeded(*db)) {
+    bool loginNeeded = false;
+    try {
+        const PwdRow pwd = readPwdRow(*db);
+        gAutoUpdate = pwd.autoUpdate;
+        loginNeeded = !pwd.password.isEmpty();
+    } catch (const DbError& e) {
+        reportDatabaseError(prompter, e);
+        return 1;
+    }
+    if (loginNeeded) {
         LoginWindow login(*db, prompter);
         prompter.setParent(&login);
         login.exec();
