@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Context.h"
 #include "Db.h"
+#include "ErrorReport.h"
 #include "MessageBoxPrompter.h"
 #include "ProgramStart.h"
 #include "Statements.h"
@@ -22,6 +23,11 @@ int main(int argc, char* argv[])
         return 1;
     SystemClock clock;
     Context ctx{*db, prompter, clock};
-    RecomputeStatements(ctx, OverdueWarning::On);
+    try {
+        RecomputeStatements(ctx, OverdueWarning::On);
+    } catch (const DbError& e) {
+        reportDatabaseError(prompter, e);
+        return 1;
+    }
     return 0;
 }
