@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
@@ -99,7 +100,13 @@ MainWindow::MainWindow(Context& ctx, const Platform& platform, QWidget* parent)
     setWindowTitle(appTitle());
     setWindowIcon(QIcon(QStringLiteral(":/paydove.png")));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
-    m_mdi->setBackground(style::paleYellow());
+    // The area's background picture: pale yellow deepening towards the
+    // bottom, so that the pale yellow child windows without border stand out.
+    QLinearGradient backdrop(0, 0, 0, 1);
+    backdrop.setCoordinateMode(QGradient::StretchToDeviceMode);
+    backdrop.setColorAt(0, style::paleYellow().darker(106));
+    backdrop.setColorAt(1, style::paleYellow().darker(125));
+    m_mdi->setBackground(backdrop);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
