@@ -83,8 +83,11 @@ QComboBox* makeCombo(QWidget* parent, const char* name)
 }
 
 // Shows `text` from its first character: a narrow box cuts off its end, not its start.
+// The box's chosen entry follows the text (none when the text is no entry),
+// so that the arrow keys or the mouse wheel step on from what is shown.
 void setComboText(QComboBox* box, const QString& text)
 {
+    box->setCurrentIndex(box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     box->setEditText(text);
     box->lineEdit()->setCursorPosition(0);
 }

@@ -259,6 +259,9 @@ TEST_F(CardWindowsTest, DoubleClickedCardFillsTheEditor)
         EXPECT_EQ(combo(9)->currentText(), QStringLiteral("银联/维萨"));
         EXPECT_EQ(combo(7)->currentText(), QString::fromUtf8(c.year));
         EXPECT_EQ(combo(8)->currentText(), QString::fromUtf8(c.month));
+        // The chosen entry is the one shown: the arrow keys step on from it.
+        EXPECT_EQ(combo(7)->itemText(combo(7)->currentIndex()), QString::fromUtf8(c.year));
+        EXPECT_EQ(combo(4)->itemText(combo(4)->currentIndex()), combo(4)->currentText());
         EXPECT_EQ(combo(6)->currentText(), QString::fromUtf8(c.autoRepay));
         EXPECT_EQ(text1(6)->text(), QString::fromUtf8(c.account));
         EXPECT_FALSE(text1(6)->isEnabled());
