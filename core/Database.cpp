@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,22 +23,45 @@ QString describe(const QString& path, const QString& why)
     return QStringLiteral("无法打开数据文件“%1”：%2\n文件没有被改动。").arg(QDir::toNativeSeparators(path), why);
 }
 
-std::unique_ptr<Db> create(const QString& path, const QByteArray& key)
+// Builds a new ledger beside `path` under a name of its own and then moves it
+// into place only if no file of that name exists by then: two programs
+// starting together on a first run never remove or overwrite each other's
+// file. False when another program got there first; its file is then opened
+// as any existing file.
+bool create(const QString& path, const QByteArray& key)
 {
+    const QString building = path + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
+    const auto discard = [&] {
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
+    };
+    {
+        // The ledger holds card numbers and CVVs: readable by its owner only,
+        // from the moment the file exists.
+        QFile file(building);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            const QString why = file.errorString();
+            discard();
+            throw OpenError(QStringLiteral("无法创建数据文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
+        }
+    }
     try {
-        auto db = Db::open(path, key, true);
+        auto db = Db::open(building, key, false);
         Transaction tx(*db);
         schema::create(*db);
         tx.commit();
-        db->execScript("PRAGMA journal_mode = WAL");
-        return db;
     } catch (const DbError& e) {
-        // Leave no half-made file behind.
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
+        discard();
         throw OpenError(QStringLiteral("无法创建数据文件“%1”：%2").arg(QDir::toNativeSeparators(path), e.text()));
     }
+    // QFile::rename never replaces an existing file.
+    if (QFile::rename(building, path))
+        return true;
+    discard();
+    if (QFileInfo::exists(path))
+        return false;
+    throw OpenError(QStringLiteral("无法创建数据文件“%1”。").arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace
@@ -46,7 +70,7 @@ std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key)
 {
     const QString path = databasePath(folder);
     if (!QFileInfo::exists(path))
-        return create(path, key);
+        create(path, key);
 
     std::unique_ptr<Db> db;
     try {

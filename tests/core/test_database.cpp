@@ -44,6 +44,11 @@ TEST(Database, CreatesAnEncryptedFileThatReopensWithItsKey)
     }
     const QByteArray head = fileBytes(databasePath(dir.path())).left(16);
     EXPECT_NE(head, QByteArray("SQLite format 3\0", 16));
+    // Card numbers and CVVs: the owner's alone. Nothing is left from building it.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile::permissions(databasePath(dir.path())) & others);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("mivra.dat")});
 
     auto db = OpenDatabase(dir.path(), kKey);
     EXPECT_EQ(readText(*db, R"(SELECT "名称" FROM bank)").toStdString(), "招商银行");
