@@ -32,6 +32,10 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
 {
     Db& db = ctx.db;
     const QDate today = ctx.clock.today();
+    // Reads and writes in one transaction, so that the sums come from one
+    // moment even while the other program writes; the warning waits until
+    // the transaction is over, not to hold the file while the user reads it.
+    Transaction tx(db);
 
     std::vector<CardCycle> cards;
     std::unordered_map<std::string, std::size_t> byKey;  // 卡号id text -> card
@@ -54,7 +58,7 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
     // One pass over every transaction. Stored dates are ISO text, so comparing
     // the text compares the times; the cycle dates carry no time of day, so a
     // transaction on the billing day after midnight falls after it.
-    const std::string overdueBefore = utf8(dates::toDbText(today.addDays(-50)));
+    const std::string overdueBefore = utf8(today.addDays(-50).toString(Qt::ISODate));
     {
         Statement st = db.prepare(R"(SELECT "卡号id", "是否还款", "消费日期", "消费金额" FROM cardliushui)");
         while (st.next()) {
@@ -67,8 +71,9 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
             const Money amount = st.money(3);
             if (!repaid) {
                 (date <= card.cycle ? card.due : card.spent) += amount;
-                // More than 50 whole days old: dated before midnight 50 days ago.
-                if (date < overdueBefore)
+                // More than 50 whole days old: its day, with any time of day
+                // left out, is before the day 50 days ago.
+                if (date.substr(0, 10) < overdueBefore)
                     card.overdue = true;
             } else {
                 (date > card.previousCycle ? card.repaid : card.older) += amount;
@@ -90,18 +95,7 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
             }
         }
     }
-    if (warning == OverdueWarning::On) {
-        const std::size_t walked = std::min(reached + 1, cards.size());
-        for (std::size_t i = 0; i < walked; ++i) {
-            if (cards[i].overdue) {
-                ctx.prompter.tell(QStringLiteral("您有超过50天未还款的消费记录！请注意核对 ..."));
-                break;
-            }
-        }
-    }
-
     const QString remark = dates::shortDate(today) + QStringLiteral("更新");
-    Transaction tx(db);
     for (std::size_t i = 0; i < reached; ++i) {
         const CardCycle& card = cards[i];
         db.execute(
@@ -112,5 +106,16 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
             card.repaid + card.older, remark, QString::number(card.id));
     }
     tx.commit();
+
+    if (warning == OverdueWarning::On) {
+        const std::size_t walked = std::min(reached + 1, cards.size());
+        for (std::size_t i = 0; i < walked; ++i) {
+            if (cards[i].overdue) {
+                ctx.prompter.tell(QStringLiteral("您有超过50天未还款的消费记录！请注意核对 ..."));
+                break;
+            }
+        }
+    }
+
     return reached == cards.size();
 }

@@ -167,6 +167,15 @@ TEST(RecomputeStatements, ReminderWarnsOnceAboutOldUnpaidSpending)
         const auto unpaid = std::count_if(c.ages.begin(), c.ages.end(), [](const auto& a) { return !a.second; });
         EXPECT_EQ(ledger.statement(card).due, Money::fromYuan(unpaid));
     }
+    // A date kept without its time of day counts by its day alone.
+    for (const auto& [age, warned] : {std::pair{50, false}, std::pair{51, true}}) {
+        Ledger ledger;
+        const auto card = ledger.addCard(QStringLiteral("4392"), QStringLiteral("5"));
+        ledger.addSpending(card, ledger.clock().today().addDays(-age).toString(Qt::ISODate), yuan("1"));
+        if (warned)
+            ledger.prompter().expect(kOverdue);
+        EXPECT_TRUE(RecomputeStatements(ledger.ctx(), OverdueWarning::On));
+    }
 }
 
 }  // namespace
