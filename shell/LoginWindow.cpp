@@ -29,6 +29,7 @@ LoginWindow::LoginWindow(Db& db, Prompter& prompter, QWidget* parent)
     label->setBuddy(m_password);
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(style::passwordStars());
     m_password->setAccessibleName(QStringLiteral("密码"));
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);

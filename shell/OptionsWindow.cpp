@@ -35,6 +35,7 @@ QLineEdit* makePasswordBox(QWidget* parent, const char* name, QLabel* label)
     box->setFont(style::songti(10.5));
     // A password on screen can be read over the user's shoulder: keep it hidden.
     box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(style::passwordStars());
     label->setBuddy(box);
     QString spoken = label->text();
     if (spoken.endsWith(QChar(0xFF1A)) || spoken.endsWith(QLatin1Char(':')))
@@ -115,9 +116,9 @@ void OptionsWindow::apply()
     try {
         if (applyOptions(m_ctx, m_platform, input) == ApplyResult::Applied)
             m_apply->setEnabled(false);
-    } catch (const DbError& e) {
-        // The write was rolled back; the old password still holds.
-        m_ctx.prompter.tell(QStringLiteral("密码没有保存：") + e.text());
+    } catch (const std::exception& e) {
+        // The write was rolled back (or hashing failed first); the old password still holds.
+        m_ctx.prompter.tell(QStringLiteral("密码没有保存：") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -70,6 +70,11 @@ void closeWindow(QWidget* window)
         window->close();
 }
 
+QString passwordStars()
+{
+    return QStringLiteral("QLineEdit { lineedit-password-character: 42; }");
+}
+
 QString versionText()
 {
     return QStringLiteral(PAYDOVE_VERSION);

@@ -34,6 +34,9 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 // Closes a child window: its MDI frame when it has one, else the widget.
 void closeWindow(QWidget* window);
 
+// A style sheet for a password box that shows "*" for each character typed.
+QString passwordStars();
+
 // The program's version, "2.4.0".
 QString versionText();
 

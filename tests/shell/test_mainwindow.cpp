@@ -372,6 +372,7 @@ TEST(LoginWindow, AcceptsOnlyTheExactPassword)
 
     ledger.prompter().expect(QStringLiteral("密码错误，再试一次！"));
     QTest::keyClicks(box, QStringLiteral("SECRET"));
+    EXPECT_EQ(box->displayText().toStdString(), "******");
     ok->click();
     EXPECT_EQ(ledger.prompter().prompts().back().title.toStdString(), "登录");
     EXPECT_FALSE(login.OK);
