@@ -253,7 +253,7 @@ void MainWindow::buildToolbar()
                 reloadWindow(child->objectName());
         });
         connect(menu, &QMenu::triggered, this,
-                [this, button](QAction* item) { filterActiveWindow(button, item->text()); });
+                [this, button](QAction* item) { filterActiveWindow(button, item->property("itemText").toString()); });
         m_toolbar->addWidget(tool);
         m_dropDowns.insert(static_cast<int>(button), tool);
     }
@@ -347,7 +347,15 @@ QWidget* MainWindow::openWindow(const QString& name)
     const auto found = m_factories.constFind(name);
     if (found == m_factories.cend())
         return nullptr;
-    QWidget* widget = found->factory(*this);
+    QWidget* widget = nullptr;
+    try {
+        widget = found->factory(*this);
+    } catch (const std::exception& e) {
+        // A window that cannot be built (its list could not be read) stays
+        // closed; the program goes on.
+        reportDatabaseError(m_ctx.prompter, e);
+        return nullptr;
+    }
     if (!widget)
         return nullptr;
     widget->setObjectName(name);
@@ -377,7 +385,8 @@ QWidget* MainWindow::openWindow(const QString& name)
 QWidget* MainWindow::reloadWindow(const QString& name)
 {
     if (QWidget* open = findWindow(name)) {
-        frameOf(open)->close();
+        if (!frameOf(open)->close())
+            return open;  // it would not close: keep the one instance
         m_open.remove(name);
     }
     return openWindow(name);
@@ -552,8 +561,10 @@ void MainWindow::Add_TbTool()
         for (const MenuItem& item : items) {
             if (unique && !C_So(static_cast<int>(button), item.text))
                 continue;
-            QAction* action = menu->addAction(item.text);
+            // "&" in a bank's name is a letter, not a shortcut mark.
+            QAction* action = menu->addAction(QString(item.text).replace(u'&', QStringLiteral("&&")));
             action->setData(item.key);
+            action->setProperty("itemText", item.text);
         }
     }
 }
@@ -565,7 +576,7 @@ bool MainWindow::C_So(int position, const QString& text) const
         return true;
     const auto items = tool->menu()->actions();
     for (const QAction* item : items) {
-        if (item->text() == text)
+        if (item->property("itemText").toString() == text)
             return false;
     }
     return true;

@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, DropDownMenusListBanksCardsDatesAndDistinctDays)
     EXPECT_EQ(days.back().toStdString(), "2024/5/12");
 
     Db& db = ledger.db();
-    db.execute(R"(INSERT INTO bank ("名称", "简称") VALUES ('招商银行', '招行'), ('工商银行', '工行'))");
+    db.execute(R"(INSERT INTO bank ("名称", "简称") VALUES ('招商银行', '招行'), ('工商银行', '工行'), ('A&B银行', 'AB'))");
     const auto a = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
     const auto b = ledger.addCard(QStringLiteral("2222"), QStringLiteral("5"));
     ledger.addCard(QStringLiteral("3333"), QStringLiteral("20"));
@@ -197,7 +197,10 @@ TEST_F(MainWindowTest, DropDownMenusListBanksCardsDatesAndDistinctDays)
     db.execute(R"(UPDATE card SET "最后还款日" = '10' WHERE "编号" = ?1)", a);
     db.execute(R"(UPDATE card SET "最后还款日" = '11' WHERE "编号" = ?1)", b);
     w.Add_TbTool();
-    EXPECT_EQ(menuTexts(DropDown::Bank), (QStringList{"招商银行", "工商银行"}));
+    // A "&" in a name is shown as itself, not taken as a shortcut mark.
+    EXPECT_EQ(menuTexts(DropDown::Bank), (QStringList{"招商银行", "工商银行", "A&&B银行"}));
+    EXPECT_EQ(w.dropDownButton(DropDown::Bank)->menu()->actions().back()->property("itemText").toString(),
+              QStringLiteral("A&B银行"));
     EXPECT_EQ(menuTexts(DropDown::Card), (QStringList{"1111", "2222", "3333"}));
     EXPECT_EQ(w.dropDownButton(DropDown::Card)->menu()->actions().front()->data().toString(),
               QStringLiteral("%1ka").arg(a));
