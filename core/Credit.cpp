@@ -3,6 +3,7 @@
 #include "AppExit.h"
 #include "Context.h"
 #include "Db.h"
+#include "ErrorReport.h"
 #include "Prompter.h"
 
 void AdjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money amount)
@@ -38,7 +39,7 @@ void AdjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money 
                                          shortfall, static_cast<std::int64_t>(id))
                             : 0;
     if (raised == 0) {
-        ctx.prompter.tell(QStringLiteral("系统错误！错误号MOD_EDITZHANG_01"));
+        ctx.prompter.tell(errorcode::creditCardMissing());
         exitProgram(1);
     }
     tx.commit();
