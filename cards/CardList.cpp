@@ -61,6 +61,10 @@ CardList::CardList(MainWindow& main, QWidget* parent)
     });
 
     LoadCardRows();
+    // Built anew while an editor is open (the toolbar reloaded the editor):
+    // the list stays disabled until that editor closes.
+    if (m_main.findWindow(kEditorName))
+        setEditorOpen(true);
 }
 
 void CardList::LoadCardRows()

@@ -187,6 +187,14 @@ TEST_F(CardWindowsTest, NewCardCommandOpensAFilledNewCardEditorAndTwiceFillsTheL
     }
     auto* frame = qobject_cast<QMdiSubWindow*>(editor()->parentWidget());
     EXPECT_EQ(frame->pos(), QPoint(twipsToPixels(1500, editor()), 0));
+
+    // The toolbar's reload of the active editor rebuilds the list behind it,
+    // still disabled while an editor is open.
+    window->reloadWindow(QStringLiteral("frm_0"));
+    settle();
+    ASSERT_TRUE(editor());
+    ASSERT_TRUE(list());
+    EXPECT_FALSE(list()->isEnabled());
 }
 
 TEST_F(CardWindowsTest, WithoutBanksTheBankBoxSaysSo)
