@@ -238,12 +238,14 @@ SaveResult saveCard(Context& ctx, CardForm& f)
     Money oldLimit;
     if (f.isNew()) {
         if (numberTaken(db, f.number)) {
+            tx.rollback();
             ctx.prompter.tell(QStringLiteral("卡号已存在！"));
             return SaveResult::Duplicate;
         }
     } else {
         const std::optional<Money> stored = storedLimit(db, *existingId);
         if (!stored) {
+            tx.rollback();
             ctx.prompter.tell(QStringLiteral("数据库出错！"));
             return SaveResult::Missing;
         }

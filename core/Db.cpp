@@ -272,8 +272,14 @@ void Transaction::commit()
 
 Transaction::~Transaction()
 {
+    rollback();
+}
+
+void Transaction::rollback() noexcept
+{
     if (m_done || !m_db.inTransaction())
         return;
+    m_done = true;
     if (m_outer) {
         sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {

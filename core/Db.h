@@ -152,6 +152,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    // Gives up now rather than when the guard leaves scope, e.g. before a
+    // message, so that the file is not held while the user reads it.
+    void rollback() noexcept;
 
 private:
     Db& m_db;
