@@ -147,7 +147,12 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, bool cr
 {
     sqlite3* handle = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+#ifdef Q_OS_WIN
+    // sqlite takes UTF-8 file names on Windows, not the ANSI code page.
+    const QByteArray nativePath = path.toUtf8();
+#else
     const QByteArray nativePath = QFile::encodeName(path);
+#endif
     const int rc = sqlite3_open_v2(nativePath.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = errorText(handle, rc, {});
