@@ -44,23 +44,6 @@ constexpr DropDown kDropDowns[] = {DropDown::Bank, DropDown::Card, DropDown::Dat
 
 const QString kDropDownTip = QStringLiteral("下拉搜索，单击返回");
 
-QString dropDownKey(DropDown button)
-{
-    switch (button) {
-    case DropDown::Bank:
-        return QStringLiteral("银行");
-    case DropDown::Card:
-        return QStringLiteral("卡号");
-    case DropDown::Date:
-        return QStringLiteral("日期");
-    case DropDown::BillingDay:
-        return QStringLiteral("帐单日");
-    case DropDown::DueDay:
-        return QStringLiteral("还款日");
-    }
-    return {};
-}
-
 // Opens the status bar's panels' link when one is clicked.
 class PanelClickFilter final : public QObject {
 public:
@@ -505,6 +488,22 @@ void MainWindow::closeActiveWindow()
         close();
 }
 
+namespace {
+
+// Cut, copy or paste in a text box of any kind.
+template <typename Editor>
+void edit(Editor* editor, int which)
+{
+    if (which == 0)
+        editor->cut();
+    else if (which == 1)
+        editor->copy();
+    else
+        editor->paste();
+}
+
+}  // namespace
+
 void MainWindow::editCommand(int which)
 {
     QWidget* focus = QApplication::focusWidget();
@@ -513,26 +512,11 @@ void MainWindow::editCommand(int which)
     if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
         focus = combo->lineEdit();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (which == 0)
-            line->cut();
-        else if (which == 1)
-            line->copy();
-        else
-            line->paste();
+        edit(line, which);
     } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
-        if (which == 0)
-            text->cut();
-        else if (which == 1)
-            text->copy();
-        else
-            text->paste();
+        edit(text, which);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-        if (which == 0)
-            plain->cut();
-        else if (which == 1)
-            plain->copy();
-        else
-            plain->paste();
+        edit(plain, which);
     } else if (auto* grid = qobject_cast<FlexGrid*>(focus); grid && which == 1) {
         const QString selected = grid->selectedText();
         if (!selected.isEmpty())

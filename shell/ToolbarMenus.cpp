@@ -49,21 +49,40 @@ QList<MenuItem> dropDownItems(Db& db, DropDown button, const QDate& today)
     return items;
 }
 
+namespace {
+
+// Each drop-down button: its key (also its caption) and the heading word its
+// items filter on.
+struct ButtonWords {
+    DropDown button;
+    const char* key;
+    const char* word;
+};
+constexpr ButtonWords kButtonWords[] = {
+    {DropDown::Bank, "银行", "发卡行"},         {DropDown::Card, "卡号", "卡号"},
+    {DropDown::Date, "日期", "日期"},           {DropDown::BillingDay, "帐单日", "帐单日"},
+    {DropDown::DueDay, "还款日", "最后还款日"},
+};
+
+const ButtonWords& wordsOf(DropDown button)
+{
+    for (const ButtonWords& w : kButtonWords) {
+        if (w.button == button)
+            return w;
+    }
+    return kButtonWords[0];
+}
+
+}  // namespace
+
+QString dropDownKey(DropDown button)
+{
+    return QString::fromUtf8(wordsOf(button).key);
+}
+
 QString searchWord(DropDown button)
 {
-    switch (button) {
-    case DropDown::Bank:
-        return QStringLiteral("发卡行");
-    case DropDown::Card:
-        return QStringLiteral("卡号");
-    case DropDown::Date:
-        return QStringLiteral("日期");
-    case DropDown::BillingDay:
-        return QStringLiteral("帐单日");
-    case DropDown::DueDay:
-        return QStringLiteral("最后还款日");
-    }
-    return {};
+    return QString::fromUtf8(wordsOf(button).word);
 }
 
 void filterGridRows(FlexGrid& grid, const QString& word, const QString& itemText)

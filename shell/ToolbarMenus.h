@@ -21,6 +21,8 @@ struct MenuItem {
 // before duplicates are dropped.
 QList<MenuItem> dropDownItems(Db& db, DropDown button, const QDate& today);
 
+// A button's key, which is also its caption ("银行").
+QString dropDownKey(DropDown button);
 // The heading word that a button's items filter on.
 QString searchWord(DropDown button);
 
