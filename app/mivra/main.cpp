@@ -1,4 +1,4 @@
-// mivra, the ledger.
+// mivra, the ledger: puts the shell and the subsystems together.
 
 #include "Register.h"
 #include "Startup.h"

@@ -1,6 +1,5 @@
-# Resources of the shell, the user guide beside the built programs, and the
-# install rules. Included from shell/CMakeLists.txt once the targets `shell`
-# and `mivra` exist; `start` comes later, from reminder/.
+# The user guide beside the built programs, and the install rules. Included
+# from app/CMakeLists.txt once both programs exist.
 #
 # Both programs look for mivra.dat and 使用说明.txt in their own folder, so
 # they are installed together into one private folder, <libdir>/paydove,
@@ -8,14 +7,7 @@
 
 include(GNUInstallDirs)
 
-set(_paydove_resources "${CMAKE_CURRENT_LIST_DIR}/resources")
-
-# The icon, as ":/paydove.png". The windows that show it register the
-# resources themselves (Q_INIT_RESOURCE), so that the linker keeps them out of
-# the static library; the define tells them the resources are there.
-set_target_properties(shell PROPERTIES AUTORCC ON)
-target_sources(shell PRIVATE "${_paydove_resources}/paydove.qrc")
-target_compile_definitions(shell PRIVATE PAYDOVE_ICON_RESOURCE)
+set(_paydove_resources "${CMAKE_SOURCE_DIR}/shell/resources")
 
 # 帮助 (F1) opens 使用说明.txt from the programs' folder; keep a current copy
 # there in the build tree too, so that the built program finds it.
@@ -39,15 +31,8 @@ add_dependencies(mivra paydove_guide)
 set(PAYDOVE_PROGRAM_DESTINATION "${CMAKE_INSTALL_LIBDIR}/paydove"
     CACHE INTERNAL "Where mivra, start and the user guide are installed, relative to the prefix")
 
-install(TARGETS mivra RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
+install(TARGETS mivra start RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
 install(FILES "${_paydove_guide}" DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
-
-# `start` is defined in reminder/, after this file runs, and install(TARGETS)
-# needs the target to exist: install it at the end of the top directory.
-function(paydove_install_reminder)
-  install(TARGETS start RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
-endfunction()
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL paydove_install_reminder)
 
 # The menu entry names the program by its absolute path. The prefix is read
 # when installing, so that `cmake --install --prefix` gives the right one.
