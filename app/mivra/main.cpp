@@ -1,7 +1,10 @@
 // mivra, the ledger: puts the shell and the subsystems together.
 
-#include "Register.h"
 #include "Startup.h"
+#include "calculators/Register.h"
+#include "cards/Register.h"
+#include "instalments/Register.h"
+#include "ledger/Register.h"
 
 #include <QApplication>
 
@@ -10,6 +13,9 @@ namespace {
 void registerWindows(MainWindow& main)
 {
     cards::registerWindows(main);
+    ledger::registerWindows(main);
+    instalments::registerWindows(main);
+    calculators::registerWindows(main);
 }
 }  // namespace
 

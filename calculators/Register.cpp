@@ -1,0 +1,7 @@
+#include "Register.h"
+
+namespace calculators {
+
+void registerWindows(MainWindow&) {}
+
+}  // namespace calculators

@@ -1,0 +1,7 @@
+#include "Register.h"
+
+namespace instalments {
+
+void registerWindows(MainWindow&) {}
+
+}  // namespace instalments

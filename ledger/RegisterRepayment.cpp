@@ -1,0 +1,7 @@
+#include "Register.h"
+
+namespace ledger {
+
+void registerRepaymentWindows(MainWindow&) {}
+
+}  // namespace ledger

@@ -1,0 +1,7 @@
+#include "Register.h"
+
+namespace ledger {
+
+void registerSpendingWindows(MainWindow&) {}
+
+}  // namespace ledger

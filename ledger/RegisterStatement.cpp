@@ -1,0 +1,7 @@
+#include "Register.h"
+
+namespace ledger {
+
+void registerStatementWindow(MainWindow&) {}
+
+}  // namespace ledger
