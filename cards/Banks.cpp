@@ -206,8 +206,7 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
         for (int i = 0; i < kColumns; ++i)
             m_boxes[i]->setText(gBank[static_cast<std::size_t>(i) + 1]);
     }
-    if (QWidget* list = main.findWindow(kListName))
-        list->setEnabled(false);
+    ListWindow::editorOpened(main, kListName);
 
     connect(m_save, &QPushButton::clicked, this, &BankEditorWindow::save);
     connect(quit, &QPushButton::clicked, this, &BankEditorWindow::closeWindow);
@@ -242,8 +241,8 @@ void BankEditorWindow::closeEvent(QCloseEvent* event)
     m_closed = true;
     // Saved or not, the list is enabled again and rebuilt from the table. A
     // list already closed (the main window closing all its children) stays closed.
-    if (QWidget* list = m_main.findWindow(kListName)) {
-        list->setEnabled(true);
+    if (auto* list = qobject_cast<ListWindow*>(m_main.findWindow(kListName))) {
+        list->setEditorOpen(false);
         m_main.reloadWindow(kListName);
     }
 }

@@ -1,6 +1,6 @@
 #include "CardEditor.h"
 
-#include "CardList.h"
+#include "ListWindow.h"
 #include "CardOps.h"
 #include "Context.h"
 #include "ErrorReport.h"
@@ -14,10 +14,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
-#include <QTimer>
 #include <algorithm>
 
 namespace cards {
@@ -251,8 +249,7 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
 
     showGroup();
 
-    if (auto* list = qobject_cast<CardList*>(m_main.findWindow(kListName)))
-        list->setEditorOpen(true);
+    ListWindow::editorOpened(m_main, kListName);
 }
 
 void CardEditor::resetForFill(const QStringList& bankNames)
@@ -440,15 +437,7 @@ void CardEditor::closeEvent(QCloseEvent* event)
     if (m_closed)
         return;
     m_closed = true;
-    if (auto* list = qobject_cast<CardList*>(m_main.findWindow(kListName)))
-        list->setEditorOpen(false);
-    // The list is built anew once this close is over. When the whole main
-    // window is closing, it is not: a list opened then would stop the close.
-    QPointer<MainWindow> main(&m_main);
-    QTimer::singleShot(0, &m_main, [main] {
-        if (main && main->isVisible())
-            main->reloadWindow(kListName);
-    });
+    ListWindow::editorClosed(m_main, kListName);
 }
 
 }  // namespace cards

@@ -12,11 +12,7 @@
 #include "Twips.h"
 
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
-#include <algorithm>
 
 namespace cards {
 
@@ -48,23 +44,9 @@ CardList::CardList(MainWindow& main, QWidget* parent)
     connect(m_add, &QPushButton::clicked, this, &CardList::newCard);
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &CardList::openPickedCard);
-    // The list covers the whole area: brought forward while a card is being
-    // edited, it would hide the editor. The editor stays in front.
-    // The area raises the list only after it says so; the editor is brought
-    // back once that is done.
-    connect(main.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (m_editorOpen && sub && sub->widget() == this)
-            QTimer::singleShot(0, this, [this] {
-                if (m_editorOpen && m_main.findWindow(kEditorName))
-                    showEditor();
-            });
-    });
 
     LoadCardRows();
-    // Built anew while an editor is open (the toolbar reloaded the editor):
-    // the list stays disabled until that editor closes.
-    if (m_main.findWindow(kEditorName))
-        setEditorOpen(true);
+    setEditor(kEditorName);
 }
 
 void CardList::LoadCardRows()
@@ -122,20 +104,6 @@ void CardList::FillCardEditor(bool existing)
         editor->showCard(card);
     }
     showEditor();
-}
-
-void CardList::showEditor()
-{
-    QWidget* editor = m_main.openWindow(kEditorName);
-    // Activating a window that is already active does not raise it.
-    if (editor && editor->parentWidget())
-        editor->parentWidget()->raise();
-}
-
-void CardList::setEditorOpen(bool open)
-{
-    m_editorOpen = open;
-    setEnabled(!open);
 }
 
 void registerCardWindows(MainWindow& main)

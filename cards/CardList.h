@@ -24,25 +24,16 @@ public:
     // "新增信用卡": the editor for a new card.
     void newCard();
 
-    // While the editor is open the list is disabled. The main window's
-    // new-card command still reaches "新增信用卡" and starts a new card in
-    // the open editor.
-    void setEditorOpen(bool open);
-    bool editorOpen() const { return m_editorOpen; }
-
     // The grid row of the last double-click.
     int gRow = 0;
 
 private:
     void openPickedCard();
-    // Shows the open editor in front of the list.
-    void showEditor();
 
     FlexGrid* m_grid = nullptr;          // MSFlexGrid1
     QPushButton* m_add = nullptr;        // Command1
     QPushButton* m_close = nullptr;      // Command2
     QLabel* m_hint = nullptr;            // Label1
-    bool m_editorOpen = false;
 };
 
 }  // namespace cards

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 ListWindow::ListWindow(MainWindow& main, const QString& name, const QString& caption, const QString& gridName,
@@ -45,6 +47,57 @@ void ListWindow::setColumns(std::span<const Column> columns)
 void ListWindow::closeWindow()
 {
     style::closeWindow(this);
+}
+
+void ListWindow::setEditor(const QString& editorName)
+{
+    m_editorName = editorName;
+    // The list covers the whole area: brought forward while its editor is
+    // open, it would hide the editor. The area raises the list only after it
+    // says so; the editor is brought back once that is done.
+    connect(m_main.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (m_editorOpen && sub && sub->widget() == this)
+            QTimer::singleShot(0, this, [this] {
+                if (m_editorOpen && m_main.findWindow(m_editorName))
+                    showEditor();
+            });
+    });
+    // Built anew while its editor is open (the toolbar reloaded the list):
+    // the list stays disabled until that editor closes.
+    if (m_main.findWindow(m_editorName))
+        setEditorOpen(true);
+}
+
+QWidget* ListWindow::showEditor()
+{
+    QWidget* editor = m_main.openWindow(m_editorName);
+    // Activating a window that is already active does not raise it.
+    if (editor && editor->parentWidget())
+        editor->parentWidget()->raise();
+    return editor;
+}
+
+void ListWindow::setEditorOpen(bool open)
+{
+    m_editorOpen = open;
+    setEnabled(!open);
+}
+
+void ListWindow::editorOpened(MainWindow& main, const QString& listName)
+{
+    if (auto* list = qobject_cast<ListWindow*>(main.findWindow(listName)))
+        list->setEditorOpen(true);
+}
+
+void ListWindow::editorClosed(MainWindow& main, const QString& listName)
+{
+    if (auto* list = qobject_cast<ListWindow*>(main.findWindow(listName)))
+        list->setEditorOpen(false);
+    QPointer<MainWindow> guard(&main);
+    QTimer::singleShot(0, &main, [guard, listName] {
+        if (guard && guard->isVisible() && guard->findWindow(listName))
+            guard->reloadWindow(listName);
+    });
 }
 
 QPushButton* ListWindow::addButton(const QString& name, const QString& caption, int left, int width)

@@ -6,6 +6,11 @@
 //
 // A list window derives from this, adds its buttons and hint, sets its
 // columns and fills the grid; double-clicks come from grid()'s dblClick.
+//
+// A list that is the way into an editor names it (setEditor). While that
+// editor is open the list is disabled as a whole and the editor is kept in
+// front of it; when the editor closes, the list is built anew from the
+// database. Editors tell their list through editorOpened / editorClosed.
 
 #include <QWidget>
 #include <span>
@@ -38,6 +43,23 @@ public:
     // Closes the list.
     void closeWindow();
 
+    // The editor this list opens, by its registered name.
+    void setEditor(const QString& editorName);
+    // Opens the editor (building it when it is not open) and brings it in
+    // front of the list; nothing when it cannot be built.
+    QWidget* showEditor();
+    // Disables (open) or enables the list. The main window's "new" commands
+    // still reach a disabled list's button.
+    void setEditorOpen(bool open);
+    bool editorOpen() const { return m_editorOpen; }
+
+    // For the editors: the list `listName` is disabled while they are open ...
+    static void editorOpened(MainWindow& main, const QString& listName);
+    // ... enabled again when they close, and built anew once that close is
+    // over, when it is still open (not when the whole main window is
+    // closing: a list opened then would stop the close).
+    static void editorClosed(MainWindow& main, const QString& listName);
+
 protected:
     // A button on the bottom line, `left` and `width` in twips.
     QPushButton* addButton(const QString& name, const QString& caption, int left, int width);
@@ -60,4 +82,6 @@ private:
     };
     FlexGrid* m_grid;
     std::vector<BottomItem> m_bottom;
+    QString m_editorName;
+    bool m_editorOpen = false;
 };
