@@ -62,6 +62,15 @@ bool LoadCard(Db& db, const QString& key, CardRecord& into)
     return true;
 }
 
+QStringList cardNumbers(Db& db)
+{
+    QStringList numbers;
+    Statement st = db.prepare(R"(SELECT "卡号" FROM card ORDER BY "编号")");
+    while (st.next())
+        numbers << st.text(0);
+    return numbers;
+}
+
 bool RecordExists(Db& db, const QString& value, const QString& table, const QString& column)
 {
     if (value.isEmpty() || table.isEmpty() || column.isEmpty())

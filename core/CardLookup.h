@@ -2,6 +2,7 @@
 // Looking cards and rows up.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class Db;
@@ -28,6 +29,9 @@ extern CardRecord gCard;
 // the one added last wins; a key that is neither a card number nor a whole
 // number finds nothing.
 bool LoadCard(Db& db, const QString& key, CardRecord& into = gCard);
+
+// The number of every card, in table order: what the editors' card boxes list.
+QStringList cardNumbers(Db& db);
 
 // Whether a row of `table` has `column` equal to `value`. False at once,
 // without reading the file, when any of the three is empty. Table and column

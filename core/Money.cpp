@@ -38,6 +38,17 @@ std::optional<Money> Money::parse(const QString& text)
     return parse(text, QLocale::system());
 }
 
+std::optional<Money> Money::parseAmount(const QString& text)
+{
+    const auto amount = parse(text);
+    if (!amount)
+        return std::nullopt;
+    constexpr std::int64_t kMax = kMaxTypedYuan * kScale;
+    if (amount->m_units > kMax || amount->m_units < -kMax)
+        return std::nullopt;
+    return amount;
+}
+
 Money Money::dividedRoundedToFen(std::int64_t divisor) const
 {
     // Work in fen (100 units) so that the rounding is to two decimal places.

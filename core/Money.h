@@ -30,6 +30,14 @@ public:
     static std::optional<Money> parse(const QString& text);
     static std::optional<Money> parse(const QString& text, const QLocale& locale);
 
+    // The largest amount a user may type, either sign: 10^12 yuan. Sums of
+    // such amounts over a lifetime of rows stay far inside 64 bits.
+    static constexpr std::int64_t kMaxTypedYuan = 1'000'000'000'000;
+    // Reads an amount the user typed: a number (as parse) within
+    // ±kMaxTypedYuan; nothing otherwise, so that the field's own "not a
+    // number" message covers it.
+    static std::optional<Money> parseAmount(const QString& text);
+
     // Divides exactly and rounds the quotient to whole fen (two places),
     // half to even; used for per-period and per-day amounts. divisor != 0.
     Money dividedRoundedToFen(std::int64_t divisor) const;

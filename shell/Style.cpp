@@ -3,6 +3,8 @@
 #include "Twips.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QPalette>
@@ -60,6 +62,17 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     b->setAccessibleName(QString(caption).remove(u'&'));
     b->setAutoDefault(false);
     return b;
+}
+
+QDateEdit* datePicker(QWidget* parent, const QDate& date)
+{
+    auto* picker = new QDateEdit(date, parent);
+    picker->setObjectName(QStringLiteral("DTPicker1"));
+    // The short form of China whatever the desktop's locale: 2024/6/5.
+    picker->setDisplayFormat(QLocale(QLocale::Chinese, QLocale::China).dateFormat(QLocale::ShortFormat));
+    picker->setCalendarPopup(true);
+    picker->setDate(date);
+    return picker;
 }
 
 void closeWindow(QWidget* window)

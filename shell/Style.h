@@ -4,9 +4,11 @@
 // controls in twips.
 
 #include <QColor>
+#include <QDate>
 #include <QFont>
 #include <QString>
 
+class QDateEdit;
 class QPushButton;
 class QWidget;
 
@@ -30,6 +32,10 @@ void resizeTwips(QWidget* widget, int width, int height);
 // A push button with its objectName and a caption that is also its
 // accessible name; it does not take Enter from the window's text boxes.
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
+
+// The date picker DTPicker1 of the editors: a date box in the short date
+// form with a drop-down calendar, set to `date`.
+QDateEdit* datePicker(QWidget* parent, const QDate& date);
 
 // Closes a child window: its MDI frame when it has one, else the widget.
 void closeWindow(QWidget* window);
