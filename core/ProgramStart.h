@@ -11,6 +11,16 @@ class Prompter;
 // Qt's own Chinese texts for standard buttons and dialogs (确定, 取消, 是, 否).
 void installTranslations(QApplication& app);
 
+// The user's own data folder: ~/.local/share/Paydove on Linux.
+QString userDataFolder();
+
+// The folder that holds mivra.dat for the programs in `programFolder`: that
+// folder itself while the user may create files in it (a portable copy, a
+// build tree; a mivra.dat there wins), otherwise `userFolder`, created
+// readable by its owner only. Both programs ask here, so that they always
+// open the same file.
+QString dataFolder(const QString& programFolder, const QString& userFolder = userDataFolder());
+
 // Opens mivra.dat in `folder` with the key from the settings store. When the
 // file cannot be used the user is told why (the file stays as it was) and
 // nothing is returned.

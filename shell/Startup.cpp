@@ -33,7 +33,7 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
 {
     installTranslations(app);
     MessageBoxPrompter prompter;
-    auto db = openProgramDatabase(QApplication::applicationDirPath(), prompter);
+    auto db = openProgramDatabase(dataFolder(QApplication::applicationDirPath()), prompter);
     if (!db)
         return 1;
 
