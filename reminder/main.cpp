@@ -1,12 +1,15 @@
-// start, the logon reminder: brings every card's statement up to date.
+// start, the logon reminder: brings every card's statement up to date and,
+// when some card has an amount due, lists those cards.
 
 #include "Clock.h"
 #include "Context.h"
 #include "Db.h"
+#include "DueCards.h"
 #include "ErrorReport.h"
 #include "MessageBoxPrompter.h"
+#include "Platform.h"
 #include "ProgramStart.h"
-#include "Statements.h"
+#include "ReminderWindow.h"
 
 #include <QApplication>
 
@@ -18,16 +21,25 @@ int main(int argc, char* argv[])
     installTranslations(app);
 
     MessageBoxPrompter prompter;
-    auto db = openProgramDatabase(QApplication::applicationDirPath(), prompter);
+    auto db = openProgramDatabase(dataFolder(QApplication::applicationDirPath()), prompter);
     if (!db)
         return 1;
     SystemClock clock;
     Context ctx{*db, prompter, clock};
+    const Platform platform(Platform::systemFolders());
     try {
-        RecomputeStatements(ctx, OverdueWarning::On);
+        // Nothing due (or no cards at all): end without a window.
+        if (!reminder::reminderNeeded(ctx))
+            return 0;
+        ReminderWindow window(ctx, platform);
+        prompter.setParent(&window);
+        QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit);
+        window.show();
+        window.raise();
+        window.activateWindow();
+        return QApplication::exec();
     } catch (const DbError& e) {
         reportDatabaseError(prompter, e);
         return 1;
     }
-    return 0;
 }

@@ -1,0 +1,42 @@
+#pragma once
+// What the logon reminder shows: the cards that have an amount due, with the
+// day it is due. Plain operations on the database, without any window.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+class Db;
+struct Context;
+
+namespace reminder {
+
+// One line of the reminder: 发卡行, 卡名称, 持卡人, 卡号, 帐单日, 最后还款日 (the
+// due date), 本期应还金额, 是否关联自动还款, 备注 (of the statement row).
+using DueCard = std::array<QString, 9>;
+
+// The nine headings, in the order of a DueCard.
+const QStringList& headings();
+
+// The due date of a card whose stored due day is `dueDay`: this month's while
+// the day has not passed (the day itself included), else next month's. Written
+// "yyyy-mm-" followed by the stored day as it is, with no zero added
+// (2024-06-5); a day the month lacks stays as stored (2024-04-31).
+QString dueDateText(const QDate& today, const QString& dueDay);
+
+// Whether any card has an amount due above 0 (what dueCards would list).
+bool anyAmountDue(Db& db);
+
+// The cards with an amount due, in the order of their statement rows. A
+// statement row whose card is gone is left out.
+std::vector<DueCard> dueCards(Db& db, const QDate& today);
+
+// What the reminder does first at logon: brings every statement up to date
+// (warning once about old unpaid spending) and says whether there is anything
+// to remind of. False for a ledger without cards or with a card that lacks its
+// statement row, as for one with nothing due.
+bool reminderNeeded(Context& ctx);
+
+}  // namespace reminder
