@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 // The icon lives in the shell library's resources; a static library only keeps
@@ -37,6 +39,17 @@ constexpr int kSideMargin = 200;  // window width beyond the grid's
 QColor lightRed()
 {
     return QColor(255, 192, 192);
+}
+
+// The sizing of the columns leaves 100 twips around each text, the room a
+// cell of the old grid needed. A cell here needs the style's text margins on
+// both sides, its grid line and a pixel for a text's fractional width; where
+// that is more, the difference is added, so that no text is cut short.
+int paddingShortfall(const FlexGrid& grid)
+{
+    const int textMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int needed = 2 * textMargin + (grid.showGrid() ? 1 : 0) + 1;
+    return pixelsToTwips(std::max(0, needed - twipsToPixels(100, &grid)), &grid);
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
@@ -104,7 +117,7 @@ void ReminderWindow::fill()
         ++r;
     }
     StripeGrid(*m_grid, Striping::Reminder);
-    AutoSizeColumns(*this, *m_grid, 0);
+    AutoSizeColumns(*this, *m_grid, paddingShortfall(*m_grid));
     // The current cell is not to stand out as a selection in a list that is
     // only read.
     m_grid->setRow(0);
@@ -139,10 +152,23 @@ void ReminderWindow::layOut()
     setFixedSize(width, height);
     m_grid->setGeometry((width - gridWidth) / 2, twipsToPixels(kGridTop, this), gridWidth, gridHeight);
     m_title->move((width - m_title->width()) / 2, twipsToPixels(kTitleTop, this));
-    const int buttonTop = height - m_open->height() - twipsToPixels(20, this);
+    // The buttons stand in the middle of the band under the grid, rather than
+    // on the window's bottom edge.
+    const int gridBottom = m_grid->geometry().bottom() + 1;
+    const int buttonTop = gridBottom + (height - gridBottom - m_open->height()) / 2;
     m_open->move((width - m_open->width()) / 4, buttonTop);
     m_close->move(static_cast<int>((width - m_close->width()) / 1.5), buttonTop);
     move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+}
+
+void ReminderWindow::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // Without a frame the pale window would melt into a light desktop: a thin
+    // darker edge keeps it apart.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Window).darker(160));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void ReminderWindow::openLedger()

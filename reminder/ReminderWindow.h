@@ -19,6 +19,9 @@ public:
 
     FlexGrid* grid() const { return m_grid; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void fill();
     void layOut();
