@@ -73,6 +73,7 @@ AboutWindow::AboutWindow(const Platform& platform, QWidget* parent)
     m_description = makeLabel(this, "lblDescription",
                               QStringLiteral("Paydove 是一本个人信用卡帐本：记录消费、还款和分期，"
                                              "按帐单日算出应还金额，开机时提醒还款。本软件免费使用。"
+                                             "许可证：GPL-3.0-or-later。"
                                              "单击此处打开使用说明。"),
                               style::songti(9), true);
     m_description->setCursor(Qt::PointingHandCursor);
