@@ -1,9 +1,10 @@
 # The user guide beside the built programs, and the install rules. Included
 # from app/CMakeLists.txt once both programs exist.
 #
-# Both programs look for mivra.dat and 使用说明.txt in their own folder, so
-# they are installed together into one private folder, <libdir>/paydove,
-# rather than into bin/.
+# Each program starts the other from its own folder and finds 使用说明.txt
+# there, so they are installed together into one private folder,
+# <libdir>/paydove, rather than into bin/. Installed system-wide that folder is
+# not the user's to write: mivra.dat then lives in the user's data folder.
 
 include(GNUInstallDirs)
 
@@ -56,3 +57,9 @@ install(FILES "${_paydove_resources}/paydove.png"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")
 install(FILES "${_paydove_resources}/paydove.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+
+# The licence, as Debian keeps it (copyright) and as written (LICENSE).
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" "${CMAKE_SOURCE_DIR}/LICENSE"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/paydove")
+
+include("${CMAKE_SOURCE_DIR}/packaging/Packaging.cmake")
