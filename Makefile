@@ -1,7 +1,8 @@
 # Two commands on a fresh Debian 12 machine:
 #   make run    installs what is missing, builds, starts mivra
 #   make test   installs what is missing, builds, runs every test
-# Also: make bench (benchmarks, release build), make build, make deps, make clean.
+# Also: make package (the Debian package), make bench (benchmarks, release
+# build), make build, make deps, make clean.
 
 BUILD       ?= build
 BENCH_BUILD ?= build-bench
@@ -16,7 +17,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test package bench clean
 
 all: build
 
@@ -43,6 +44,11 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# build/paydove_<version>_<arch>.deb: both programs, the guide, the icon, the
+# menu entry and the licence, installed under /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAYDOVE_BUILD_BENCH=ON -DPAYDOVE_BUILD_TESTS=OFF
