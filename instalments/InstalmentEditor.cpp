@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace instalments {
 
@@ -78,6 +80,17 @@ void fillCombo(QComboBox* box, const QStringList& items, const QString& text)
     box->setEditText(text);
 }
 
+// Read-only boxes are grey, like the boxes the user cannot type into.
+template <typename Box>
+void setReadOnlyLook(Box* box, bool readOnly)
+{
+    box->setReadOnly(readOnly);
+    QPalette palette = box->palette();
+    const QPalette defaults = box->style()->standardPalette();
+    palette.setColor(QPalette::Base, defaults.color(readOnly ? QPalette::Disabled : QPalette::Active, QPalette::Base));
+    box->setPalette(palette);
+}
+
 }  // namespace
 
 InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
@@ -114,6 +127,9 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent) : QWidget(
     m_idLabel = fieldLabel(this, "Label7", "编号：", m_id, 3240, 840);
 
     m_card = makeCombo(this, "Combo1");
+    // The numbers that begin with what is typed are offered below the box;
+    // the text itself changes only when one is taken.
+    m_card->completer()->setCompletionMode(QCompleter::PopupCompletion);
     style::placeTwips(m_card, kBoxLeft, 1320, kBoxWidth, kRowHeight);
     fieldLabel(this, "Label3", "分期卡号：", m_card, kLabelLeft, 1320);
 
@@ -182,7 +198,9 @@ void InstalmentEditor::setNewMode(const QStringList& cardNumbers)
     m_fee->clear();
     m_remark->setPlainText(QStringLiteral("无"));
     fillCombo(m_periods, periodChoices(), QStringLiteral("2"));
+    // Typing replaces the prompt.
     m_card->setFocus();
+    m_card->lineEdit()->selectAll();
 }
 
 void InstalmentEditor::showPlan(const PlanRow& row)
@@ -218,10 +236,10 @@ void InstalmentEditor::setEditable(bool editable)
     m_card->setEnabled(editable);
     m_periods->setEnabled(editable);
     m_id->setEnabled(false);
-    m_amount->setReadOnly(!editable);
-    m_fee->setReadOnly(!editable);
+    setReadOnlyLook(m_amount, !editable);
+    setReadOnlyLook(m_fee, !editable);
     // Nothing of a recorded plan can be saved: its remark is not offered for editing either.
-    m_remark->setReadOnly(!editable);
+    setReadOnlyLook(m_remark, !editable);
     m_date->setEnabled(editable);
     m_save->setEnabled(editable);
 }
@@ -229,9 +247,16 @@ void InstalmentEditor::setEditable(bool editable)
 void InstalmentEditor::cardTextChanged(const QString& text)
 {
     // A card is looked up once the text is one of the listed card numbers
-    // (picked, or typed in full): not for every digit on the way there.
-    if (m_card->isEnabled() && m_card->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0)
-        showUnpaid(text);
+    // (picked, or typed in full): not for every digit on the way there, and
+    // once for a card however often completion writes its number again.
+    if (!m_card->isEnabled() || m_card->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+        m_shownCard.clear();
+        return;
+    }
+    if (text == m_shownCard)
+        return;
+    m_shownCard = text;
+    showUnpaid(text);
 }
 
 void InstalmentEditor::showUnpaid(const QString& cardText)
@@ -246,7 +271,7 @@ void InstalmentEditor::showUnpaid(const QString& cardText)
     if (found.status != CardUnpaid::Status::Found)
         return;
     m_amount->setText(found.unpaid.toString());
-    m_amount->setReadOnly(found.nothingToSplit() || !m_save->isEnabled());
+    setReadOnlyLook(m_amount, found.nothingToSplit() || !m_save->isEnabled());
 }
 
 void InstalmentEditor::updatePeriodLabel()

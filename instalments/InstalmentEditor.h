@@ -54,6 +54,7 @@ private:
     QPlainTextEdit* m_remark = nullptr;   // Text2
     QPushButton* m_save = nullptr;        // Command1
     QPushButton* m_close = nullptr;       // Command2
+    QString m_shownCard;  // the listed card whose unpaid total the amount box shows
     bool m_closed = false;
 };
 
