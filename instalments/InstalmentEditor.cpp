@@ -1,5 +1,6 @@
 #include "InstalmentEditor.h"
 
+#include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
 #include "ErrorReport.h"
@@ -32,6 +33,8 @@ constexpr int kRowHeight = 300;
 constexpr int kBoxWidth = 2535;
 constexpr int kAmountWidth = 2175;
 constexpr int kUnitLeft = kBoxLeft + kAmountWidth + 60;
+constexpr int kPeriodsTop = 2760;
+constexpr int kPerPeriodLeft = 2760;
 
 // A field's label; its text without the colon is what a screen reader says for the box.
 QLabel* fieldLabel(QWidget* parent, const char* name, const char* caption, QWidget* box, int left, int top)
@@ -89,6 +92,14 @@ void setReadOnlyLook(Box* box, bool readOnly)
     const QPalette defaults = box->style()->standardPalette();
     palette.setColor(QPalette::Base, defaults.color(readOnly ? QPalette::Disabled : QPalette::Active, QPalette::Base));
     box->setPalette(palette);
+}
+
+// A date as the list shows it: China's short form, or the form the list
+// used on a desktop in another locale.
+QDate shownDate(const QString& text)
+{
+    const QDate day = QLocale(QLocale::Chinese, QLocale::China).toDate(text, QLocale::ShortFormat);
+    return day.isValid() ? day : QLocale::system().toDate(text, QLocale::ShortFormat);
 }
 
 }  // namespace
@@ -154,7 +165,7 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent) : QWidget(
     m_perPeriod->setObjectName(QStringLiteral("Label12"));
     m_perPeriod->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_perPeriod->setAccessibleName(QStringLiteral("每期应还金额"));
-    style::placeTwips(m_perPeriod, 2760, 2760, 0, kRowHeight);
+    style::placeTwips(m_perPeriod, kPerPeriodLeft, kPeriodsTop, 0, kRowHeight);
 
     m_remark = new QPlainTextEdit(this);
     m_remark->setObjectName(QStringLiteral("Text2"));
@@ -180,8 +191,15 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent) : QWidget(
     connect(m_save, &QPushButton::clicked, this, &InstalmentEditor::save);
     connect(m_close, &QPushButton::clicked, this, &InstalmentEditor::closeEditor);
 
-    fillCombo(m_periods, periodChoices(), QStringLiteral("2"));
-    m_card->setEditText(chooseCardPrompt());
+    // Ready for a new plan however it was opened (the toolbar may rebuild
+    // it); the list fills it again for the mode it wants.
+    QStringList numbers;
+    try {
+        numbers = cardNumbers(m_main.ctx().db);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    setNewMode(numbers);
 
     ListWindow::editorOpened(m_main, kListName);
 }
@@ -224,7 +242,7 @@ void InstalmentEditor::showPlan(const PlanRow& row)
     m_id->show();
     m_id->setText(col(plancol::Id));
     m_fee->setText(col(plancol::Fee));
-    m_date->setDate(QLocale(QLocale::Chinese, QLocale::China).toDate(col(plancol::Date), QLocale::ShortFormat));
+    m_date->setDate(shownDate(col(plancol::Date)));
     m_amount->setText(col(plancol::Amount));
     m_remark->setPlainText(col(plancol::Remark));
     setPeriodLabel(QStringLiteral("每期应还金额：") + col(plancol::PerPeriod));
@@ -283,8 +301,18 @@ void InstalmentEditor::updatePeriodLabel()
 void InstalmentEditor::setPeriodLabel(const QString& text)
 {
     m_perPeriod->setText(text);
-    m_perPeriod->adjustSize();
-    m_perPeriod->resize(m_perPeriod->width(), twipsToPixels(kRowHeight, this));
+    // One line beside the count while it fits in the window; a large total
+    // goes on a second line rather than past the window's edge.
+    const int room = width() - twipsToPixels(kPerPeriodLeft + 60, this);
+    m_perPeriod->setWordWrap(false);
+    const int wanted = m_perPeriod->sizeHint().width();
+    if (wanted <= room) {
+        style::placeTwips(m_perPeriod, kPerPeriodLeft, kPeriodsTop, 0, kRowHeight);
+    } else {
+        m_perPeriod->setWordWrap(true);
+        m_perPeriod->setGeometry(twipsToPixels(kPerPeriodLeft, this), twipsToPixels(kPeriodsTop - 120, this), room,
+                                 twipsToPixels(kRowHeight + 240, this));
+    }
 }
 
 void InstalmentEditor::save()

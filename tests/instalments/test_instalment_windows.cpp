@@ -152,6 +152,14 @@ TEST_F(InstalmentWindowsTest, CtrlFOpensTheListAndANewPlan)
     EXPECT_EQ(grid()->textMatrix(0, 10), QStringLiteral("每期还款金额"));
     EXPECT_EQ(grid()->textMatrix(0, 16), QStringLiteral("帐单卡"));
 
+    // Rebuilt by the toolbar, the editor is again ready for a new plan.
+    window->reloadWindow(kEditor);
+    settle();
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(cardBox()->count(), 2);
+    EXPECT_EQ(cardBox()->currentText(), QStringLiteral("请选择卡号"));
+    EXPECT_FALSE(list()->isEnabled());
+
     // Closing the editor gives the list back.
     control<QPushButton>("Command2")->click();
     settle();
@@ -331,4 +339,13 @@ TEST_F(InstalmentWindowsTest, PickingACardWithNothingUnpaidLocksTheAmount)
     choose(cardBox(), QStringLiteral("4367420011113333"));
     ledger.prompter().verifyAllShown();
     EXPECT_EQ(amountBox()->text(), QStringLiteral("180"));
+
+    // A large per-period total stays inside the window.
+    amountBox()->selectAll();
+    QTest::keyClicks(amountBox(), QStringLiteral("999999999999"));
+    QTest::keyClicks(feeBox(), QStringLiteral("0.01"));
+    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：499999999999.5元"));
+    EXPECT_LE(perPeriod()->geometry().right(), editor()->width());
+    EXPECT_LE(perPeriod()->sizeHint().height(), perPeriod()->height());
+    shoot(editor(), "ff_0_large");
 }
