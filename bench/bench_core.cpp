@@ -14,6 +14,7 @@
 #include "Db.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
+#include "InstalmentOps.h"
 #include "Money.h"
 #include "Statements.h"
 
@@ -246,6 +247,32 @@ void BM_RecomputeStatements(benchmark::State& state)
     reportMemory(state);
 }
 BENCHMARK(BM_RecomputeStatements)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the instalment editor does when its card box names a card: every
+// statement brought up to date, the card found, its unpaid total read.
+void BM_InstalmentCardField(benchmark::State& state)
+{
+    Db& db = ledger();
+    FixedClock clock(kToday);
+    OkPrompter prompter;
+    Context ctx{db, prompter, clock};
+    QString number;
+    {
+        Statement st = db.prepare(R"(SELECT "卡号" FROM card ORDER BY "编号" DESC LIMIT 1)");
+        if (st.next())
+            number = st.text(0);
+    }
+    for (auto _ : state) {
+        const instalments::CardUnpaid found = instalments::lookUpUnpaid(ctx, number);
+        benchmark::DoNotOptimize(found.unpaid);
+        if (found.status != instalments::CardUnpaid::Status::Found) {
+            state.SkipWithError("the card was not found");
+            break;
+        }
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_InstalmentCardField)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arg 0: the row count is set once. Arg 1: the grid grows a row at a time, as
 // a window does that adds each record as it reads it.

@@ -1,7 +1,12 @@
 #include "Register.h"
 
+#include "InstalmentList.h"
+
 namespace instalments {
 
-void registerWindows(MainWindow&) {}
+void registerWindows(MainWindow& main)
+{
+    registerInstalmentWindows(main);
+}
 
 }  // namespace instalments

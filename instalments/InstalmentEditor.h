@@ -1,0 +1,61 @@
+#pragma once
+// ff_0, "分期内容管理": the window in which part of a card's unpaid spending
+// is put into instalments, or a recorded plan is shown. The instalment list
+// opens and fills it (new or view mode); the editor reads its fields, calls
+// the operations of InstalmentOps and shows what they return. While it is
+// open the list is disabled; when it closes, the list is built anew.
+
+#include "InstalmentOps.h"
+
+#include <QWidget>
+
+class MainWindow;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace instalments {
+
+class InstalmentEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit InstalmentEditor(MainWindow& main, QWidget* parent = nullptr);
+
+    // A new plan: today's date, the card numbers to pick from, empty amount
+    // and fee, two periods, the remark "无"; no id shown.
+    void setNewMode(const QStringList& cardNumbers);
+    // A recorded plan from a row of the list, read-only: only closing is left.
+    void showPlan(const PlanRow& row);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cardTextChanged(const QString& text);
+    void showUnpaid(const QString& cardText);
+    void updatePeriodLabel();
+    void setPeriodLabel(const QString& text);
+    void setEditable(bool editable);
+    void save();
+    void closeEditor();
+
+    MainWindow& m_main;
+    QDateEdit* m_date = nullptr;          // DTPicker1
+    QLabel* m_idLabel = nullptr;          // Label7
+    QLineEdit* m_id = nullptr;            // Text3
+    QComboBox* m_card = nullptr;          // Combo1
+    QLineEdit* m_amount = nullptr;        // Text1
+    QLineEdit* m_fee = nullptr;           // Text4
+    QComboBox* m_periods = nullptr;       // Combo2
+    QLabel* m_perPeriod = nullptr;        // Label12
+    QPlainTextEdit* m_remark = nullptr;   // Text2
+    QPushButton* m_save = nullptr;        // Command1
+    QPushButton* m_close = nullptr;       // Command2
+    QString m_shownCard;  // the listed card whose unpaid total the amount box shows
+    bool m_closed = false;
+};
+
+}  // namespace instalments

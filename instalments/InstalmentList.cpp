@@ -1,0 +1,104 @@
+#include "InstalmentList.h"
+
+#include "CardLookup.h"
+#include "Context.h"
+#include "ErrorReport.h"
+#include "FlexGrid.h"
+#include "GridHelpers.h"
+#include "InstalmentEditor.h"
+#include "InstalmentOps.h"
+#include "MainWindow.h"
+
+#include <QPushButton>
+
+namespace instalments {
+
+namespace {
+
+const QString kListName = QStringLiteral("frmfenqi");
+const QString kEditorName = QStringLiteral("ff_0");
+
+constexpr ListWindow::Column kColumns[17] = {
+    {"编号", 600},        {"卡名称", 1200},       {"卡号", 2400},     {"发卡行", 1000},   {"持卡人", 1000},
+    {"人民币额度", 1000}, {"分期日期", 1200},     {"分期金额", 1000}, {"分期费用", 1000}, {"分期期数", 1000},
+    {"每期还款金额", 1200}, {"备注", 2000},       {"有效期", 1000},   {"帐单日", 1000},   {"最后还款日", 1000},
+    {"是否独立帐单", 1200}, {"帐单卡", 1000},
+};
+
+}  // namespace
+
+InstalmentList::InstalmentList(MainWindow& main, QWidget* parent)
+    : ListWindow(main, kListName, QStringLiteral("分期管理"), QStringLiteral("分期列表"), parent)
+{
+    m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增分期"), 5400, 2055);
+    m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7920, 2055);
+    setColumns(kColumns);
+
+    setTabOrder(grid(), m_add);
+    setTabOrder(m_add, m_close);
+
+    connect(m_add, &QPushButton::clicked, this, &InstalmentList::newPlan);
+    connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
+    connect(grid(), &FlexGrid::dblClick, this, &InstalmentList::openPickedPlan);
+
+    fill();
+    setEditor(kEditorName);
+}
+
+void InstalmentList::fill()
+{
+    std::vector<PlanRow> plans;
+    try {
+        plans = planRows(m_main.ctx().db);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    FlexGrid& g = *grid();
+    g.setRows(static_cast<int>(plans.size()) + 1);
+    for (std::size_t r = 0; r < plans.size(); ++r) {
+        for (int c = 0; c < g.cols(); ++c)
+            g.setTextMatrix(static_cast<int>(r) + 1, c, plans[r][static_cast<std::size_t>(c)]);
+    }
+    StripeGrid(g);
+    AutoSizeColumns(*this, g, 0);
+}
+
+void InstalmentList::openPickedPlan()
+{
+    const FlexGrid& g = *grid();
+    const int row = g.row();
+    // The heading row, and the empty row of a plan whose card is gone, show nothing to open.
+    if (row <= 0 || row >= g.rows() || g.textMatrix(row, plancol::Id).isEmpty())
+        return;
+    PlanRow plan;
+    for (int c = 0; c < static_cast<int>(plan.size()); ++c)
+        plan[static_cast<std::size_t>(c)] = g.textMatrix(row, c);
+    auto* editor = qobject_cast<InstalmentEditor*>(m_main.openWindow(kEditorName));
+    if (!editor)
+        return;
+    editor->showPlan(plan);
+    showEditor();
+}
+
+void InstalmentList::newPlan()
+{
+    auto* editor = qobject_cast<InstalmentEditor*>(m_main.openWindow(kEditorName));
+    if (!editor)
+        return;
+    QStringList numbers;
+    try {
+        numbers = cardNumbers(m_main.ctx().db);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    editor->setNewMode(numbers);
+    showEditor();
+}
+
+void registerInstalmentWindows(MainWindow& main)
+{
+    main.registerWindow(kListName, [](MainWindow& w) -> QWidget* { return new InstalmentList(w); });
+    main.registerWindow(kEditorName, [](MainWindow& w) -> QWidget* { return new InstalmentEditor(w); });
+}
+
+}  // namespace instalments
