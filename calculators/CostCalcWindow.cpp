@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace calculators {
 
@@ -142,7 +143,7 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
     style::placeTwips(m_spending, 3480, 1200, 780, kRowHeight);
     style::placeTwips(m_cash, 4320, 1200, 780, kRowHeight);
     style::placeTwips(m_feeRate, 960, 1680, 615, kRowHeight);
-    style::placeTwips(m_feeUnit, 1800, 1680, 780, kRowHeight);
+    style::placeTwips(m_feeUnit, 1830, 1680, 780, kRowHeight);
     style::placeTwips(m_dailyRate, 3480, 1680, 615, kRowHeight);
     style::placeTwips(m_minimumFee, 1680, 2160, 690, kRowHeight);
     style::placeTwips(m_periods, 3495, 2160, 690, kRowHeight);
@@ -151,6 +152,12 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
     style::placeTwips(m_amount, 3480, 2620, 1095, kRowHeight);
     style::placeTwips(m_calculate, 960, 3120, 2775, 495);
     style::placeTwips(m_report, 240, 3720, 4815, 2535);
+    // The whole report shows without scrolling, whatever font stands in for 宋体.
+    const int reportLines = 14;  // with the two empty lines at its end, and room to spare
+    const int reportHeight = m_report->fontMetrics().lineSpacing() * reportLines
+                             + 2 * (m_report->frameWidth() + qRound(m_report->document()->documentMargin())) + 4;
+    if (reportHeight > m_report->height())
+        m_report->resize(m_report->width(), reportHeight);
 
     // Down the rows, left to right.
     const QList<QWidget*> order = {m_card,      m_billingDay, m_dueDay,    m_spending,  m_cash,
@@ -207,7 +214,7 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
         connect(box, &QLineEdit::textChanged, this, [this, box = box, kind = kind] { guard(box, kind); });
     connect(m_calculate, &QPushButton::clicked, this, &CostCalcWindow::calculate);
 
-    style::resizeTwips(this, 5325, 6510);
+    resize(twipsToPixels(5325, this), m_report->geometry().bottom() + twipsToPixels(255, this));
     setFixedSize(size());
 }
 
