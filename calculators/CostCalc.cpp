@@ -5,6 +5,7 @@
 #include "Prompter.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -33,13 +34,21 @@ std::optional<double> readRate(const QString& text)
 }
 
 // `value` rounded to `places` decimal places, half to even, as a scaled whole
-// number. The double is read as the shortest decimal that gives it back, so
-// that 6.308295 computed from typed rates rounds as the decimal it stands for
-// and not as the binary fraction next to it.
+// number. Near a half the double is read as the shortest decimal that gives
+// it back, so that 0.125 computed from typed numbers rounds as the decimal it
+// stands for and not as the binary fraction next to it.
 std::optional<std::int64_t> scaledRounded(double value, int places)
 {
     if (!std::isfinite(value))
         return std::nullopt;
+    const double scaled = value * std::pow(10.0, places);
+    // Far from a half (and inside 64 bits) the binary value rounds the same way
+    // as the decimal one: the quick way serves the daily interest of long loans.
+    constexpr double kInt64Edge = 9.0e18;
+    const double fraction = scaled - std::floor(scaled);
+    if (std::abs(scaled) < kInt64Edge
+        && std::abs(fraction - 0.5) > 1e-9 * std::max(1.0, std::abs(scaled)))
+        return static_cast<std::int64_t>(std::nearbyint(scaled));
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (error != std::errc())

@@ -144,6 +144,7 @@ TEST(CostCalc, ChecksRunInTheirOrderAndTheFirstFailureIsTheOnlyMessage)
         {"repaid the same day", [](CostForm& f) { f.repayDate = f.spendDate; }, "还款日期错误！", true},
         {"repaid before", [](CostForm& f) { f.repayDate = f.spendDate.addDays(-1); }, "还款日期错误！", true},
         {"too large", [](CostForm& f) { f.feeRate = QStringLiteral("1e300"); }, "计算结果超出范围！", false},
+        {"interest too large", [](CostForm& f) { f.repayDate = QDate(9999, 12, 31); }, "计算结果超出范围！", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
