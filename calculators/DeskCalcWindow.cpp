@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
@@ -35,16 +35,18 @@ DeskCalcWindow::DeskCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
     // The keys go to the window, whichever button was clicked last.
     setFocusPolicy(Qt::StrongFocus);
 
-    m_readout = new QLabel(this);
+    // A read-only text rather than a label: a screen reader reads its name
+    // and then the number it shows.
+    m_readout = new QLineEdit(this);
     m_readout->setObjectName(QStringLiteral("Readout"));
     m_readout->setAccessibleName(QStringLiteral("计算结果"));
+    m_readout->setReadOnly(true);
+    m_readout->setFocusPolicy(Qt::NoFocus);
     m_readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_readout->setFrameShape(QFrame::Panel);
-    m_readout->setFrameShadow(QFrame::Sunken);
     m_readout->setFont(style::songti(12, true));
-    m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_readout->setContentsMargins(0, 0, 4, 0);
-    style::setBackground(m_readout, QColor(0xe0, 0xe0, 0xe0));
+    QPalette grey = m_readout->palette();
+    grey.setColor(QPalette::Base, QColor(0xe0, 0xe0, 0xe0));
+    m_readout->setPalette(grey);
     style::placeTwips(m_readout, 120, 105, 3435, 375);
 
     struct Place {

@@ -9,7 +9,7 @@
 
 class MainWindow;
 class QAbstractButton;
-class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace calculators {
@@ -31,7 +31,7 @@ private:
     void copy();
 
     DeskCalc m_calc;
-    QLabel* m_readout = nullptr;
+    QLineEdit* m_readout = nullptr;
 };
 
 }  // namespace calculators

@@ -212,7 +212,7 @@ TEST_F(CalcWindowsTest, DeskCalculatorWorksByClicksAndKeys)
     ASSERT_TRUE(frame);
     EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    auto* readout = control<QLabel>(calc, QStringLiteral("Readout"));
+    auto* readout = control<QLineEdit>(calc, QStringLiteral("Readout"));
     EXPECT_EQ(readout->text(), QStringLiteral("0."));
 
     const auto click = [&](const char* name) {
