@@ -4,7 +4,18 @@
 
 Answer MessageBoxPrompter::ask(const QString& text, const QString& title, Buttons buttons)
 {
+    return show(text, title, buttons, QMessageBox::NoIcon);
+}
+
+void MessageBoxPrompter::warn(const QString& text, const QString& title)
+{
+    show(text, title, Buttons::Ok, QMessageBox::Warning);
+}
+
+Answer MessageBoxPrompter::show(const QString& text, const QString& title, Buttons buttons, int icon)
+{
     QMessageBox box(m_parent);
+    box.setIcon(static_cast<QMessageBox::Icon>(icon));
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     // Some messages break their line with a lone carriage return, which a

@@ -17,4 +17,6 @@ public:
 
     // A message with the OK button.
     void tell(const QString& text, const QString& title = appTitle()) { ask(text, title, Buttons::Ok); }
+    // A message with the OK button and the warning icon.
+    virtual void warn(const QString& text, const QString& title) { tell(text, title); }
 };
