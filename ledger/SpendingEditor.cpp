@@ -170,6 +170,15 @@ void SpendingEditor::setReadOnly(bool readOnly)
 {
     // A repaid spending can only be looked at: its boxes stay readable (and
     // can be copied from) but nothing can be changed or saved.
+    for (QWidget* box : {static_cast<QWidget*>(m_amount), static_cast<QWidget*>(m_remark)}) {
+        // Grey like the other boxes that cannot be changed; else the window's own.
+        QPalette palette;
+        if (readOnly) {
+            palette = box->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Disabled, QPalette::Base));
+        }
+        box->setPalette(palette);
+    }
     m_amount->setReadOnly(readOnly);
     m_remark->setReadOnly(readOnly);
     m_date->setEnabled(!readOnly);

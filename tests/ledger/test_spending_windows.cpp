@@ -301,9 +301,9 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
     // For looking at the windows: PAYDOVE_SHOTS=<folder> saves them there.
     const QByteArray shots = qgetenv("PAYDOVE_SHOTS");
     if (!shots.isEmpty()) {
-        window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/spending_fee.png"));
         button(editor(), "Command2")->click();
         settle();
+        window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/spending_list.png"));
         doubleClickRow(gridRow(repaid));
         window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/spending_repaid.png"));
         window->openAndPress(kList, QStringLiteral("新增消费"));
