@@ -104,8 +104,12 @@ int spendingCount(Db& db)
 int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
 {
     const auto cards = cardsById(db);
+    // Read in the table's own order and sorted once ("+" keeps the date index
+    // out of it): walking the index would fetch each row's page apart, and on
+    // an encrypted file every page fetched is a page decrypted. On a decade
+    // of rows that is twice as slow.
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "消费日期", "消费金额", "备注", "是否还款", "是否费用" )"
-                              R"(FROM cardliushui ORDER BY "消费日期" DESC, "编号" DESC)");
+                              R"(FROM cardliushui ORDER BY +"消费日期" DESC, +"编号" DESC)");
     const QString yes = QStringLiteral("是");
     const QString no = QStringLiteral("否");
     // The rows come by date, so most share the day of the row before: its
