@@ -117,7 +117,8 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent) : QWidget(pare
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(m_card, &QComboBox::activated, this, &SpendingEditor::showCardName);
+    // The name follows the number, chosen or typed, and shows for a stored spending too.
+    connect(m_card, &QComboBox::editTextChanged, this, &SpendingEditor::showCardName);
     connect(m_save, &QPushButton::clicked, this, &SpendingEditor::save);
     connect(m_delete, &QPushButton::clicked, this, &SpendingEditor::remove);
     connect(m_close, &QPushButton::clicked, this, &SpendingEditor::closeEditor);
@@ -140,7 +141,6 @@ void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& tod
     m_card->addItems(cardNumbers);
     m_card->setCurrentIndex(-1);
     m_card->setEditText(cardPrompt());
-    m_cardName->clear();
     m_amount->clear();
     m_remark->setPlainText(QStringLiteral("无"));
     m_fee->setChecked(false);
@@ -153,7 +153,6 @@ void SpendingEditor::showSpending(const SpendingForm& form, bool readOnly)
     m_card->clear();
     m_card->setEditText(form.card);
     m_card->setEnabled(false);
-    m_cardName->clear();
     m_idLabel->setVisible(true);
     m_id->setVisible(true);
     m_id->setText(form.id);

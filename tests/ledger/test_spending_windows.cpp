@@ -190,6 +190,7 @@ TEST_F(SpendingWindowsTest, SpendingRecordedOnTwoCardsOneWithADepositShowsInTheR
         window->openAndPress(kList, QStringLiteral("新增消费"));
         settle();
         ASSERT_TRUE(editor());
+        EXPECT_TRUE(control<QLabel>(editor(), "Label8")->text().isEmpty());
         chooseCard(QString::fromUtf8(e.card));
         EXPECT_EQ(control<QLabel>(editor(), "Label8")->text(), QStringLiteral("卡") + QString::fromUtf8(e.card));
         QTest::keyClicks(amount(), QString::fromUtf8(e.amount));
@@ -225,6 +226,7 @@ TEST_F(SpendingWindowsTest, ADoubleClickedSpendingIsChangedAndThenDeleted)
     ASSERT_TRUE(editor());
     EXPECT_FALSE(list()->isEnabled());
     EXPECT_EQ(card()->currentText(), QStringLiteral("4392"));
+    EXPECT_EQ(control<QLabel>(editor(), "Label8")->text(), QStringLiteral("卡4392"));
     EXPECT_FALSE(card()->isEnabled());
     EXPECT_TRUE(shown(editor(), "Text3"));
     EXPECT_TRUE(shown(editor(), "Label7"));
