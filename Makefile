@@ -54,6 +54,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAYDOVE_BUILD_BENCH=ON -DPAYDOVE_BUILD_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/bench_core
+	# The spending list's rows printed by the sqlcipher shell, beside BM_SpendingList.
+	rm -rf $(BENCH_BUILD)/ledger
+	$(BENCH_BUILD)/bench/make_ledger $(BENCH_BUILD)/ledger
+	bench/measure_floor.sh --list $(BENCH_BUILD)/ledger 5
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -16,6 +16,10 @@
 #include "GridHelpers.h"
 #include "InstalmentOps.h"
 #include "Money.h"
+#include "MainWindow.h"
+#include "Platform.h"
+#include "Register.h"
+#include "SpendingList.h"
 #include "Statements.h"
 
 #include <QApplication>
@@ -349,6 +353,43 @@ void BM_GridFromQuery(benchmark::State& state)
     state.counters["grid_MB"] = currentRssMb() - rssBefore;
 }
 BENCHMARK(BM_GridFromQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The spending list as the program shows it: its own window in the main
+// window, filled by LoadSpendingRows from its one query (the card columns
+// from one read of the cards), striped and sized, then painted.
+void BM_SpendingList(benchmark::State& state)
+{
+    Db& db = ledger();
+    FixedClock clock(kToday);
+    OkPrompter prompter;
+    Context ctx{db, prompter, clock};
+    const QString folder = gLedger->folder.path();
+    const Platform platform({folder, folder + QStringLiteral("/autostart"), folder});
+    MainWindow main(ctx, platform);
+    ledger::registerSpendingWindows(main);
+    main.resize(1200, 800);
+    main.show();
+    const double rssBefore = currentRssMb();
+    auto* list = qobject_cast<ledger::SpendingList*>(main.openWindow(QStringLiteral("xiaofei")));
+    QApplication::processEvents();
+    if (!list) {
+        state.SkipWithError("the spending list did not open");
+        return;
+    }
+    Phases phases;
+    for (auto _ : state) {
+        phases.start();
+        list->LoadSpendingRows();
+        phases.lap("load_ms");
+        QApplication::processEvents();
+        phases.lap("events_ms");
+    }
+    phases.report(state);
+    state.counters["rows"] = list->grid()->rows() - 1;
+    reportMemory(state);
+    state.counters["grid_MB"] = currentRssMb() - rssBefore;
+}
+BENCHMARK(BM_SpendingList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

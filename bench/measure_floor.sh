@@ -1,11 +1,14 @@
 #!/bin/sh
-# measure_floor.sh <folder or mivra.dat> [runs] [today]
+# measure_floor.sh [--list] <folder or mivra.dat> [runs] [today]
 #
 # Times floor.sql with the sqlcipher shell: the least SQLite itself needs to
 # compute every card's five statement sums, to hold RecomputeStatements
 # against. The key derivation is paid by a first small query before the
 # timer starts, as the program pays it once at start-up. Prints each run's
 # time and the best.
+#
+# With --list as the first argument it times spending_list.sql instead: the
+# spending list's joined rows, printed by the shell to /dev/null.
 #
 # With --check as the first argument it instead compares the query's sums
 # with the statement rows, which must have been recomputed for the same day
@@ -16,12 +19,18 @@
 set -eu
 
 check=no
+sql=floor.sql
+label=floor
 if [ "${1:-}" = "--check" ]; then
     check=yes
     shift
+elif [ "${1:-}" = "--list" ]; then
+    sql=spending_list.sql
+    label="list floor"
+    shift
 fi
 if [ $# -lt 1 ]; then
-    echo "usage: $0 [--check] <folder or mivra.dat> [runs] [today YYYY-MM-DD]" >&2
+    echo "usage: $0 [--check | --list] <folder or mivra.dat> [runs] [today YYYY-MM-DD]" >&2
     exit 2
 fi
 file=$1
@@ -35,7 +44,7 @@ case $today in
     [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]) ;;
     *) echo "today must read YYYY-MM-DD" >&2; exit 2 ;;
 esac
-query=$(sed "s/'2024-03-20'/'$today'/" "$here/floor.sql")
+query=$(sed "s/'2024-03-20'/'$today'/" "$here/$sql")
 
 # The key and the cipher settings the program states, before anything else.
 opening() {
@@ -69,6 +78,6 @@ fi
         printf '%s\n' "$query"
         i=$((i + 1))
     done
-} | sqlcipher "$file" | awk -v today="$today" '
+} | sqlcipher "$file" | awk -v today="$today" -v label="$label" '
     /^Run Time:/ { n++; t = $4 * 1000; printf "run %d: %.0f ms\n", n, t; if (n == 1 || t < best) best = t }
-    END { if (n) printf "floor (best of %d, today %s): %.0f ms\n", n, today, best; else exit 1 }'
+    END { if (n) printf "%s (best of %d, today %s): %.0f ms\n", label, n, today, best; else exit 1 }'

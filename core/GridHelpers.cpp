@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QSet>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -53,6 +54,9 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
     // has the same width, a text is as wide as the same text with each digit
     // made 0, so each such shape is measured once instead of each text.
     const bool sameDigits = tabularDigits(metrics);
+    // The view draws a cell's text inside a margin on either side and next to
+    // a grid line: a column as wide as its text alone would cut the text short.
+    const int cellPadding = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
     for (int c = 0; c < grid.cols(); ++c) {
         if (grid.colWidth(c) == 0)
             continue;
@@ -73,6 +77,6 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
                 widest = std::max(widest, metrics.horizontalAdvance(shape));
             }
         });
-        grid.setColWidth(c, pixelsToTwips(widest, &window) + marginTwips + 100);
+        grid.setColWidth(c, pixelsToTwips(widest + cellPadding, &window) + marginTwips + 100);
     }
 }

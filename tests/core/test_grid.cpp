@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -135,12 +136,16 @@ TEST(AutoSizeColumns, FitsTheWidestTextAndKeepsHiddenColumnsHidden)
     grid->setColWidth(1, 0);
     AutoSizeColumns(window, *grid, 0);
     const QFontMetrics metrics(window.font());
-    EXPECT_EQ(grid->colWidth(0), pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("6225880112345678")), &window) + 100);
+    // The text, the view's margins around a cell's text and its grid line, then 100 twips.
+    const int padding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const auto fitted = [&](const char* text) {
+        return pixelsToTwips(metrics.horizontalAdvance(QString::fromUtf8(text)) + padding, &window);
+    };
+    EXPECT_EQ(grid->colWidth(0), fitted("6225880112345678") + 100);
     EXPECT_EQ(grid->colWidth(1), 0);
     EXPECT_TRUE(grid->isColumnHidden(1));
     AutoSizeColumns(window, *grid, 200);
-    EXPECT_EQ(grid->colWidth(2),
-              pixelsToTwips(metrics.horizontalAdvance(QStringLiteral("一段很长很长的备注文字")), &window) + 300);
+    EXPECT_EQ(grid->colWidth(2), fitted("一段很长很长的备注文字") + 300);
 }
 
 }  // namespace

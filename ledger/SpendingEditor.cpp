@@ -1,0 +1,255 @@
+#include "SpendingEditor.h"
+
+#include "Clock.h"
+#include "Context.h"
+#include "ErrorReport.h"
+#include "ListWindow.h"
+#include "MainWindow.h"
+#include "Style.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace ledger {
+
+namespace {
+
+const QString kListName = QStringLiteral("xiaofei");
+
+// The card box's text until a card is chosen.
+QString cardPrompt()
+{
+    return QStringLiteral("请选择消费卡号");
+}
+
+constexpr int kBoxHeight = 300;  // twips: room for the boxes' frames at any font
+
+// A label at its place; the buddy of `box`, whose accessible name becomes the
+// label's words without the colon.
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+              QWidget* box = nullptr)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    style::placeTwips(l, left, top, width, kBoxHeight);
+    if (box) {
+        l->setBuddy(box);
+        QString spoken = text;
+        if (spoken.endsWith(QChar(0xFF1A)))
+            spoken.chop(1);
+        box->setAccessibleName(spoken);
+    }
+    return l;
+}
+
+}  // namespace
+
+SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("xf_0"));
+    setWindowTitle(QStringLiteral("新增消费"));
+    setAccessibleName(windowTitle());
+    setFont(style::songti(9));
+    style::setBackground(this, QColor(255, 255, 192));
+    style::resizeTwips(this, 4290, 4305);
+    setFixedSize(size());
+    setWindowFlag(Qt::FramelessWindowHint);
+    move(twipsToPixels(3000, this), 0);
+
+    auto* heading = new QLabel(QStringLiteral("消费内容管理"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
+    heading->setFont(style::songti(15.75, true));
+    style::placeTwips(heading, 960, 240, 0, 0);
+
+    m_date = style::datePicker(this, QDate::currentDate());
+    style::placeTwips(m_date, 1200, 720, 1575, kBoxHeight);
+    label(this, "Label2", QStringLiteral("消费日期："), 240, 720, 975, m_date);
+
+    m_id = new QLineEdit(this);
+    m_id->setObjectName(QStringLiteral("Text3"));
+    m_id->setFrame(false);
+    m_id->setEnabled(false);
+    style::placeTwips(m_id, 3480, 720, 615, kBoxHeight);
+    m_idLabel = label(this, "Label7", QStringLiteral("编号："), 3000, 720, 615, m_id);
+
+    m_card = new QComboBox(this);
+    m_card->setObjectName(QStringLiteral("Combo1"));
+    m_card->setEditable(true);
+    m_card->setInsertPolicy(QComboBox::NoInsert);
+    style::placeTwips(m_card, 1200, 1200, 2535, kBoxHeight);
+    label(this, "Label3", QStringLiteral("消费卡号："), 240, 1200, 975, m_card);
+
+    m_amount = new QLineEdit(this);
+    m_amount->setObjectName(QStringLiteral("Text1"));
+    style::placeTwips(m_amount, 1200, 1680, 1335, kBoxHeight);
+    label(this, "Label4", QStringLiteral("消费金额："), 240, 1680, 975, m_amount);
+    label(this, "Label5", QStringLiteral("元"), 2640, 1680, 255);
+    m_amount->setAccessibleDescription(QStringLiteral("元"));
+    m_cardName = label(this, "Label8", QString(), 3000, 1680, 1095);
+    m_cardName->setAccessibleName(QStringLiteral("卡名称"));
+
+    m_remark = new QPlainTextEdit(this);
+    m_remark->setObjectName(QStringLiteral("Text2"));
+    m_remark->setTabChangesFocus(true);
+    style::placeTwips(m_remark, 1200, 2160, 2535, 975);
+    label(this, "Label6", QStringLiteral("消费备注："), 240, 2160, 975, m_remark);
+
+    m_fee = new QCheckBox(QStringLiteral("费用、罚息、额度以外的消费"), this);
+    m_fee->setObjectName(QStringLiteral("Check1"));
+    style::placeTwips(m_fee, 1200, 3240, 2655, kBoxHeight);
+
+    m_save = style::button(this, QStringLiteral("Command1"), QStringLiteral("保存此消费"));
+    m_delete = style::button(this, QStringLiteral("Command3"), QStringLiteral("删除此消费"));
+    m_close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭此窗口"));
+    style::placeTwips(m_save, 240, 3600, 1095, 495);
+    style::placeTwips(m_delete, 1560, 3600, 1095, 495);
+    style::placeTwips(m_close, 2880, 3600, 1095, 495);
+
+    const QList<QWidget*> order = {m_date, m_card, m_amount, m_remark, m_fee, m_save, m_delete, m_close};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // The name follows the number, chosen or typed, and shows for a stored spending too.
+    connect(m_card, &QComboBox::editTextChanged, this, &SpendingEditor::showCardName);
+    connect(m_save, &QPushButton::clicked, this, &SpendingEditor::save);
+    connect(m_delete, &QPushButton::clicked, this, &SpendingEditor::remove);
+    connect(m_close, &QPushButton::clicked, this, &SpendingEditor::closeEditor);
+
+    setNewMode({}, m_main.ctx().clock.today());
+    ListWindow::editorOpened(m_main, kListName);
+}
+
+void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& today)
+{
+    // The editor may be open on a stored spending: everything is set anew.
+    setReadOnly(false);
+    m_wasFee = false;
+    m_idLabel->setVisible(false);
+    m_id->setVisible(false);
+    m_id->clear();
+    m_date->setDate(today);
+    m_card->setEnabled(true);
+    m_card->clear();
+    m_card->addItems(cardNumbers);
+    m_card->setCurrentIndex(-1);
+    m_card->setEditText(cardPrompt());
+    m_amount->clear();
+    m_remark->setPlainText(QStringLiteral("无"));
+    m_fee->setChecked(false);
+    m_delete->setVisible(false);
+}
+
+void SpendingEditor::showSpending(const SpendingForm& form, bool readOnly)
+{
+    m_wasFee = form.wasFee;
+    m_card->clear();
+    m_card->setEditText(form.card);
+    m_card->setEnabled(false);
+    m_idLabel->setVisible(true);
+    m_id->setVisible(true);
+    m_id->setText(form.id);
+    m_id->setEnabled(false);
+    m_date->setDate(form.date);
+    m_amount->setText(form.amount);
+    m_remark->setPlainText(form.remark);
+    m_fee->setChecked(form.fee);
+    m_delete->setVisible(true);
+    setReadOnly(readOnly);
+}
+
+void SpendingEditor::setReadOnly(bool readOnly)
+{
+    // A repaid spending can only be looked at: its boxes stay readable (and
+    // can be copied from) but nothing can be changed or saved.
+    for (QWidget* box : {static_cast<QWidget*>(m_amount), static_cast<QWidget*>(m_remark)}) {
+        // Grey like the other boxes that cannot be changed; else the window's own.
+        QPalette palette;
+        if (readOnly) {
+            palette = box->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Disabled, QPalette::Base));
+        }
+        box->setPalette(palette);
+    }
+    m_amount->setReadOnly(readOnly);
+    m_remark->setReadOnly(readOnly);
+    m_date->setEnabled(!readOnly);
+    m_fee->setEnabled(!readOnly);
+    m_save->setEnabled(!readOnly);
+    m_delete->setEnabled(!readOnly);
+}
+
+void SpendingEditor::showCardName()
+{
+    QString name;
+    try {
+        name = cardNameFor(m_main.ctx().db, m_card->currentText());
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    m_cardName->setText(name);
+}
+
+SpendingForm SpendingEditor::readForm() const
+{
+    SpendingForm f;
+    f.id = m_id->text();
+    f.date = m_date->date();
+    f.card = m_card->currentText();
+    f.amount = m_amount->text();
+    f.remark = m_remark->toPlainText();
+    f.fee = m_fee->isChecked();
+    f.wasFee = m_wasFee;
+    return f;
+}
+
+void SpendingEditor::save()
+{
+    SpendingForm form = readForm();
+    SaveResult result = SaveResult::Refused;
+    try {
+        result = saveSpending(m_main.ctx(), form);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    // The remark the save filled in shows, saved or not.
+    if (m_remark->toPlainText() != form.remark)
+        m_remark->setPlainText(form.remark);
+    if (result == SaveResult::Saved)
+        closeEditor();
+}
+
+void SpendingEditor::remove()
+{
+    DeleteResult result = DeleteResult::Cancelled;
+    try {
+        result = deleteSpending(m_main.ctx(), m_id->text(), m_wasFee);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    if (result == DeleteResult::Deleted)
+        closeEditor();
+}
+
+void SpendingEditor::closeEditor()
+{
+    style::closeWindow(this);
+}
+
+void SpendingEditor::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (m_closed)
+        return;
+    m_closed = true;
+    ListWindow::editorClosed(m_main, kListName);
+}
+
+}  // namespace ledger

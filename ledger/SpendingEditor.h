@@ -1,0 +1,64 @@
+#pragma once
+// xf_0, "新增消费": the one window in which a spending is recorded, changed or
+// deleted. The spending list opens and fills it; the editor reads its boxes,
+// calls saveSpending / deleteSpending and closes when they succeed. While it
+// is open the spending list is disabled; when it closes the list is built anew.
+
+#include "SpendingOps.h"
+
+#include <QWidget>
+
+class MainWindow;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ledger {
+
+class SpendingEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpendingEditor(MainWindow& main, QWidget* parent = nullptr);
+
+    // A new spending: today, the card box listing every card number under
+    // its prompt, no amount, the remark "无", no id and no delete button.
+    void setNewMode(const QStringList& cardNumbers, const QDate& today);
+    // A stored spending: its card fixed, its id shown, the delete button.
+    // A repaid one (`readOnly`) can only be looked at. `form.wasFee` says
+    // whether it was a fee.
+    void showSpending(const SpendingForm& form, bool readOnly);
+
+    bool WasFee() const { return m_wasFee; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setReadOnly(bool readOnly);
+    void showCardName();
+    SpendingForm readForm() const;
+    void save();
+    void remove();
+    void closeEditor();
+
+    MainWindow& m_main;
+    QDateEdit* m_date = nullptr;        // DTPicker1
+    QLabel* m_idLabel = nullptr;        // Label7
+    QLineEdit* m_id = nullptr;          // Text3
+    QComboBox* m_card = nullptr;        // Combo1
+    QLineEdit* m_amount = nullptr;      // Text1
+    QLabel* m_cardName = nullptr;       // Label8
+    QPlainTextEdit* m_remark = nullptr; // Text2
+    QCheckBox* m_fee = nullptr;         // Check1
+    QPushButton* m_save = nullptr;      // Command1
+    QPushButton* m_close = nullptr;     // Command2
+    QPushButton* m_delete = nullptr;    // Command3
+    bool m_wasFee = false;
+    bool m_closed = false;
+};
+
+}  // namespace ledger

@@ -1,0 +1,116 @@
+#include "SpendingList.h"
+
+#include "CardLookup.h"
+#include "Clock.h"
+#include "Context.h"
+#include "ErrorReport.h"
+#include "FlexGrid.h"
+#include "GridHelpers.h"
+#include "MainWindow.h"
+#include "SpendingEditor.h"
+#include "SpendingOps.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace ledger {
+
+namespace {
+
+const QString kListName = QStringLiteral("xiaofei");
+const QString kEditorName = QStringLiteral("xf_0");
+
+std::array<ListWindow::Column, spendcol::Count> columns()
+{
+    std::array<ListWindow::Column, spendcol::Count> out{};
+    for (int c = 0; c < spendcol::Count; ++c)
+        out[static_cast<std::size_t>(c)] = {spendingHeadings()[static_cast<std::size_t>(c)], 1000};
+    return out;
+}
+
+}  // namespace
+
+SpendingList::SpendingList(MainWindow& main, QWidget* parent)
+    : ListWindow(main, kListName, QStringLiteral("消费查询"), QStringLiteral("消费列表"), parent), m_grid(grid())
+{
+    m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增消费"), 5280, 2055);
+    m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
+    m_hint = addHint(QStringLiteral("双击可修改或删除！"), 960);
+    const auto cols = columns();
+    setColumns(cols);
+
+    setTabOrder(m_grid, m_add);
+    setTabOrder(m_add, m_close);
+
+    connect(m_add, &QPushButton::clicked, this, &SpendingList::newSpending);
+    connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
+    connect(m_grid, &FlexGrid::dblClick, this, &SpendingList::openPickedSpending);
+
+    LoadSpendingRows();
+    setEditor(kEditorName);
+}
+
+void SpendingList::LoadSpendingRows()
+{
+    m_grid->setRows(1);
+    try {
+        Db& db = m_main.ctx().db;
+        // The row count is set once; rows whose card is gone are cut off the end.
+        const int most = spendingCount(db);
+        if (most > 0)
+            m_grid->setRows(most + 1);
+        int row = 0;
+        spendingRows(db, [&](const SpendingTexts& texts) {
+            ++row;
+            if (row >= m_grid->rows())
+                m_grid->setRows(row + 1);
+            for (int c = 0; c < spendcol::Count; ++c)
+                m_grid->setTextMatrix(row, c, texts[static_cast<std::size_t>(c)]);
+        });
+        m_grid->setRows(row + 1);
+    } catch (const std::exception& e) {
+        m_grid->setRows(1);
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    StripeGrid(*m_grid);
+    AutoSizeColumns(*this, *m_grid, 0);
+}
+
+void SpendingList::newSpending()
+{
+    auto* editor = qobject_cast<SpendingEditor*>(m_main.openWindow(kEditorName));
+    if (!editor)
+        return;
+    QStringList numbers;
+    try {
+        numbers = cardNumbers(m_main.ctx().db);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    editor->setNewMode(numbers, m_main.ctx().clock.today());
+    showEditor();
+}
+
+void SpendingList::openPickedSpending()
+{
+    const int row = m_grid->row();
+    if (row <= 0 || row >= m_grid->rows() || m_grid->textMatrix(row, spendcol::Id).isEmpty())
+        return;
+    auto* editor = qobject_cast<SpendingEditor*>(m_main.openWindow(kEditorName));
+    if (!editor)
+        return;
+    const auto cell = [&](int col) { return m_grid->textMatrix(row, col); };
+    const QString yes = QStringLiteral("是");
+    SpendingForm form;
+    form.id = cell(spendcol::Id);
+    form.card = cell(spendcol::CardNumber);
+    form.date = dateFromShown(cell(spendcol::Date));
+    form.amount = cell(spendcol::Amount);
+    form.remark = cell(spendcol::Remark);
+    form.fee = cell(spendcol::Fee) == yes;
+    form.wasFee = form.fee;
+    editor->showSpending(form, cell(spendcol::Repaid) == yes);
+    showEditor();
+}
+
+}  // namespace ledger
