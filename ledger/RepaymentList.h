@@ -1,0 +1,51 @@
+#pragma once
+// frmhuankuan, "还款查询": every repayment with its card, newest first, and
+// the way into the repayment editor. "新增还款" opens the editor for a new
+// repayment; a double-click shows the picked repayment, read only. When the
+// editor closes, the main window builds the list anew.
+
+#include "FlexGrid.h"
+#include "GridHelpers.h"
+#include "ListWindow.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+class QPushButton;
+
+namespace ledger {
+
+// Shows `rows` below the headings of a list window's grid (the row count
+// set once), then stripes the grid and sizes its columns.
+template <std::size_t N>
+void showListRows(QWidget& window, FlexGrid& grid, const std::vector<std::array<QString, N>>& rows)
+{
+    grid.setRows(static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < N; ++c)
+            grid.setTextMatrix(static_cast<int>(r) + 1, static_cast<int>(c), rows[r][c]);
+    }
+    StripeGrid(grid);
+    AutoSizeColumns(window, grid, 0);
+}
+
+class RepaymentList : public ListWindow {
+    Q_OBJECT
+public:
+    explicit RepaymentList(MainWindow& main, QWidget* parent = nullptr);
+
+    // Fills the grid from the repayments, stripes it and sizes its columns.
+    void LoadRepaymentRows();
+    // "新增还款": the editor for a new repayment.
+    void newRepayment();
+
+private:
+    void openPickedRepayment();
+
+    FlexGrid* m_grid = nullptr;       // MSFlexGrid1
+    QPushButton* m_add = nullptr;     // Command1
+    QPushButton* m_close = nullptr;   // Command2
+};
+
+}  // namespace ledger
