@@ -28,6 +28,9 @@ void showListRows(QWidget& window, FlexGrid& grid, const std::vector<std::array<
     }
     StripeGrid(grid);
     AutoSizeColumns(window, grid, 0);
+    // The columns fit their widest texts; the cell's own padding can leave a
+    // fraction of a pixel short, which must not turn a date into "2024/…".
+    grid.setTextElideMode(Qt::ElideNone);
 }
 
 class RepaymentList : public ListWindow {

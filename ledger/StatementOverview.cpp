@@ -147,11 +147,24 @@ void StatementOverview::placeBottomLine()
     const int innerHeight = pixelsToTwips(height(), this);
     const int top = std::max(0, innerHeight - 50 - kButtonHeight);
     const int closeLeft = std::max(0, innerWidth - kButtonWidth - 100);
+    const int updateLeft = std::max(0, closeLeft - kButtonWidth - 50);
     style::placeTwips(m_close, closeLeft, top, kButtonWidth, kButtonHeight);
-    style::placeTwips(m_update, std::max(0, closeLeft - kButtonWidth - 50), top, kButtonWidth, kButtonHeight);
-    style::placeTwips(m_hint, 360, top);
-    style::placeTwips(m_auto, 360, top + pixelsToTwips(m_hint->height(), this) + 10, 3015, 255);
-    style::placeTwips(m_grid, 0, 0, std::max(innerWidth - 20, 300), std::max(innerHeight - kButtonHeight - 200, 300));
+    style::placeTwips(m_update, updateLeft, top, kButtonWidth, kButtonHeight);
+
+    // The hint and the option below it stand left of the buttons; where the
+    // window is too narrow for that, above them, so that no button hides them.
+    const int optionWidth = std::max(3015, pixelsToTwips(m_auto->sizeHint().width(), this));
+    const int hintHeight = pixelsToTwips(m_hint->sizeHint().height(), this);
+    const int textWidth = std::max(optionWidth, pixelsToTwips(m_hint->sizeHint().width(), this));
+    int textTop = top;
+    int gridHeight = innerHeight - kButtonHeight - 200;
+    if (360 + textWidth + 100 > updateLeft) {
+        textTop = std::max(0, top - 100 - hintHeight - 10 - 255);
+        gridHeight = textTop - 100;
+    }
+    style::placeTwips(m_hint, 360, textTop);
+    style::placeTwips(m_auto, 360, textTop + hintHeight + 10, optionWidth, 255);
+    style::placeTwips(m_grid, 0, 0, std::max(innerWidth - 20, 300), std::max(gridHeight, 300));
 }
 
 }  // namespace ledger
