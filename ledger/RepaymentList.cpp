@@ -53,13 +53,14 @@ RepaymentList::RepaymentList(MainWindow& main, QWidget* parent)
 
 void RepaymentList::LoadRepaymentRows()
 {
-    std::vector<RepaymentRow> rows;
+    Db& db = m_main.ctx().db;
     try {
-        rows = repaymentRows(m_main.ctx().db);
+        showListRows<repaycol::Count>(*this, *m_grid, repaymentCount(db), [&db](const auto& put) {
+            forEachRepaymentRow(db, put);
+        });
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    showListRows(*this, *m_grid, rows);
 }
 
 void RepaymentList::newRepayment()

@@ -10,22 +10,28 @@
 
 #include <QString>
 #include <array>
-#include <vector>
+#include <cstdint>
 
 class QPushButton;
 
 namespace ledger {
 
-// Shows `rows` below the headings of a list window's grid (the row count
-// set once), then stripes the grid and sizes its columns.
-template <std::size_t N>
-void showListRows(QWidget& window, FlexGrid& grid, const std::vector<std::array<QString, N>>& rows)
+// Fills a list window's grid below its headings: the row count set once to
+// `count`, then `forEach(put)` hands each row to `put`; then the grid is
+// striped and its columns sized.
+template <std::size_t N, typename ForEach>
+void showListRows(QWidget& window, FlexGrid& grid, std::int64_t count, ForEach&& forEach)
 {
-    grid.setRows(static_cast<int>(rows.size()) + 1);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    grid.setRows(static_cast<int>(count) + 1);
+    int r = 0;
+    forEach([&](const std::array<QString, N>& row) {
+        ++r;
+        if (r >= grid.rows())  // a row added meanwhile
+            grid.setRows(r + 1);
         for (std::size_t c = 0; c < N; ++c)
-            grid.setTextMatrix(static_cast<int>(r) + 1, static_cast<int>(c), rows[r][c]);
-    }
+            grid.setTextMatrix(r, static_cast<int>(c), row[c]);
+    });
+    grid.setRows(r + 1);
     StripeGrid(grid);
     AutoSizeColumns(window, grid, 0);
     // The columns fit their widest texts; the cell's own padding can leave a

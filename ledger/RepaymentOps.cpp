@@ -97,23 +97,32 @@ constexpr CardColumn kCardColumns[] = {
 };
 }  // namespace
 
-std::vector<RepaymentRow> repaymentRows(Db& db)
+std::int64_t repaymentCount(Db& db)
+{
+    Statement st = db.prepare("SELECT count(*) FROM cardhuan");
+    return st.next() ? st.int64(0) : 0;
+}
+
+void forEachRepaymentRow(Db& db, const std::function<void(const RepaymentRow&)>& visit)
 {
     const CardsById cards = cardsById(db);
     DayTexts dayText;
-    std::vector<RepaymentRow> rows;
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "还款日期", "还款金额", "备注" FROM cardhuan)"
                               R"( ORDER BY "还款日期" DESC, "编号" DESC)");
+    RepaymentRow row;
     while (st.next()) {
-        RepaymentRow& row = rows.emplace_back();
         row[repaycol::Id] = QString::number(st.int64(0));
         row[repaycol::Date] = dayText(st.utf8(2));
         row[repaycol::Amount] = st.money(3).toString();
         row[repaycol::Remark] = st.text(4);
-        if (const CardRecord* card = findCard(cards, st.utf8(1)))
+        if (const CardRecord* card = findCard(cards, st.utf8(1))) {
             copyCardColumns(row, *card, kCardColumns);
+        } else {
+            for (const CardColumn& c : kCardColumns)
+                row[static_cast<std::size_t>(c.list)].clear();
+        }
+        visit(row);
     }
-    return rows;
 }
 
 namespace {

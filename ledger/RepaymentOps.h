@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -53,10 +54,13 @@ enum : int {
 }
 using RepaymentRow = std::array<QString, repaycol::Count>;
 
-// Every repayment, newest first (equal dates: the later added first), with
-// its card's columns. A repayment whose card is gone keeps its place with
-// the card columns empty.
-std::vector<RepaymentRow> repaymentRows(Db& db);
+// The number of repayments: what the list sets its row count to before it
+// is filled.
+std::int64_t repaymentCount(Db& db);
+// Hands every repayment to `visit`, newest first (equal dates: the later
+// added first), with its card's columns; a decade of rows is not held twice.
+// A repayment whose card is gone keeps its place with the card columns empty.
+void forEachRepaymentRow(Db& db, const std::function<void(const RepaymentRow&)>& visit);
 
 // The amount a card owes: billed plus not yet billed, from its statement
 // row. `cardText` is what the card box holds (a number, or else an id).

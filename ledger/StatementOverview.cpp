@@ -90,7 +90,10 @@ void StatementOverview::LoadStatementRows()
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    showListRows(*this, *m_grid, rows);
+    showListRows<zhangcol::Count>(*this, *m_grid, static_cast<std::int64_t>(rows.size()), [&rows](const auto& put) {
+        for (const StatementRowTexts& row : rows)
+            put(row);
+    });
 }
 
 void StatementOverview::updateStatements()

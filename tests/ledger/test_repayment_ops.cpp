@@ -315,7 +315,9 @@ TEST_F(RepaymentOpsTest, ListRowsNewestFirstAndARepaymentWithoutItsCardKeepsItsP
     const QString gone = repay(QStringLiteral("77"), "2024-03-05 00:00:00", "20");
     const QString sameDay = repay(QString::number(card), "2024-03-01 00:00:00", "1234567.89");
 
-    const auto rows = repaymentRows(db());
+    std::vector<RepaymentRow> rows;
+    forEachRepaymentRow(db(), [&rows](const RepaymentRow& row) { rows.push_back(row); });
+    EXPECT_EQ(repaymentCount(db()), 3);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][repaycol::Id], gone);
     EXPECT_EQ(rows[1][repaycol::Id], sameDay);
