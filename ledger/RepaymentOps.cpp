@@ -10,6 +10,7 @@
 #include "Prompter.h"
 
 #include <QHash>
+#include <QLocale>
 #include <charconv>
 
 namespace ledger {
@@ -43,14 +44,17 @@ QString utf8Text(std::string_view bytes)
 // distinct days: each is turned into its text once.
 class DayTexts {
 public:
-    const QString& operator()(std::string_view stored)
+    QString operator()(std::string_view stored)
     {
         const std::string_view day = stored.substr(0, 10);
         const QString key = QString::fromLatin1(day.data(), static_cast<qsizetype>(day.size()));
         auto found = m_texts.constFind(key);
         if (found == m_texts.cend()) {
             const auto parsed = dates::dayFromDbText(key);
-            found = m_texts.insert(key, parsed ? dates::shortDate(*parsed) : utf8Text(stored));
+            // A text that is no stored date is shown as it stands.
+            if (!parsed)
+                return utf8Text(stored);
+            found = m_texts.insert(key, dates::shortDate(*parsed));
         }
         return *found;
     }
@@ -295,7 +299,8 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
         if (!question.isEmpty() && ctx.prompter.ask(question, kHint, Buttons::YesNo) != Answer::Yes)
             return RepaymentResult::Declined;
         // The deposit the card already holds is allocated along with the amount.
-        const Money limit = Money::parse(card[cardcol::Limit]).value_or(Money());
+        // The lookup wrote the limit in its shortest form, whatever the desktop's number conventions.
+        const Money limit = Money::parse(card[cardcol::Limit], QLocale::c()).value_or(Money());
         if (before->available > limit)
             rest += before->available - limit;
     }

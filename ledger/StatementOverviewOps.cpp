@@ -5,6 +5,8 @@
 #include "Db.h"
 #include "RepaymentOps.h"
 
+#include <QLocale>
+
 namespace ledger {
 
 namespace {
@@ -50,8 +52,9 @@ void storeAutoUpdate(Db& db, bool on)
 
 std::optional<Money> repayableAmount(const QString& unbilledText, const QString& billedText)
 {
-    const auto unbilled = Money::parse(unbilledText);
-    const auto billed = Money::parse(billedText);
+    // The list wrote them in their shortest form, whatever the desktop's number conventions.
+    const auto unbilled = Money::parse(unbilledText, QLocale::c());
+    const auto billed = Money::parse(billedText, QLocale::c());
     if (!unbilled || !billed)
         return std::nullopt;
     if (*unbilled <= Money() && *billed <= Money())
