@@ -17,8 +17,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace ledger {
 
@@ -65,7 +67,10 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent) : QWidget(pa
     style::resizeTwips(this, 5415, 5235);
     setFixedSize(size());
     setWindowFlag(Qt::FramelessWindowHint);
-    move(twipsToPixels(3000, this), 0);
+    // Beside the list's left columns; in a main window too narrow for that,
+    // as far right as it fits whole.
+    const int roomLeft = m_main.mdiArea()->viewport()->width() - width();
+    move(std::max(0, std::min(twipsToPixels(3000, this), roomLeft)), 0);
 
     auto* heading = new QLabel(QStringLiteral("还款管理"), this);
     heading->setObjectName(QStringLiteral("Label1"));

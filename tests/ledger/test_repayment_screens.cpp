@@ -74,6 +74,13 @@ TEST(RepaymentScreens, SavedForLooking)
     settle();
     // The first run's size, then room enough for the editor beside the list.
     save("overview_small");
+    QTest::mouseClick(window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<QAbstractButton*>(QStringLiteral("Command2")),
+                      Qt::LeftButton);
+    doubleClick(window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")), 1);
+    save("editor_small");
+    window.findWindow(QStringLiteral("bq_0"))->findChild<QAbstractButton*>(QStringLiteral("Command2"))->click();
+    settle();
+    window.openWindow(QStringLiteral("frmdocchaxun"));
     window.resize(1100, 700);
     QTest::mouseClick(window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<QAbstractButton*>(QStringLiteral("Command2")),
                       Qt::LeftButton);
