@@ -1,7 +1,14 @@
 #include "Register.h"
 
+#include "MainWindow.h"
+#include "StatementOverview.h"
+
 namespace ledger {
 
-void registerStatementWindow(MainWindow&) {}
+void registerStatementWindow(MainWindow& main)
+{
+    main.registerWindow(QStringLiteral("frmdocchaxun"),
+                        [](MainWindow& w) -> QWidget* { return new StatementOverview(w); });
+}
 
 }  // namespace ledger

@@ -1,0 +1,100 @@
+#include "RepaymentList.h"
+
+#include "CardLookup.h"
+#include "Context.h"
+#include "ErrorReport.h"
+#include "FlexGrid.h"
+#include "GridHelpers.h"
+#include "MainWindow.h"
+#include "RepaymentEditor.h"
+#include "RepaymentOps.h"
+
+#include <QLocale>
+#include <QPushButton>
+
+namespace ledger {
+
+namespace {
+
+const QString kListName = QStringLiteral("frmhuankuan");
+const QString kEditorName = QStringLiteral("bq_0");
+
+constexpr ListWindow::Column kColumns[repaycol::Count] = {
+    {"编号", 600},       {"卡名称", 1200},     {"卡号", 2000},       {"发卡行", 1000},       {"持卡人", 1000},
+    {"人民币额度", 1000}, {"还款日期", 1200},   {"还款金额", 1000},   {"备注", 2000},         {"有效期", 1000},
+    {"帐单日", 800},     {"最后还款日", 1000}, {"是否独立帐单", 1200}, {"帐单卡", 1000},
+};
+
+// A date as the list shows it, read back.
+QDate shownDate(const QString& text)
+{
+    return QLocale(QLocale::Chinese, QLocale::China).toDate(text, QLocale::ShortFormat);
+}
+
+}  // namespace
+
+RepaymentList::RepaymentList(MainWindow& main, QWidget* parent)
+    : ListWindow(main, kListName, QStringLiteral("还款查询"), QStringLiteral("还款列表"), parent), m_grid(grid())
+{
+    m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增还款"), 5280, 2055);
+    m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
+    setColumns(kColumns);
+
+    setTabOrder(m_grid, m_add);
+    setTabOrder(m_add, m_close);
+
+    connect(m_add, &QPushButton::clicked, this, &RepaymentList::newRepayment);
+    connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
+    connect(m_grid, &FlexGrid::dblClick, this, &RepaymentList::openPickedRepayment);
+
+    LoadRepaymentRows();
+    setEditor(kEditorName);
+}
+
+void RepaymentList::LoadRepaymentRows()
+{
+    Db& db = m_main.ctx().db;
+    try {
+        showListRows<repaycol::Count>(*this, *m_grid, repaymentCount(db), [&db](const auto& put) {
+            forEachRepaymentRow(db, put);
+        });
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+}
+
+void RepaymentList::newRepayment()
+{
+    auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(kEditorName));
+    if (!editor)
+        return;
+    QStringList numbers;
+    try {
+        numbers = cardNumbers(m_main.ctx().db);
+    } catch (const std::exception& e) {
+        reportDatabaseError(m_main.ctx().prompter, e);
+    }
+    editor->showNew(numbers);
+    showEditor();
+}
+
+void RepaymentList::openPickedRepayment()
+{
+    const int row = m_grid->row();
+    if (row <= 0 || row >= m_grid->rows())
+        return;
+    // A repayment whose card is gone shows no card: there is nothing to show
+    // it with, and nothing to do with it.
+    const QString number = m_grid->textMatrix(row, repaycol::CardNumber);
+    if (number.isEmpty())
+        return;
+    auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(kEditorName));
+    if (!editor)
+        return;
+    editor->showSaved(m_grid->textMatrix(row, repaycol::Id), number,
+                      shownDate(m_grid->textMatrix(row, repaycol::Date)),
+                      m_grid->textMatrix(row, repaycol::Amount), m_grid->textMatrix(row, repaycol::Remark));
+    showEditor();
+}
+
+}  // namespace ledger

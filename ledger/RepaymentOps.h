@@ -1,0 +1,121 @@
+#pragma once
+// What the repayment list and the repayment editor do to the ledger, without
+// any window: the list's rows, the amount a card owes, the rule that enables
+// the deposit and interest boxes, the overflow, and saving a repayment with
+// its penalty, its credit and its allocation over the card's unpaid spending.
+
+#include "CardLookup.h"
+#include "Money.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class Db;
+class Prompter;
+struct Context;
+
+namespace ledger {
+
+// Every card, its columns as the lists show them (the limit in its shortest
+// form), keyed by its id: read once per fill, so that a list of many rows
+// does not look its cards up one row at a time.
+using CardsById = std::unordered_map<std::int64_t, CardRecord>;
+CardsById cardsById(Db& db);
+// The card a row's 卡号id names, or nothing when it names none.
+const CardRecord* findCard(const CardsById& cards, std::string_view storedId);
+
+// Which card column (cardcol) a list column shows.
+struct CardColumn {
+    int list;
+    int card;
+};
+// Writes the card's columns into a list row.
+template <std::size_t N>
+void copyCardColumns(std::array<QString, N>& row, const CardRecord& card, std::span<const CardColumn> columns)
+{
+    for (const CardColumn& c : columns)
+        row[static_cast<std::size_t>(c.list)] = card[static_cast<std::size_t>(c.card)];
+}
+
+// The repayment list's fourteen columns.
+namespace repaycol {
+enum : int {
+    Id = 0, CardName, CardNumber, Bank, Holder, Limit, Date, Amount, Remark, Expiry, BillingDay, DueDay,
+    OwnStatement, GroupCards, Count
+};
+}
+using RepaymentRow = std::array<QString, repaycol::Count>;
+
+// The number of repayments: what the list sets its row count to before it
+// is filled.
+std::int64_t repaymentCount(Db& db);
+// Hands every repayment to `visit`, newest first (equal dates: the later
+// added first), with its card's columns; a decade of rows is not held twice.
+// A repayment whose card is gone keeps its place with the card columns empty.
+void forEachRepaymentRow(Db& db, const std::function<void(const RepaymentRow&)>& visit);
+
+// The amount a card owes: billed plus not yet billed, from its statement
+// row. `cardText` is what the card box holds (a number, or else an id).
+// Nothing when no such card or no statement row.
+std::optional<Money> amountDue(Db& db, const QString& cardText);
+
+// What typing into the amount box does to the deposit and interest boxes.
+enum class TypedAmount {
+    Empty,       // nothing to do
+    NotANumber,  // tell "请输入数字！" ("提示") and put the cursor back; the boxes stay
+    NoDue,       // the amount due is empty or no number: the boxes stay
+    Enable,      // amount above the amount due
+    Disable,     // amount not above it
+};
+TypedAmount typedAmount(const QString& amountText, const QString& dueText);
+
+// The overflow box's text when 利息/手续费 is ticked: amount minus amount
+// due, exactly. Empty when either is not a number.
+QString overflowText(const QString& amountText, const QString& dueText);
+
+// The day before this month's billing day; a billing day the month lacks is
+// its last day.
+QDate penaltyDate(const QDate& today, int billingDay);
+
+// The remark of a spending the allocation covers only in part.
+QString shortfallRemark(const QString& remark, const QDate& today, Money rest);
+
+// The editor's boxes, as they stand.
+struct RepaymentForm {
+    QDate date;         // DTPicker1
+    QString card;       // Combo1
+    QString amount;     // Text1
+    QString remark;     // Text2
+    bool deposit = false;   // Check1 "存款"
+    bool interest = false;  // Check2 "利息/手续费"
+    QString overflow;   // Text5: the penalty, with the interest box ticked
+};
+
+// The question a save asks before it writes, when the deposit box is not
+// ticked; empty when an ordinary repayment asks nothing.
+QString repaymentQuestion(bool interest, Money amount, Money billed, Money unbilled);
+
+enum class RepaymentResult {
+    Saved,     // written; "还款更新成功！" was shown
+    Refused,   // a check failed or the card is unknown; its message was shown, nothing written
+    Declined,  // the user answered No; nothing written
+};
+
+// Checks the form (the four entry checks, then the overflow when the
+// interest box is ticked), finds the card and, without the deposit box, its
+// statement row and asks the question that fits; then writes in one
+// transaction: the repayment, the penalty spending and its charge, the
+// repayment's credit, and the allocation of the repayment (with the card's
+// existing deposit, without the deposit box) over the card's unpaid spending,
+// oldest first. Database failures throw with nothing written.
+RepaymentResult saveRepayment(Context& ctx, RepaymentForm form);
+
+}  // namespace ledger
