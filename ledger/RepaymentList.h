@@ -34,9 +34,6 @@ void showListRows(QWidget& window, FlexGrid& grid, std::int64_t count, ForEach&&
     grid.setRows(r + 1);
     StripeGrid(grid);
     AutoSizeColumns(window, grid, 0);
-    // The columns fit their widest texts; the cell's own padding can leave a
-    // fraction of a pixel short, which must not turn a date into "2024/…".
-    grid.setTextElideMode(Qt::ElideNone);
 }
 
 class RepaymentList : public ListWindow {

@@ -41,17 +41,6 @@ QColor lightRed()
     return QColor(255, 192, 192);
 }
 
-// The sizing of the columns leaves 100 twips around each text, the room a
-// cell of the old grid needed. A cell here needs the style's text margins on
-// both sides, its grid line and a pixel for a text's fractional width; where
-// that is more, the difference is added, so that no text is cut short.
-int paddingShortfall(const FlexGrid& grid)
-{
-    const int textMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    const int needed = 2 * textMargin + (grid.showGrid() ? 1 : 0) + 1;
-    return pixelsToTwips(std::max(0, needed - twipsToPixels(100, &grid)), &grid);
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* button = style::button(parent, QLatin1String(name), caption);
@@ -117,7 +106,7 @@ void ReminderWindow::fill()
         ++r;
     }
     StripeGrid(*m_grid, Striping::Reminder);
-    AutoSizeColumns(*this, *m_grid, paddingShortfall(*m_grid));
+    AutoSizeColumns(*this, *m_grid, 0);
     // The current cell is not to stand out as a selection in a list that is
     // only read.
     m_grid->setRow(0);
