@@ -150,7 +150,8 @@ std::optional<Money> checkForm(Prompter& prompter, CardForm& f)
         return refuse("请检查，持卡人名称必填！");
     if (f.limit.isEmpty())
         return refuse("请检查，人民币额度必填！");
-    const std::optional<Money> limit = isNumeric(f.limit) ? Money::parse(f.limit) : std::nullopt;
+    // Within the bounds of a typed amount: beyond them it is no limit a card can have.
+    const std::optional<Money> limit = Money::parseAmount(f.limit);
     if (!limit)
         return refuse("请检查，人民币额度必须为数字！");
     if (unchosen(f.expiryYear))

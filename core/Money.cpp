@@ -53,7 +53,7 @@ Money Money::dividedRoundedToFen(std::int64_t divisor) const
 {
     // Work in fen (100 units) so that the rounding is to two decimal places.
     constexpr std::int64_t kUnitsPerFen = kScale / 100;
-    const std::int64_t d = divisor * kUnitsPerFen;
+    const std::int64_t d = checkedMul(divisor, kUnitsPerFen);
     std::int64_t q = m_units / d;
     std::int64_t r = m_units % d;
     if (r != 0) {

@@ -133,6 +133,9 @@ TEST_F(CardOpsTest, EachCheckRefusesItsFaultWithItsMessageAndWritesNothing)
         {"请检查，人民币额度必填！", [](CardForm& f) { f.limit.clear(); }},
         {"请检查，人民币额度必须为数字！", [](CardForm& f) { f.limit = QStringLiteral("2万"); }},
         {"请检查，人民币额度必须为数字！", [](CardForm& f) { f.limit = QStringLiteral("1e30"); }},  // no amount
+        // Beyond the largest amount a user may type, either sign.
+        {"请检查，人民币额度必须为数字！", [](CardForm& f) { f.limit = QStringLiteral("1000000000000.01"); }},
+        {"请检查，人民币额度必须为数字！", [](CardForm& f) { f.limit = QStringLiteral("-922337203685477"); }},
         {"请选择有效期年份！", [&](CardForm& f) { f.expiryYear = prompt; }},
         {"请选择有效期年份！", [](CardForm& f) { f.expiryYear.clear(); }},
         {"请选择有效期月份！", [&](CardForm& f) { f.expiryMonth = prompt; }},
@@ -304,6 +307,27 @@ TEST_F(CardOpsTest, LimitChangeMovesTheAvailableCreditByTheDifferenceNeverBelowZ
         EXPECT_EQ(ledger.cardLimit(id), yuan(c.newLimit)) << c.newLimit;
         EXPECT_EQ(ledger.statement(id).available, yuan(c.availableAfter)) << c.newLimit << " from " << c.available;
     }
+}
+
+TEST_F(CardOpsTest, LimitAtTheBoundSavesAndAnOverflowingChangeWritesNothing)
+{
+    const std::int64_t id = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
+    CardForm f = formOf(id);
+    f.limit = QStringLiteral("1000000000000");
+    ledger.prompter().expect(kSaved);
+    ASSERT_EQ(save(f), SaveResult::Saved);
+    EXPECT_EQ(ledger.statement(id).available, Money::fromYuan(1'000'000'000'000));
+
+    // A limit far beyond what can be typed, left by an older program: the
+    // difference to a typed limit does not fit, and nothing moves.
+    ledger.db().execute(R"(UPDATE card SET "人民币额度" = ?1 WHERE "编号" = ?2)", Money::fromUnits(INT64_MAX), id);
+    setAvailable(id, Money::fromUnits(INT64_MAX));
+    f.limit = QStringLiteral("-1000000000000");
+    f.name = QStringLiteral("改名");
+    EXPECT_THROW(save(f), MoneyOverflow);
+    EXPECT_EQ(column(id, "卡名称"), QStringLiteral("招行白金"));
+    EXPECT_EQ(ledger.cardLimit(id), Money::fromUnits(INT64_MAX));
+    EXPECT_EQ(ledger.statement(id).available, Money::fromUnits(INT64_MAX));
 }
 
 TEST_F(CardOpsTest, EditedCardThatIsGoneOrHasNoWholeNumberIdIsADatabaseError)
