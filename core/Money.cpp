@@ -2,6 +2,8 @@
 
 #include "Number.h"
 
+#include "Locale.h"
+
 #include <QLocale>
 #include <cstdlib>
 
@@ -35,7 +37,7 @@ std::optional<Money> Money::parse(const QString& text, const QLocale& locale)
 
 std::optional<Money> Money::parse(const QString& text)
 {
-    return parse(text, QLocale::system());
+    return parse(text, chinaLocale());
 }
 
 std::optional<Money> Money::parseAmount(const QString& text)

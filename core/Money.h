@@ -32,8 +32,9 @@ public:
     // Shortest decimal form: "150", "150.5", "-0.01"; no group separators.
     QString toString() const;
 
-    // Reads a typed amount with the shared number parser; nothing when the
-    // text is not a number or does not fit. Digits beyond the fourth decimal
+    // Reads a typed amount with the shared number parser (by default in the
+    // Chinese (China) locale); nothing when the text is not a number or does
+    // not fit. Digits beyond the fourth decimal
     // place are rounded half to even.
     static std::optional<Money> parse(const QString& text);
     static std::optional<Money> parse(const QString& text, const QLocale& locale);

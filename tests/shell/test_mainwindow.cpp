@@ -5,11 +5,13 @@
 #include "Password.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "Style.h"
 #include "TestSupport.h"
 #include "Twips.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -311,6 +313,31 @@ TEST_F(MainWindowTest, StatusBarNamesTheActiveWindowAndTellsTheTime)
     EXPECT_EQ(w.statusPanel(1)->text().toStdString(), "操作窗口：测试列表");
     QTest::mouseClick(w.statusPanel(2), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 1);  // the panels lead to the user guide
+}
+
+TEST_F(MainWindowTest, LocaleOfTheDesktopChangesNoDateShown)
+{
+    // ctest runs this again on C.UTF-8 and en_US.UTF-8 desktops; here the
+    // program's default is English too.
+    struct DefaultLocale {
+        QLocale before;
+        ~DefaultLocale() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    MainWindow& w = makeWindow();
+    w.load();
+    EXPECT_EQ(w.statusPanel(2)->text().toStdString(), "当前日期：2024/6/10");
+    EXPECT_EQ(w.statusPanel(3)->text().toStdString(), "当前时间：14:05:09");
+    const QStringList days = menuTexts(DropDown::Date);
+    ASSERT_EQ(days.size(), 30);
+    EXPECT_EQ(days.front().toStdString(), "2024/6/10");
+    EXPECT_EQ(days.back().toStdString(), "2024/5/12");
+
+    QWidget holder;
+    QDateEdit* picker = style::datePicker(&holder, QDate(2024, 6, 5));
+    EXPECT_EQ(picker->text().toStdString(), "2024/6/5");
+    EXPECT_EQ(picker->locale().language(), QLocale::Chinese);
 }
 
 TEST_F(MainWindowTest, GeometryIsRestoredAndSavedInTwips)
