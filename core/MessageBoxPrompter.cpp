@@ -4,7 +4,19 @@
 
 Answer MessageBoxPrompter::ask(const QString& text, const QString& title, Buttons buttons)
 {
+    return show(text, title, buttons, {});
+}
+
+void MessageBoxPrompter::tellWithDetails(const QString& text, const QString& details)
+{
+    show(text, appTitle(), Buttons::Ok, details);
+}
+
+Answer MessageBoxPrompter::show(const QString& text, const QString& title, Buttons buttons, const QString& details)
+{
     QMessageBox box(m_parent);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     // Some messages break their line with a lone carriage return, which a

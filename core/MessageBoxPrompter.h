@@ -10,7 +10,9 @@ public:
     explicit MessageBoxPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
     Answer ask(const QString& text, const QString& title, Buttons buttons) override;
+    void tellWithDetails(const QString& text, const QString& details) override;
 
 private:
+    Answer show(const QString& text, const QString& title, Buttons buttons, const QString& details);
     QWidget* m_parent;
 };

@@ -39,7 +39,7 @@ std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompte
     try {
         return OpenDatabase(folder, settings::databaseKey());
     } catch (const OpenError& e) {
-        prompter.tell(e.message());
+        prompter.tellWithDetails(e.message(), e.details());
     }
     return nullptr;
 }

@@ -17,4 +17,9 @@ public:
 
     // A message with the OK button.
     void tell(const QString& text, const QString& title = appTitle()) { ask(text, title, Buttons::Ok); }
+
+    // A message with the OK button and, behind it, the technical details (a
+    // library's own words) for whoever reports the fault. The user reads
+    // `text` first; a prompter without a place for details leaves them out.
+    virtual void tellWithDetails(const QString& text, const QString& details) { tell(text); (void)details; }
 };
