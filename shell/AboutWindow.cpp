@@ -43,8 +43,8 @@ QWidget* makeRule(QWidget* parent, const char* name, const QColor& color, int to
 
 }  // namespace
 
-AboutWindow::AboutWindow(const Platform& platform, QWidget* parent)
-    : QWidget(parent), m_platform(platform)
+AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* parent)
+    : QWidget(parent), m_platform(platform), m_prompter(prompter)
 {
     initPaydoveResources();
 
@@ -126,7 +126,7 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_description && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_platform.openHelp();
+        showHelp(m_platform, m_prompter);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -203,7 +203,7 @@ void MainWindow::buildMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     addItem(help, QStringLiteral("帮助(&H)"), QStringLiteral("mnuHelphelp"), QKeySequence(Qt::Key_F1),
-            [this] { m_platform.openHelp(); });
+            [this] { showHelp(m_platform, m_ctx.prompter); });
     addItem(help, QStringLiteral("关于(&A) "), QStringLiteral("mnuHelpAbout"), QKeySequence(Qt::Key_F12),
             open(QStringLiteral("frmAbout")));
 }
@@ -278,7 +278,7 @@ void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
-    auto* filter = new PanelClickFilter(this, [this] { m_platform.openHelp(); });
+    auto* filter = new PanelClickFilter(this, [this] { showHelp(m_platform, m_ctx.prompter); });
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));

@@ -24,7 +24,7 @@ void registerShellWindows(MainWindow& main)
         return new OptionsWindow(w.ctx(), w.platform());
     });
     main.registerWindow(QStringLiteral("frmAbout"), [](MainWindow& w) -> QWidget* {
-        return new AboutWindow(w.platform());
+        return new AboutWindow(w.platform(), w.ctx().prompter);
     });
 }
 }  // namespace

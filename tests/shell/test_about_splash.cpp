@@ -4,8 +4,10 @@
 #include "AboutWindow.h"
 #include "Platform.h"
 #include "SplashWindow.h"
+#include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,7 +26,13 @@ QString labelText(const QWidget& window, const char* name)
 
 class AboutWindowTest : public ::testing::Test {
 protected:
+    AboutWindowTest()
+    {
+        QFile guide(QDir(folder.path()).filePath(QStringLiteral("使用说明.txt")));
+        EXPECT_TRUE(guide.open(QIODevice::WriteOnly));
+    }
     QTemporaryDir folder;
+    ScriptedPrompter prompter;
     std::vector<QUrl> opened;
     Platform platform{Platform::Folders{folder.path(), folder.path(), folder.path()},
                       Platform::Launcher{[this](const QUrl& url) {
@@ -37,7 +45,7 @@ protected:
 TEST_F(AboutWindowTest, ShowsCaptionAndVersionAndClosesItsSubwindow)
 {
     QMdiArea area;
-    auto* about = new AboutWindow(platform);
+    auto* about = new AboutWindow(platform, prompter);
     QMdiSubWindow* frame = area.addSubWindow(about);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
@@ -58,7 +66,7 @@ TEST_F(AboutWindowTest, ShowsCaptionAndVersionAndClosesItsSubwindow)
 
 TEST_F(AboutWindowTest, EscapeClosesAStandaloneWindowAndTheDescriptionOpensTheGuide)
 {
-    AboutWindow about(platform);
+    AboutWindow about(platform, prompter);
     about.show();
 
     auto* description = about.findChild<QLabel*>(QStringLiteral("lblDescription"));

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -68,6 +70,8 @@ protected:
                     [this](const QString& path) { started << path; return true; }})
     {
         QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).clear();
+        QFile guide(QDir(ledger.folder()).filePath(QStringLiteral("使用说明.txt")));
+        EXPECT_TRUE(guide.open(QIODevice::WriteOnly));
         ledger.clock().set(QDateTime(QDate(2024, 6, 10), QTime(14, 5, 9)));
     }
 
