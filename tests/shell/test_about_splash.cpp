@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -88,7 +89,11 @@ TEST(SplashWindowTest, ShowsVersionAndSupportedPlatforms)
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(labelText(splash, "lblProductName"), QStringLiteral("Paydove"));
     EXPECT_EQ(labelText(splash, "lblVersion"), QStringLiteral("Version 2.4.0"));
-    EXPECT_EQ(labelText(splash, "lblWarning"), QStringLiteral("使用平台：Windows XP ,Vista ,2000,Me,2003,Windows 7"));
+    // The system it runs on, not a list of systems it may not be on.
+    EXPECT_EQ(labelText(splash, "lblWarning"), QStringLiteral("使用平台：") + QSysInfo::prettyProductName());
+#ifndef Q_OS_WIN
+    EXPECT_FALSE(labelText(splash, "lblWarning").contains(QStringLiteral("Windows")));
+#endif
 }
 
 }  // namespace
