@@ -341,7 +341,7 @@ void CardEditor::chooseOwnLimit(int index)
 
 void CardEditor::pickGroupCard(int index)
 {
-    cards::pickGroupCard(m_group, m_groupPick->itemText(index), m_text[2]->text());
+    cards::pickGroupCard(m_group, m_groupPick->itemText(index), m_text[2]->text().trimmed());
     showGroup();
 }
 
@@ -406,7 +406,11 @@ void CardEditor::save()
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    // The defaults the save filled in show in their boxes, saved or not.
+    // The defaults the save filled in, and the texts without their blanks,
+    // show in their boxes, saved or not.
+    m_text[1]->setText(form.name);
+    m_text[2]->setText(form.number);
+    m_text[4]->setText(form.holder);
     setComboText(m_scheme, form.scheme);
     m_text[3]->setText(form.cvv);
     m_text[7]->setText(form.remark);

@@ -128,6 +128,12 @@ TEST_F(CardOpsTest, EachCheckRefusesItsFaultWithItsMessageAndWritesNothing)
         {"请检查，信用卡名称必填！", [](CardForm& f) { f.name.clear(); }},
         {"请检查，信用卡号码必填！", [](CardForm& f) { f.number.clear(); }},
         {"请检查，信用卡号码必须为数字！", [](CardForm& f) { f.number = QStringLiteral("6225x"); }},
+        {"请检查，信用卡号码必须为数字！", [](CardForm& f) { f.number = QStringLiteral("1,234"); }},
+        {"请检查，信用卡号码必须为数字！", [](CardForm& f) { f.number = QStringLiteral("6225 8801"); }},
+        // A text of blanks is an empty text.
+        {"请检查，信用卡名称必填！", [](CardForm& f) { f.name = QStringLiteral("  "); }},
+        {"请检查，信用卡号码必填！", [](CardForm& f) { f.number = QStringLiteral(" \t"); }},
+        {"请检查，持卡人名称必填！", [](CardForm& f) { f.holder = QStringLiteral("\u3000 "); }},
         {"请选择发卡银行！", [&](CardForm& f) { f.bank = prompt; }},
         {"请检查，持卡人名称必填！", [](CardForm& f) { f.holder.clear(); }},
         {"请检查，人民币额度必填！", [](CardForm& f) { f.limit.clear(); }},
@@ -249,6 +255,26 @@ TEST_F(CardOpsTest, NewCardGetsItsRowAndAStatementWithTheWholeLimit)
     EXPECT_EQ(st.remark, QStringLiteral("无"));
     EXPECT_EQ(st.spent, Money());
     EXPECT_EQ(st.totalRepaid, Money());
+}
+
+TEST_F(CardOpsTest, NameNumberAndHolderAreStoredWithoutSurroundingBlanks)
+{
+    ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("5"));
+    CardForm f = validForm();
+    f.name = QStringLiteral("  招行白金 ");
+    f.number = QStringLiteral(" 6225880011112222 ");
+    f.holder = QStringLiteral(" 张三\t");
+    // The same number as the stored card once the blanks are gone.
+    ledger.prompter().expect(QStringLiteral("卡号已存在！"));
+    EXPECT_EQ(save(f), SaveResult::Duplicate);
+
+    f.number = QStringLiteral(" 6225880099998888  ");
+    ledger.prompter().expect(kSaved);
+    ASSERT_EQ(save(f), SaveResult::Saved);
+    const std::int64_t id = lastCardId();
+    EXPECT_EQ(column(id, "卡名称"), QStringLiteral("招行白金"));
+    EXPECT_EQ(column(id, "卡号"), QStringLiteral("6225880099998888"));
+    EXPECT_EQ(column(id, "持卡人"), QStringLiteral("张三"));
 }
 
 TEST_F(CardOpsTest, NewCardWithAStoredNumberIsRefused)
