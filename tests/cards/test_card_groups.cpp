@@ -179,6 +179,31 @@ TEST_F(CardGroupsTest, NumberWithACommaIsRefusedAndMarksNoOtherCards)
     EXPECT_EQ(group.candidates, (QStringList{"11", "22", "1", "234"}));
 }
 
+TEST_F(CardGroupsTest, StoredMemberSavedWithNoRewritesEveryMemberAndWithYesOnlyItself)
+{
+    saveNewCard33(formGroupOf33().gxStr);
+    const QString group = QStringLiteral("33,22,11,");
+    // A member whose row went astray is put right by the next save of the group.
+    ledger.db().execute(R"(UPDATE card SET "是否独立帐单" = ?1, "帐单卡" = ?2 WHERE "编号" = ?3)", kYes,
+                        QStringLiteral("11,"), card11);
+
+    CardForm f = newSharingCard(QStringLiteral("22"), group);
+    f.id = QString::number(card22);
+    ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
+    ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
+    for (const char* number : {"11", "22", "33"})
+        EXPECT_EQ(sharing(number), std::make_pair(kNo, group)) << number;
+
+    // "是" without "更改": only the card saved changes, and keeps its group text.
+    f.ownLimit = kYes;
+    ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
+    ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
+    EXPECT_EQ(sharing("22"), std::make_pair(kYes, group));
+    for (const char* number : {"11", "33"})
+        EXPECT_EQ(sharing(number), std::make_pair(kNo, group)) << number;
+    EXPECT_EQ(sharing("77"), std::make_pair(kYes, QString()));
+}
+
 TEST_F(CardGroupsTest, StoredCardIsAmongItsOwnCandidatesAndASecondNoListsThemOnce)
 {
     GroupState group = openGroup(QString());

@@ -277,6 +277,41 @@ TEST_F(CardOpsTest, NameNumberAndHolderAreStoredWithoutSurroundingBlanks)
     EXPECT_EQ(column(id, "持卡人"), QStringLiteral("张三"));
 }
 
+TEST_F(CardOpsTest, SavingAStoredCardRewritesEveryColumnOfItsRow)
+{
+    const std::int64_t id = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
+    const std::int64_t other = ledger.addCard(QStringLiteral("3333"), QStringLiteral("5"));
+    CardForm f = formOf(id);
+    f.name = QStringLiteral("改名");
+    f.number = QStringLiteral("2222");
+    f.bank = QStringLiteral("工商银行");
+    f.scheme = QStringLiteral("银联/运通");
+    f.cvv = QStringLiteral("999");
+    f.holder = QStringLiteral("李四");
+    f.limit = QStringLiteral("12000.5");
+    f.expiryYear = QStringLiteral("2030");
+    f.expiryMonth = QStringLiteral("1");
+    f.billingDay = QStringLiteral("9");
+    f.dueDay = QStringLiteral("27");
+    f.autoRepay = QStringLiteral("是");
+    f.autoRepayNumber = QStringLiteral("95588");
+    f.ownLimit = QStringLiteral("是");
+    f.remark = QStringLiteral("改过");
+    ledger.prompter().expect(kSaved);
+    ASSERT_EQ(save(f), SaveResult::Saved);
+    const std::pair<const char*, const char*> stored[] = {
+        {"卡名称", "改名"},    {"卡号", "2222"},          {"发卡行", "工商银行"}, {"卡组织", "银联/运通"},
+        {"CVV", "999"},        {"持卡人", "李四"},        {"人民币额度", "120005000"}, {"有效期", "2030/1"},
+        {"帐单日", "9"},       {"最后还款日", "27"},      {"是否关联自动还款", "是"}, {"自动还款卡号", "95588"},
+        {"是否独立帐单", "是"}, {"帐单卡", ""},            {"备注", "改过"},
+    };
+    for (const auto& [name, value] : stored)
+        EXPECT_EQ(column(id, name).toStdString(), value) << name;
+    EXPECT_EQ(count("card"), 2);
+    EXPECT_EQ(count("cardzhang"), 2);  // no second statement row
+    EXPECT_EQ(column(other, "卡名称"), QStringLiteral("卡3333"));
+}
+
 TEST_F(CardOpsTest, NewCardWithAStoredNumberIsRefused)
 {
     ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("5"));
