@@ -66,6 +66,19 @@ int settingTwips(const QString& key, int fallback)
     return ok ? value : fallback;
 }
 
+// The keys of the main window's menu items.
+QList<QKeySequence> menuKeys(const QMenuBar* bar)
+{
+    QList<QKeySequence> keys;
+    const auto menus = bar->findChildren<QMenu*>();
+    for (const QMenu* menu : menus) {
+        const auto items = menu->actions();
+        for (const QAction* item : items)
+            keys += item->shortcuts();
+    }
+    return keys;
+}
+
 // The window that shows a child: its MDI frame, or itself when top-level.
 QWidget* frameOf(QWidget* widget)
 {
@@ -356,13 +369,51 @@ QWidget* MainWindow::openWindow(const QString& name)
     const bool frameless = widget->windowFlags().testFlag(Qt::FramelessWindowHint);
     QMdiSubWindow* sub = m_mdi->addSubWindow(widget, frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    leaveKeysToMenus(sub);
     sub->setWindowTitle(widget->windowTitle());
     sub->setWindowIcon(windowIcon());
     sub->resize(sub->sizeHint().expandedTo(widget->size()));
+    fitFrame(sub, widget);
     sub->move(wanted);
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     return widget;
+}
+
+void MainWindow::fitFrame(QMdiSubWindow* sub, QWidget* widget) const
+{
+    const bool fixed = widget->minimumSize() == widget->maximumSize();
+    if (!fixed || sub->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    // A window of fixed size has a frame of fixed size: otherwise the frame
+    // could be dragged larger than the window, around an empty grey area.
+    const QSize outer = widget->property(style::kOuterSize).toSize();
+    if (outer.isValid()) {
+        // Its size is the frame's, title bar and borders included; the
+        // window itself gets what lies inside.
+        const QMargins margins = sub->contentsMargins();
+        widget->setFixedSize(outer.shrunkBy(margins));
+        sub->setFixedSize(outer);
+    } else {
+        sub->setFixedSize(sub->size());
+    }
+}
+
+void MainWindow::leaveKeysToMenus(QMdiSubWindow* sub) const
+{
+    // A frame's own menu closes it with Ctrl+W (as well as Ctrl+F4). With the
+    // main window's "关闭(&C)" on Ctrl+W too, the key would be ambiguous and do
+    // nothing at all: the frame keeps only the keys no menu item has.
+    const QMenu* frameMenu = sub->systemMenu();
+    if (!frameMenu)
+        return;
+    const QList<QKeySequence> taken = menuKeys(menuBar());
+    const auto items = frameMenu->actions();
+    for (QAction* item : items) {
+        QList<QKeySequence> keys = item->shortcuts();
+        keys.removeIf([&taken](const QKeySequence& key) { return taken.contains(key); });
+        item->setShortcuts(keys);
+    }
 }
 
 QWidget* MainWindow::reloadWindow(const QString& name)

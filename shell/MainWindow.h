@@ -86,6 +86,8 @@ private:
     QAction* addItem(class QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys,
                      std::function<void()> action);
     void editCommand(int which);  // 0 cut, 1 copy, 2 paste
+    void leaveKeysToMenus(QMdiSubWindow* sub) const;
+    void fitFrame(QMdiSubWindow* sub, QWidget* widget) const;
     void restoreGeometryFromSettings();
     void saveGeometryToSettings();
 

@@ -77,6 +77,13 @@ QDateEdit* datePicker(QWidget* parent, const QDate& date)
     return picker;
 }
 
+void setFramedSizeTwips(QWidget* window, int width, int height)
+{
+    resizeTwips(window, width, height);
+    window->setFixedSize(window->size());
+    window->setProperty(kOuterSize, window->size());
+}
+
 void closeWindow(QWidget* window)
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))

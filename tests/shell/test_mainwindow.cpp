@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "FlexGrid.h"
+#include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "Password.h"
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -52,6 +54,19 @@ public:
     FlexGrid* grid;
     QPushButton* add;
     int addPressed = 0;
+};
+
+// A window the menus open, with the button its "new" command presses.
+class CommandTarget : public QWidget {
+public:
+    CommandTarget(const QString& caption, const QString& button, int& presses, bool frameless)
+    {
+        setWindowTitle(caption);
+        auto* add = new QPushButton(button, this);
+        connect(add, &QPushButton::clicked, this, [&presses] { ++presses; });
+        setWindowFlag(Qt::FramelessWindowHint, frameless);
+        resize(300, 200);
+    }
 };
 
 const std::vector<QStringList> kListRows = {
@@ -84,6 +99,31 @@ protected:
     }
 
     TestList* openList() { return static_cast<TestList*>(window->openWindow(QStringLiteral("xiaofei"))); }
+    // Every window a menu key opens, each counting the presses of its "new"
+    // button; the About window as the program has it; and a borderless window.
+    MainWindow& makeWindowWithEveryTarget()
+    {
+        window = std::make_unique<MainWindow>(ledger.ctx(), platform);
+        const std::pair<const char*, const char*> targets[] = {
+            {"xiaofei", "新增消费"}, {"frmhuankuan", "新增还款"},      {"frmfenqi", "新增分期"},
+            {"frmdocument", "新增信用卡"}, {"mivra_yinhang", "新增银行信息"}, {"frmdocchaxun", "更新此信息"},
+            {"frmtest", ""},
+        };
+        for (const auto& [name, button] : targets) {
+            const QString key = QString::fromUtf8(name);
+            window->registerWindow(key, [this, key, button = QString::fromUtf8(button)](MainWindow&) -> QWidget* {
+                return new CommandTarget(key, button, presses[key], key == QStringLiteral("frmtest"));
+            });
+        }
+        window->registerWindow(QStringLiteral("frmAbout"), [this](MainWindow&) -> QWidget* {
+            return new AboutWindow(platform, ledger.prompter());
+        });
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+    std::map<QString, int> presses;
 
     QStringList menuTexts(DropDown button) const
     {
@@ -283,6 +323,73 @@ TEST_F(MainWindowTest, WindowsOpenOnceAndNewCommandsPressTheAddButton)
     w.findChild<QAction*>(QStringLiteral("mnuHelphelp"))->trigger();
     EXPECT_EQ(started, QStringList{ledger.folder() + QStringLiteral("/start")});
     EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(ledger.folder() + QStringLiteral("/使用说明.txt")).toString()});
+}
+
+TEST_F(MainWindowTest, MenuKeysWorkWhileAFramedOrABorderlessChildIsActive)
+{
+    struct Key {
+        const char* name;
+        QKeyCombination key;
+        const char* opens;    // the window then open
+        bool presses;         // and its "new" button pressed
+    };
+    const Key keys[] = {
+        {"Ctrl+N", Qt::CTRL | Qt::Key_N, "xiaofei", true},  {"Ctrl+H", Qt::CTRL | Qt::Key_H, "frmhuankuan", true},
+        {"Ctrl+F", Qt::CTRL | Qt::Key_F, "frmfenqi", true}, {"Ctrl+K", Qt::CTRL | Qt::Key_K, "frmdocument", true},
+        {"F2", Qt::Key_F2, "mivra_yinhang", false},          {"F3", Qt::Key_F3, "frmdocument", false},
+        {"F4", Qt::Key_F4, "xiaofei", false},                {"F5", Qt::Key_F5, "frmhuankuan", false},
+        {"F6", Qt::Key_F6, "frmfenqi", false},               {"F7", Qt::Key_F7, "frmdocchaxun", false},
+        {"F12", Qt::Key_F12, "frmAbout", false},             {"F8", Qt::Key_F8, "", false},
+        {"F1", Qt::Key_F1, "", false},
+    };
+    for (const char* active : {"frmAbout", "frmtest"}) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(active) + " active, " + k.name);
+            MainWindow& w = makeWindowWithEveryTarget();
+            presses.clear();
+            started.clear();
+            opened.clear();
+            ASSERT_TRUE(w.openWindow(QString::fromLatin1(active)));
+            QTest::keyClick(&w, k.key.key(), k.key.keyboardModifiers());
+            if (*k.opens) {
+                EXPECT_TRUE(w.findWindow(QString::fromLatin1(k.opens)));
+                EXPECT_EQ(presses[QString::fromLatin1(k.opens)], k.presses ? 1 : 0);
+            }
+            EXPECT_EQ(started.size(), k.key.key() == Qt::Key_F8 ? 1 : 0);
+            EXPECT_EQ(opened.size(), k.key.key() == Qt::Key_F1 ? 1 : 0);
+        }
+        // Ctrl+W asks about the active child and closes it.
+        SCOPED_TRACE(active);
+        MainWindow& w = makeWindowWithEveryTarget();
+        QWidget* child = w.openWindow(QString::fromLatin1(active));
+        ASSERT_TRUE(child);
+        ledger.prompter().expect(QStringLiteral("关闭 ") + child->windowTitle() + QStringLiteral(" ？"), Answer::Ok);
+        QTest::keyClick(&w, Qt::Key_W, Qt::ControlModifier);
+        ledger.prompter().verifyAllShown();
+        EXPECT_FALSE(w.findWindow(QString::fromLatin1(active)));
+    }
+}
+
+TEST_F(MainWindowTest, FixedSizeChildKeepsItsFrameAtItsOwnSize)
+{
+    MainWindow& w = makeWindowWithEveryTarget();
+    auto* about = w.openWindow(QStringLiteral("frmAbout"));
+    ASSERT_TRUE(about);
+    auto* frame = qobject_cast<QMdiSubWindow*>(about->parentWidget());
+    ASSERT_TRUE(frame);
+    // The About window measures 6015 × 3735 twips with its frame, and the
+    // frame cannot be dragged larger.
+    const QSize outer(twipsToPixels(6015, about), twipsToPixels(3735, about));
+    EXPECT_EQ(frame->size(), outer);
+    EXPECT_EQ(frame->minimumSize(), outer);
+    EXPECT_EQ(frame->maximumSize(), outer);
+    frame->resize(outer + QSize(200, 200));
+    EXPECT_EQ(frame->size(), outer);
+    // Everything in it stands inside what the frame shows.
+    EXPECT_EQ(about->geometry(), frame->contentsRect());
+    const auto parts = about->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* part : parts)
+        EXPECT_TRUE(about->rect().contains(part->geometry())) << part->objectName().toStdString();
 }
 
 TEST_F(MainWindowTest, CloseAsksAndClosesTheActiveWindowOrTheProgram)
