@@ -24,6 +24,11 @@ namespace {
 
 const QString kListName = QStringLiteral("frmdocument");
 
+// The window's size and its place in the main window's area.
+constexpr int kWidth = 11280;
+constexpr int kHeight = 5640;
+constexpr int kLeft = 1500;
+
 constexpr int kBoxHeight = 300;
 constexpr int kBoxWidth = 3135;
 constexpr int kLeftBox = 1320;
@@ -99,6 +104,11 @@ void fillChoices(QComboBox* box, const QStringList& entries, const QString& show
 
 }  // namespace
 
+QSize CardEditor::areaNeeded(const QWidget* reference)
+{
+    return {twipsToPixels(kLeft + kWidth, reference), twipsToPixels(kHeight, reference)};
+}
+
 CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     setObjectName(QStringLiteral("frm_0"));
@@ -106,10 +116,10 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
     setAccessibleName(windowTitle());
     setFont(style::songti(9));
     style::setBackground(this, QColor(255, 255, 192));
-    style::resizeTwips(this, 11280, 5640);
+    style::resizeTwips(this, kWidth, kHeight);
     setFixedSize(size());
     setWindowFlag(Qt::FramelessWindowHint);
-    move(twipsToPixels(1500, this), 0);
+    move(twipsToPixels(kLeft, this), 0);
 
     auto* title = new QLabel(QStringLiteral("信  用  卡  管  理"), this);
     title->setObjectName(QStringLiteral("Label2"));

@@ -28,12 +28,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
+#include <algorithm>
 
 MainWindow* gMainWindow = nullptr;
 
@@ -484,14 +488,61 @@ void MainWindow::load()
     }
 }
 
+QSize MainWindow::firstRunSize() const
+{
+    // The toolbar with every button in sight, the status bar with its three
+    // panels whole, and the largest child window without scroll bars.
+    const int mdiFrame = 2 * m_mdi->frameWidth();
+    const QSize area = m_reservedArea + QSize(mdiFrame, mdiFrame);
+    const int width = std::max({m_toolbar->sizeHint().width(), statusBar()->sizeHint().width(), area.width(),
+                                menuBar()->sizeHint().width()});
+    const int height = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height() + area.height()
+                       + statusBar()->sizeHint().height();
+    return {width, height};
+}
+
 void MainWindow::restoreGeometryFromSettings()
 {
+    const auto stored = [](const char* key) { return settings::value(QString::fromLatin1(key), {}).isValid(); };
+    if (!stored("MainLeft") && !stored("MainTop") && !stored("MainWidth") && !stored("MainHeight")) {
+        // First start: sized when it is shown, once its bars are laid out
+        // with the style's fonts and margins.
+        m_fitOnFirstShow = true;
+        return;
+    }
     const int left = settingTwips(QStringLiteral("MainLeft"), 1000);
     const int top = settingTwips(QStringLiteral("MainTop"), 1000);
     const int width = settingTwips(QStringLiteral("MainWidth"), 6500);
     const int height = settingTwips(QStringLiteral("MainHeight"), 6500);
     move(twipsToPixels(left, this), twipsToPixels(top, this));
     resize(twipsToPixels(width, this), twipsToPixels(height, this));
+}
+
+void MainWindow::fitFirstStart()
+{
+    // A size that shows everything, within the screen's free area (the
+    // desktop's frame around the window taken off, where it is known), centred.
+    tick();  // the panels' texts decide the status bar's width
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return;
+    const QRect free = shown->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize size = firstRunSize().boundedTo(free.size() - decoration);
+    QRect placed(QPoint(), size + decoration);
+    placed.moveCenter(free.center());
+    resize(size);
+    move(std::max(placed.left(), free.left()), std::max(placed.top(), free.top()));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (m_fitOnFirstShow) {
+        m_fitOnFirstShow = false;
+        fitFirstStart();
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::saveGeometryToSettings()

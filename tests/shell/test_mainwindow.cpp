@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
@@ -99,6 +100,7 @@ protected:
     }
 
     TestList* openList() { return static_cast<TestList*>(window->openWindow(QStringLiteral("xiaofei"))); }
+
     // Every window a menu key opens, each counting the presses of its "new"
     // button; the About window as the program has it; and a borderless window.
     MainWindow& makeWindowWithEveryTarget()
@@ -451,11 +453,46 @@ TEST_F(MainWindowTest, LocaleOfTheDesktopChangesNoDateShown)
     EXPECT_EQ(picker->locale().language(), QLocale::Chinese);
 }
 
+TEST_F(MainWindowTest, FirstStartShowsTheWholeToolbarStatusBarAndLargestChild)
+{
+    MainWindow& w = makeWindow();
+    w.reserveArea(QSize(twipsToPixels(12780), twipsToPixels(5640)));  // the card editor at its place
+    w.load();  // no stored geometry
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize wanted = w.firstRunSize();
+    // As large as that needs, within the screen's free area, centred on it.
+    const QRect free = w.screen()->availableGeometry();
+    const QSize frame = w.frameGeometry().size() - w.size();
+    EXPECT_EQ(w.size(), wanted.boundedTo(free.size() - frame));
+    EXPECT_LE(std::abs(w.frameGeometry().center().x() - free.center().x()), 1);
+    EXPECT_TRUE(free.contains(w.frameGeometry()));
+
+    // At that size (the whole of it on a large enough screen) nothing hides.
+    w.resize(wanted);
+    QApplication::processEvents();
+    auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    const auto actions = toolbar->actions();
+    for (QAction* action : actions) {
+        if (!action->isSeparator()) {
+            EXPECT_TRUE(toolbar->widgetForAction(action)->isVisible()) << action->text().toStdString();
+        }
+    }
+    for (int panel = 1; panel <= 3; ++panel)
+        EXPECT_GE(w.statusPanel(panel)->width(), w.statusPanel(panel)->sizeHint().width()) << panel;
+    EXPECT_GE(w.mdiArea()->viewport()->width(), twipsToPixels(12780));
+    EXPECT_GE(w.mdiArea()->viewport()->height(), twipsToPixels(5640));
+    w.close();
+    // From now on the stored geometry rules.
+    EXPECT_EQ(settings::value(QStringLiteral("MainWidth"), {}).toString().toInt(), pixelsToTwips(w.width()));
+}
+
 TEST_F(MainWindowTest, GeometryIsRestoredAndSavedInTwips)
 {
+    settings::setValue(QStringLiteral("MainLeft"), QStringLiteral("1000"));
     {
         MainWindow& w = makeWindow();
-        w.load();  // first run: the defaults
+        w.load();  // a stored left edge: the defaults for the rest
         EXPECT_EQ(w.pos(), QPoint(twipsToPixels(1000), twipsToPixels(1000)));
         EXPECT_EQ(w.size(), QSize(twipsToPixels(6500), twipsToPixels(6500)));
         w.show();
