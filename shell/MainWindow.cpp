@@ -244,7 +244,8 @@ void MainWindow::buildToolbar()
         tool->setToolTip(kDropDownTip);
         tool->setAccessibleName(key);
         tool->setPopupMode(QToolButton::MenuButtonPopup);
-        tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tool->setIcon(toolbaricons::forKey(key));
+        tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         auto* menu = new QMenu(tool);
         tool->setMenu(menu);
         // The button part undoes a filter: the active window is loaded anew.
@@ -261,30 +262,26 @@ void MainWindow::buildToolbar()
     struct Plain {
         const char* key;
         const char* tip;
-        QStyle::StandardPixmap icon;
-        const char* theme;
-        QIcon drawn;
         std::function<void()> action;
     };
     const auto press = [this](const char* name, const char* caption) {
         return [this, name, caption] { openAndPress(QString::fromUtf8(name), QString::fromUtf8(caption)); };
     };
     const Plain plain[] = {
-        {"关闭", "关闭当前窗口", QStyle::SP_DialogCloseButton, "window-close", {}, [this] { closeActiveWindow(); }},
-        {"剪切", "剪切已选中的内容", QStyle::SP_CustomBase, "edit-cut", toolbaricons::cut(), [this] { editCommand(0); }},
-        {"复制", "复制已选中的内容", QStyle::SP_CustomBase, "edit-copy", toolbaricons::copy(), [this] { editCommand(1); }},
-        {"粘贴", "粘贴已选中的内容", QStyle::SP_CustomBase, "edit-paste", toolbaricons::paste(), [this] { editCommand(2); }},
-        {"新消费", "增加新的消费", QStyle::SP_FileDialogNewFolder, "document-new", {}, press("xiaofei", "新增消费")},
-        {"新还款", "增加新的还款", QStyle::SP_DialogApplyButton, "go-previous", {}, press("frmhuankuan", "新增还款")},
-        {"看帐单", "查看包含有交易的所有信用卡", QStyle::SP_FileDialogDetailedView, "x-office-spreadsheet", {},
-         [this] { openWindow(QStringLiteral("frmdocchaxun")); }},
-        {"新卡片", "增加新的信用卡", QStyle::SP_FileIcon, "contact-new", {}, press("frmdocument", "新增信用卡")},
+        {"关闭", "关闭当前窗口", [this] { closeActiveWindow(); }},
+        {"剪切", "剪切已选中的内容", [this] { editCommand(0); }},
+        {"复制", "复制已选中的内容", [this] { editCommand(1); }},
+        {"粘贴", "粘贴已选中的内容", [this] { editCommand(2); }},
+        {"新消费", "增加新的消费", press("xiaofei", "新增消费")},
+        {"新还款", "增加新的还款", press("frmhuankuan", "新增还款")},
+        {"看帐单", "查看包含有交易的所有信用卡", [this] { openWindow(QStringLiteral("frmdocchaxun")); }},
+        {"新卡片", "增加新的信用卡", press("frmdocument", "新增信用卡")},
     };
     for (const Plain& p : plain) {
-        QIcon icon = QIcon::fromTheme(QString::fromLatin1(p.theme));
-        if (icon.isNull())
-            icon = p.icon != QStyle::SP_CustomBase ? style()->standardIcon(p.icon) : p.drawn;
-        QAction* action = m_toolbar->addAction(icon, QString::fromUtf8(p.key));
+        // The program's own pictures, not the desktop theme's: one set that
+        // says what each button does, the same on every desktop.
+        const QString key = QString::fromUtf8(p.key);
+        QAction* action = m_toolbar->addAction(toolbaricons::forKey(key), key);
         action->setToolTip(QString::fromUtf8(p.tip));
         action->setData(QString::fromUtf8(p.key));
         connect(action, &QAction::triggered, this, [f = p.action] { f(); });

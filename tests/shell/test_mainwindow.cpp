@@ -537,6 +537,36 @@ TEST_F(MainWindowTest, EditCommandsWorkOnTheFocusedBoxAndTheGridSelection)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1\t招商银行\t1111\t15");
 }
 
+TEST_F(MainWindowTest, ToolbarButtonsEachHaveTheirOwnPictureSharpAtDoubleScale)
+{
+    MainWindow& w = makeWindow();
+    auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    std::map<QString, QImage> pictures;
+    const auto actions = toolbar->actions();
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+        ASSERT_TRUE(button);
+        SCOPED_TRACE(button->text().toStdString());
+        const QIcon icon = button->icon();
+        ASSERT_FALSE(icon.isNull());
+        // Drawn from the vector at twice the size, not a small picture scaled up.
+        const QPixmap big = icon.pixmap(QSize(24, 24), 2.0);
+        EXPECT_EQ(big.size(), QSize(48, 48));
+        const QImage image = big.toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(inked, 48 * 48 / 8);
+        for (const auto& [other, picture] : pictures)
+            EXPECT_NE(picture, image) << "the same picture as " << other.toStdString();
+        pictures.emplace(button->text(), image);
+    }
+    EXPECT_EQ(pictures.size(), 13U);
+}
+
 TEST(LoginWindow, AcceptsOnlyTheExactPassword)
 {
     Ledger ledger;
