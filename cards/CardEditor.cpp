@@ -15,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -83,6 +85,17 @@ QComboBox* makeCombo(QWidget* parent, const char* name)
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
+}
+
+// The width a choice box needs to show "请下拉选择" whole in its own font.
+int promptWidth(QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QFontMetrics metrics(box->font());
+    const QSize text(metrics.horizontalAdvance(choosePrompt()) + metrics.averageCharWidth(), metrics.height());
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
 }
 
 // Shows `text` from its first character: a narrow box cuts off its end, not its start.
@@ -173,12 +186,21 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
         fieldLabel(this, f.index, QString::fromUtf8(f.caption), f.box, kLeftLabelEnd, f.top);
     }
 
-    // Right column: the expiry takes two boxes on one line.
+    // Right column: the expiry takes two boxes on one line. Each is at least
+    // wide enough for the prompt "请下拉选择" in the window's font; what stands
+    // to the right of a widened box moves along.
     style::placeTwips(m_year, kRightBox, 600, 1215, kBoxHeight);
+    m_year->resize(std::max(m_year->width(), promptWidth(m_year)), m_year->height());
     fieldLabel(this, 8, QStringLiteral("卡片有效期："), m_year, kRightLabelEnd, 600);
-    plainLabel(this, QStringLiteral("Label5(0)"), QStringLiteral("年"), 7965, 600);
+    QLabel* yearUnit = plainLabel(this, QStringLiteral("Label5(0)"), QStringLiteral("年"), 7965, 600);
+    const int shift = m_year->geometry().right() + 1 + twipsToPixels(30, this) - yearUnit->x();
+    yearUnit->move(yearUnit->x() + shift, yearUnit->y());
     style::placeTwips(m_month, 8160, 600, 1335, kBoxHeight);
-    plainLabel(this, QStringLiteral("Label5(1)"), QStringLiteral("月"), 9525, 600);
+    m_month->setGeometry(m_month->x() + shift, m_month->y(), std::max(m_month->width(), promptWidth(m_month)),
+                         m_month->height());
+    QLabel* monthUnit = plainLabel(this, QStringLiteral("Label5(1)"), QStringLiteral("月"), 9525, 600);
+    const int monthShift = m_month->geometry().right() + 1 + twipsToPixels(30, this) - monthUnit->x();
+    monthUnit->move(monthUnit->x() + monthShift, monthUnit->y());
     m_year->setAccessibleDescription(QStringLiteral("年"));
     m_month->setAccessibleName(QStringLiteral("卡片有效期"));
     m_month->setAccessibleDescription(QStringLiteral("月"));
@@ -219,6 +241,9 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
         star->setPalette(red);
         star->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         style::placeTwips(star, m.left, m.top - 30, 240, kBoxHeight + 60);
+        // The expiry's mark follows its "月".
+        if (m.top == 600)
+            star->move(std::max(star->x(), monthUnit->geometry().right() + 1), star->y());
     }
     // After the red mark where there is one, else in its place.
     const Mark hints[] = {{kLeftStar + kHintAfterStar, 1560},  {kLeftStar, 3000},
