@@ -10,7 +10,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless a run takes pictures on a real (virtual) screen.
+    if (qEnvironmentVariableIsEmpty("PAYDOVE_SCREENSHOTS"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // A Chinese desktop, unless a run asks for another desktop locale
     // (PAYDOVE_TEST_LOCALE) to show that the texts do not change with it.
     QByteArray locale = qgetenv("PAYDOVE_TEST_LOCALE");
