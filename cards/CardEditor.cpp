@@ -15,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -23,6 +25,11 @@ namespace cards {
 namespace {
 
 const QString kListName = QStringLiteral("frmdocument");
+
+// The window's size and its place in the main window's area.
+constexpr int kWidth = 11280;
+constexpr int kHeight = 5640;
+constexpr int kLeft = 1500;
 
 constexpr int kBoxHeight = 300;
 constexpr int kBoxWidth = 3135;
@@ -80,6 +87,17 @@ QComboBox* makeCombo(QWidget* parent, const char* name)
     return box;
 }
 
+// The width a choice box needs to show "请下拉选择" whole in its own font.
+int promptWidth(QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QFontMetrics metrics(box->font());
+    const QSize text(metrics.horizontalAdvance(choosePrompt()) + metrics.averageCharWidth(), metrics.height());
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
+}
+
 // Shows `text` from its first character: a narrow box cuts off its end, not its start.
 // The box's chosen entry follows the text (none when the text is no entry),
 // so that the arrow keys or the mouse wheel step on from what is shown.
@@ -99,6 +117,11 @@ void fillChoices(QComboBox* box, const QStringList& entries, const QString& show
 
 }  // namespace
 
+QSize CardEditor::areaNeeded(const QWidget* reference)
+{
+    return {twipsToPixels(kLeft + kWidth, reference), twipsToPixels(kHeight, reference)};
+}
+
 CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     setObjectName(QStringLiteral("frm_0"));
@@ -106,10 +129,10 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
     setAccessibleName(windowTitle());
     setFont(style::songti(9));
     style::setBackground(this, QColor(255, 255, 192));
-    style::resizeTwips(this, 11280, 5640);
+    style::resizeTwips(this, kWidth, kHeight);
     setFixedSize(size());
     setWindowFlag(Qt::FramelessWindowHint);
-    move(twipsToPixels(1500, this), 0);
+    move(twipsToPixels(kLeft, this), 0);
 
     auto* title = new QLabel(QStringLiteral("信  用  卡  管  理"), this);
     title->setObjectName(QStringLiteral("Label2"));
@@ -163,12 +186,21 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
         fieldLabel(this, f.index, QString::fromUtf8(f.caption), f.box, kLeftLabelEnd, f.top);
     }
 
-    // Right column: the expiry takes two boxes on one line.
+    // Right column: the expiry takes two boxes on one line. Each is at least
+    // wide enough for the prompt "请下拉选择" in the window's font; what stands
+    // to the right of a widened box moves along.
     style::placeTwips(m_year, kRightBox, 600, 1215, kBoxHeight);
+    m_year->resize(std::max(m_year->width(), promptWidth(m_year)), m_year->height());
     fieldLabel(this, 8, QStringLiteral("卡片有效期："), m_year, kRightLabelEnd, 600);
-    plainLabel(this, QStringLiteral("Label5(0)"), QStringLiteral("年"), 7965, 600);
+    QLabel* yearUnit = plainLabel(this, QStringLiteral("Label5(0)"), QStringLiteral("年"), 7965, 600);
+    const int shift = m_year->geometry().right() + 1 + twipsToPixels(30, this) - yearUnit->x();
+    yearUnit->move(yearUnit->x() + shift, yearUnit->y());
     style::placeTwips(m_month, 8160, 600, 1335, kBoxHeight);
-    plainLabel(this, QStringLiteral("Label5(1)"), QStringLiteral("月"), 9525, 600);
+    m_month->setGeometry(m_month->x() + shift, m_month->y(), std::max(m_month->width(), promptWidth(m_month)),
+                         m_month->height());
+    QLabel* monthUnit = plainLabel(this, QStringLiteral("Label5(1)"), QStringLiteral("月"), 9525, 600);
+    const int monthShift = m_month->geometry().right() + 1 + twipsToPixels(30, this) - monthUnit->x();
+    monthUnit->move(monthUnit->x() + monthShift, monthUnit->y());
     m_year->setAccessibleDescription(QStringLiteral("年"));
     m_month->setAccessibleName(QStringLiteral("卡片有效期"));
     m_month->setAccessibleDescription(QStringLiteral("月"));
@@ -209,6 +241,9 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
         star->setPalette(red);
         star->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         style::placeTwips(star, m.left, m.top - 30, 240, kBoxHeight + 60);
+        // The expiry's mark follows its "月".
+        if (m.top == 600)
+            star->move(std::max(star->x(), monthUnit->geometry().right() + 1), star->y());
     }
     // After the red mark where there is one, else in its place.
     const Mark hints[] = {{kLeftStar + kHintAfterStar, 1560},  {kLeftStar, 3000},
@@ -341,7 +376,7 @@ void CardEditor::chooseOwnLimit(int index)
 
 void CardEditor::pickGroupCard(int index)
 {
-    cards::pickGroupCard(m_group, m_groupPick->itemText(index), m_text[2]->text());
+    cards::pickGroupCard(m_group, m_groupPick->itemText(index), m_text[2]->text().trimmed());
     showGroup();
 }
 
@@ -406,7 +441,11 @@ void CardEditor::save()
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    // The defaults the save filled in show in their boxes, saved or not.
+    // The defaults the save filled in, and the texts without their blanks,
+    // show in their boxes, saved or not.
+    m_text[1]->setText(form.name);
+    m_text[2]->setText(form.number);
+    m_text[4]->setText(form.holder);
     setComboText(m_scheme, form.scheme);
     m_text[3]->setText(form.cvv);
     m_text[7]->setText(form.remark);

@@ -27,6 +27,10 @@ class CardEditor : public QWidget {
 public:
     explicit CardEditor(MainWindow& main, QWidget* parent = nullptr);
 
+    // The room the editor takes in the main window's area, its place
+    // included, in pixels as `reference` measures them.
+    static QSize areaNeeded(const QWidget* reference);
+
     // The card list's FillCardEditor, in its steps: empty the boxes and fill
     // every choice list anew (the bank names given), with no group shown ...
     void resetForFill(const QStringList& bankNames);

@@ -54,8 +54,12 @@ GroupState openGroup(const QString& storedGroup)
     return state;
 }
 
-OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitChoice& in)
+OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitChoice& given)
 {
+    // The number and the holder as the save will store them.
+    OwnLimitChoice in = given;
+    in.cardNumber = in.cardNumber.trimmed();
+    in.holder = in.holder.trimmed();
     const QString no = QStringLiteral("否");
     if (in.choice == no) {
         if (in.cardNumber.isEmpty()) {
@@ -66,7 +70,7 @@ OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitCh
             != Answer::Yes)
             return {in.choice};
         if (!in.bankListed || !RecordExists(ctx.db, in.holder, QStringLiteral("card"), QStringLiteral("持卡人"))
-            || !isNumeric(in.cardNumber)) {
+            || !isCardNumber(in.cardNumber)) {
             ctx.prompter.tell(QStringLiteral("请检查发卡行、持卡人与卡号是否已经正确输入！"));
             // Back to the prompt: "否" without a way to pick would only be
             // refused again at the save.

@@ -110,6 +110,8 @@ void registerCardWindows(MainWindow& main)
 {
     main.registerWindow(kListName, [](MainWindow& w) -> QWidget* { return new CardList(w); });
     main.registerWindow(kEditorName, [](MainWindow& w) -> QWidget* { return new CardEditor(w); });
+    // The card editor is the widest child: a first start shows it whole.
+    main.reserveArea(CardEditor::areaNeeded(&main));
 }
 
 }  // namespace cards

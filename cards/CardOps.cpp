@@ -106,6 +106,17 @@ std::vector<CardRecord> cardRows(Db& db)
     return rows;
 }
 
+bool isCardNumber(const QString& text)
+{
+    // A group text separates its members by ",": a number holding one would
+    // split into two other cards' numbers. Blanks inside are no number either.
+    for (const QChar c : text) {
+        if (c == u',' || c.isSpace())
+            return false;
+    }
+    return isNumeric(text);
+}
+
 QString guardNumeric(Prompter& prompter, QString text)
 {
     while (!text.isEmpty() && !isNumeric(text)) {
@@ -131,11 +142,16 @@ std::optional<Money> checkForm(Prompter& prompter, CardForm& f)
         prompter.tell(QString::fromUtf8(message));
         return std::nullopt;
     };
+    // Blanks around a name, a number or a holder are never meant: they would
+    // make "6225" and "6225 " two cards, and a name of blanks no name at all.
+    f.name = f.name.trimmed();
+    f.number = f.number.trimmed();
+    f.holder = f.holder.trimmed();
     if (f.name.isEmpty())
         return refuse("请检查，信用卡名称必填！");
     if (f.number.isEmpty())
         return refuse("请检查，信用卡号码必填！");
-    if (!isNumeric(f.number))
+    if (!isCardNumber(f.number))
         return refuse("请检查，信用卡号码必须为数字！");
     // Any bank text but the prompt passes, typed or chosen, and also the
     // text that says no bank is stored.
@@ -150,7 +166,8 @@ std::optional<Money> checkForm(Prompter& prompter, CardForm& f)
         return refuse("请检查，持卡人名称必填！");
     if (f.limit.isEmpty())
         return refuse("请检查，人民币额度必填！");
-    const std::optional<Money> limit = isNumeric(f.limit) ? Money::parse(f.limit) : std::nullopt;
+    // Within the bounds of a typed amount: beyond them it is no limit a card can have.
+    const std::optional<Money> limit = Money::parseAmount(f.limit);
     if (!limit)
         return refuse("请检查，人民币额度必须为数字！");
     if (unchosen(f.expiryYear))

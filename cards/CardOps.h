@@ -38,6 +38,11 @@ QStringList bankNames(Db& db);
 // in its shortest form, a column without a value as the empty text.
 std::vector<CardRecord> cardRows(Db& db);
 
+// A card number as a save accepts it: a number (the one number parser)
+// without any "," or blank, so that it can stand in a group text, whose
+// members are separated by ",".
+bool isCardNumber(const QString& text);
+
 // The card number, limit and repayment-account boxes accept only a number.
 // While `text` is neither empty nor a number, tells the user so and drops its
 // last character; gives what is left. A pasted "1ab" is told twice and leaves "1".
@@ -74,7 +79,8 @@ enum class SaveResult {
 };
 
 // Runs the editor's checks in their order, showing the first failing one's
-// message. On the way it fills in the defaults the user may leave out: an
+// message. On the way it trims the blanks around the name, the number and the
+// holder (a text of blanks is empty) and fills in the defaults the user may leave out: an
 // organisation not chosen becomes "银联/万事达", an empty CVV and an empty
 // remark become "无"; these stay in `form` even when a later check fails, so
 // that the editor shows them. Then writes, in one transaction, the card row,

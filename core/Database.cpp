@@ -23,6 +23,12 @@ QString describe(const QString& path, const QString& why)
     return QStringLiteral("无法打开数据文件“%1”：%2\n文件没有被改动。").arg(QDir::toNativeSeparators(path), why);
 }
 
+QString cannotCreate(const QString& path)
+{
+    return QStringLiteral("无法创建数据文件“%1”。请确认程序所在的文件夹可以写入，并且磁盘还有空间。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 // Builds a new ledger beside `path` under a name of its own and then moves it
 // into place only if no file of that name exists by then: two programs
 // starting together on a first run never remove or overwrite each other's
@@ -43,7 +49,7 @@ bool create(const QString& path, const QByteArray& key)
             || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             const QString why = file.errorString();
             discard();
-            throw OpenError(QStringLiteral("无法创建数据文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
+            throw OpenError(cannotCreate(path), why);
         }
     }
     try {
@@ -53,7 +59,7 @@ bool create(const QString& path, const QByteArray& key)
         tx.commit();
     } catch (const DbError& e) {
         discard();
-        throw OpenError(QStringLiteral("无法创建数据文件“%1”：%2").arg(QDir::toNativeSeparators(path), e.text()));
+        throw OpenError(cannotCreate(path), e.text());
     }
     // QFile::rename never replaces an existing file.
     if (QFile::rename(building, path))
@@ -61,7 +67,7 @@ bool create(const QString& path, const QByteArray& key)
     discard();
     if (QFileInfo::exists(path))
         return false;
-    throw OpenError(QStringLiteral("无法创建数据文件“%1”。").arg(QDir::toNativeSeparators(path)));
+    throw OpenError(cannotCreate(path));
 }
 
 }  // namespace
@@ -84,7 +90,8 @@ std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key)
     } catch (const DbError& e) {
         if (e.code() == SQLITE_NOTADB)
             throw OpenError(describe(path, QStringLiteral("它不是 Paydove 的数据文件，或者数据库密钥不对。")));
-        throw OpenError(describe(path, e.text()));
+        throw OpenError(describe(path, QStringLiteral("文件可能正被其他程序使用，或者已经损坏。请稍后再试。")),
+                        e.text());
     }
     return db;
 }

@@ -10,13 +10,20 @@
 
 // A file that cannot be used. The message is for the user; the file has not
 // been changed.
+// `details` is the technical cause (the library's own words), for the message
+// box's details, never for the sentence the user reads first.
 class OpenError : public std::runtime_error {
 public:
-    explicit OpenError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit OpenError(const QString& message, const QString& details = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_details(details)
+    {
+    }
     QString message() const { return m_message; }
+    QString details() const { return m_details; }
 
 private:
     QString m_message;
+    QString m_details;
 };
 
 // mivra.dat in `folder`.

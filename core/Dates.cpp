@@ -1,5 +1,7 @@
 #include "Dates.h"
 
+#include "Locale.h"
+
 #include <QLocale>
 #include <algorithm>
 
@@ -43,14 +45,15 @@ std::optional<QDate> dayFromDbText(QStringView text)
 
 QString shortDate(const QDate& date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return chinaLocale().toString(date, QLocale::ShortFormat);
 }
 
 QString timeText(const QTime& time)
 {
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    const QLocale china = chinaLocale();
+    QString format = china.timeFormat(QLocale::LongFormat);
     format.remove(u't');
-    return QLocale::system().toString(time, format.trimmed());
+    return china.toString(time, format.trimmed());
 }
 
 QDate dayInMonth(const QDate& anyDayOfMonth, int day)

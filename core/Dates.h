@@ -21,11 +21,11 @@ std::optional<QDateTime> fromDbText(const QString& text);
 // every value.
 std::optional<QDate> dayFromDbText(QStringView text);
 
-// The system's short date form (in zh_CN: 2024/6/5).
+// The short date form of China, whatever the desktop's locale: 2024/6/5.
 QString shortDate(const QDate& date);
 
-// The system's time form with seconds (in zh_CN: 14:05:09), without the
-// time zone that Qt's long form carries.
+// The time form of China with seconds (14:05:09), without the time zone
+// that Qt's long form carries.
 QString timeText(const QTime& time);
 
 // A day of the month (a billing day, a due day) in the month of `anyDayOfMonth`.

@@ -29,6 +29,7 @@ QString errorReportText(const QString& code, bool fatal);
 void ReportError(Prompter& prompter, const QString& code, bool fatal);
 
 // Tells the user that the database refused an operation (a disk that is full,
-// a file another program holds too long). What the operation wrote was rolled
-// back; the message says so.
+// a file another program holds too long) or that an amount went out of range.
+// What the operation wrote was rolled back; the message says so in Chinese,
+// and the exception's own text goes only into the message's details.
 void reportDatabaseError(Prompter& prompter, const std::exception& error);

@@ -12,10 +12,18 @@ void MessageBoxPrompter::warn(const QString& text, const QString& title)
     show(text, title, Buttons::Ok, QMessageBox::Warning);
 }
 
-Answer MessageBoxPrompter::show(const QString& text, const QString& title, Buttons buttons, int icon)
+void MessageBoxPrompter::tellWithDetails(const QString& text, const QString& details)
+{
+    show(text, appTitle(), Buttons::Ok, QMessageBox::NoIcon, details);
+}
+
+Answer MessageBoxPrompter::show(const QString& text, const QString& title, Buttons buttons, int icon,
+                                const QString& details)
 {
     QMessageBox box(m_parent);
     box.setIcon(static_cast<QMessageBox::Icon>(icon));
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     // Some messages break their line with a lone carriage return, which a

@@ -11,8 +11,9 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     Answer ask(const QString& text, const QString& title, Buttons buttons) override;
     void warn(const QString& text, const QString& title) override;
+    void tellWithDetails(const QString& text, const QString& details) override;
 
 private:
-    Answer show(const QString& text, const QString& title, Buttons buttons, int icon);
+    Answer show(const QString& text, const QString& title, Buttons buttons, int icon, const QString& details = {});
     QWidget* m_parent;
 };

@@ -2,6 +2,8 @@
 
 #include "Number.h"
 
+#include "Locale.h"
+
 #include <QLocale>
 #include <cstdlib>
 
@@ -35,7 +37,7 @@ std::optional<Money> Money::parse(const QString& text, const QLocale& locale)
 
 std::optional<Money> Money::parse(const QString& text)
 {
-    return parse(text, QLocale::system());
+    return parse(text, chinaLocale());
 }
 
 std::optional<Money> Money::parseAmount(const QString& text)
@@ -53,7 +55,7 @@ Money Money::dividedRoundedToFen(std::int64_t divisor) const
 {
     // Work in fen (100 units) so that the rounding is to two decimal places.
     constexpr std::int64_t kUnitsPerFen = kScale / 100;
-    const std::int64_t d = divisor * kUnitsPerFen;
+    const std::int64_t d = checkedMul(divisor, kUnitsPerFen);
     std::int64_t q = m_units / d;
     std::int64_t r = m_units % d;
     if (r != 0) {

@@ -1,5 +1,7 @@
 #include "Number.h"
 
+#include "Locale.h"
+
 #include <QLocale>
 #include <limits>
 
@@ -86,7 +88,7 @@ std::optional<ParsedNumber> parseNumber(const QString& text, const QLocale& loca
 
 std::optional<ParsedNumber> parseNumber(const QString& text)
 {
-    return parseNumber(text, QLocale::system());
+    return parseNumber(text, chinaLocale());
 }
 
 bool isNumeric(const QString& text)

@@ -28,6 +28,7 @@ struct ParsedNumber {
 
 // Uses the decimal point and group separator of `locale`.
 std::optional<ParsedNumber> parseNumber(const QString& text, const QLocale& locale);
-// The same with the system locale.
+// The same with the Chinese (China) locale (decimal point ".", group
+// separator ","), whatever the desktop's locale is.
 std::optional<ParsedNumber> parseNumber(const QString& text);
 bool isNumeric(const QString& text);

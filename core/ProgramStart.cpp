@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "Database.h"
+#include "Locale.h"
 #include "Prompter.h"
 #include "Settings.h"
 
@@ -24,8 +25,12 @@ void installTranslations(QApplication& app)
     QFont::insertSubstitutions(QStringLiteral("隶书"), {QStringLiteral("LiSu"),
                                                         QStringLiteral("Noto Sans CJK SC")});
 
+    // Every widget that formats a date or a number (a date picker's calendar,
+    // a spin box) does it as on a Chinese desktop, whatever the desktop's locale.
+    const QLocale chinese = chinaLocale();
+    QLocale::setDefault(chinese);
+
     auto* translator = new QTranslator(&app);
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
     if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
@@ -38,7 +43,7 @@ std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompte
     try {
         return OpenDatabase(folder, settings::databaseKey());
     } catch (const OpenError& e) {
-        prompter.tell(e.message());
+        prompter.tellWithDetails(e.message(), e.details());
     }
     return nullptr;
 }

@@ -8,7 +8,8 @@ class QApplication;
 class Db;
 class Prompter;
 
-// Qt's own Chinese texts for standard buttons and dialogs (确定, 取消, 是, 否).
+// Qt's own Chinese texts for standard buttons and dialogs (确定, 取消, 是, 否),
+// and the Chinese (China) locale as every widget's default.
 void installTranslations(QApplication& app);
 
 // The user's own data folder: ~/.local/share/Paydove on Linux.

@@ -19,4 +19,9 @@ public:
     void tell(const QString& text, const QString& title = appTitle()) { ask(text, title, Buttons::Ok); }
     // A message with the OK button and the warning icon.
     virtual void warn(const QString& text, const QString& title) { tell(text, title); }
+
+    // A message with the OK button and, behind it, the technical details (a
+    // library's own words) for whoever reports the fault. The user reads
+    // `text` first; a prompter without a place for details leaves them out.
+    virtual void tellWithDetails(const QString& text, const QString& details) { tell(text); (void)details; }
 };

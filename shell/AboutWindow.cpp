@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "Style.h"
+#include "Twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,14 +38,14 @@ QWidget* makeRule(QWidget* parent, const char* name, const QColor& color, int to
     auto* rule = new QWidget(parent);
     rule->setObjectName(QLatin1String(name));
     style::setBackground(rule, color);
-    style::placeTwips(rule, 120, top, 5775, 15);
+    style::placeTwips(rule, 120, top, 5655, 15);
     return rule;
 }
 
 }  // namespace
 
-AboutWindow::AboutWindow(const Platform& platform, QWidget* parent)
-    : QWidget(parent), m_platform(platform)
+AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* parent)
+    : QWidget(parent), m_platform(platform), m_prompter(prompter)
 {
     initPaydoveResources();
 
@@ -80,34 +81,35 @@ AboutWindow::AboutWindow(const Platform& platform, QWidget* parent)
     m_description->setToolTip(QStringLiteral("打开使用说明"));
     m_description->setAccessibleDescription(QStringLiteral("单击打开使用说明"));
     m_description->installEventFilter(this);
-    style::placeTwips(m_description, 1200, 1080, 4635, 1080);
+    style::placeTwips(m_description, 1200, 1020, 4575, 900);
 
-    makeRule(this, "Line1_1", QColor(0x80, 0x80, 0x80), 2280);
-    makeRule(this, "Line1_0", QColor(0xff, 0xff, 0xff), 2295);
+    makeRule(this, "Line1_1", QColor(0x80, 0x80, 0x80), 1980);
+    makeRule(this, "Line1_0", QColor(0xff, 0xff, 0xff), 1995);
 
     auto* support = makeLabel(this, "Label1",
                               QStringLiteral("使用中遇到问题，请按 F1 阅读程序目录中的“使用说明.txt”。"),
                               style::songti(9), true);
-    style::placeTwips(support, 240, 2430, 5535, 540);
+    style::placeTwips(support, 240, 2070, 5535, 480);
 
     auto* update = makeLabel(this, "Label2",
                              QStringLiteral("升级：用新版程序替换旧版即可，数据文件 mivra.dat "
                                             "原样保留；替换前请先备份。"),
                              style::songti(9), true);
-    style::placeTwips(update, 240, 3030, 4260, 540);
+    style::placeTwips(update, 240, 2520, 4260, 540);
 
     m_ok = new QPushButton(QStringLiteral("确定"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
     m_ok->setAccessibleName(m_ok->text());
-    style::placeTwips(m_ok, 4680, 3210, 1140, 375);
+    style::placeTwips(m_ok, 4620, 2640, 1140, 375);
     connect(m_ok, &QPushButton::clicked, this, &AboutWindow::closeWindow);
     setFocusProxy(m_ok);
 
-    // A fixed dialog border: the window keeps its size. The position is where
-    // the main window puts it in its MDI area.
-    style::placeTwips(this, 45, 435, 6015, 3735);
-    setFixedSize(size());
+    // A fixed dialog border: the frame keeps its size, 6015 × 3735 twips with
+    // its title bar, and the texts above stand inside it. The position is
+    // where the main window puts it in its MDI area.
+    move(twipsToPixels(45, this), twipsToPixels(435, this));
+    style::setFramedSizeTwips(this, 6015, 3735);
 }
 
 bool AboutWindow::event(QEvent* event)
@@ -127,7 +129,7 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_description && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_platform.openHelp();
+        showHelp(m_platform, m_prompter);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -6,13 +6,14 @@
 #include <QWidget>
 
 class Platform;
+class Prompter;
 class QLabel;
 class QPushButton;
 
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit AboutWindow(const Platform& platform, QWidget* parent = nullptr);
+    AboutWindow(const Platform& platform, Prompter& prompter, QWidget* parent = nullptr);
 
 protected:
     bool event(QEvent* event) override;
@@ -25,6 +26,7 @@ private:
     void closeWindow();
 
     const Platform& m_platform;
+    Prompter& m_prompter;
     QLabel* m_description = nullptr;
     QPushButton* m_ok = nullptr;
 };

@@ -28,12 +28,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
+#include <algorithm>
 
 MainWindow* gMainWindow = nullptr;
 
@@ -64,6 +68,19 @@ int settingTwips(const QString& key, int fallback)
     bool ok = false;
     const int value = settings::value(key, QString::number(fallback)).toString().toInt(&ok);
     return ok ? value : fallback;
+}
+
+// The keys of the main window's menu items.
+QList<QKeySequence> menuKeys(const QMenuBar* bar)
+{
+    QList<QKeySequence> keys;
+    const auto menus = bar->findChildren<QMenu*>();
+    for (const QMenu* menu : menus) {
+        const auto items = menu->actions();
+        for (const QAction* item : items)
+            keys += item->shortcuts();
+    }
+    return keys;
 }
 
 // The window that shows a child: its MDI frame, or itself when top-level.
@@ -203,7 +220,7 @@ void MainWindow::buildMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     addItem(help, QStringLiteral("帮助(&H)"), QStringLiteral("mnuHelphelp"), QKeySequence(Qt::Key_F1),
-            [this] { m_platform.openHelp(); });
+            [this] { showHelp(m_platform, m_ctx.prompter); });
     addItem(help, QStringLiteral("关于(&A) "), QStringLiteral("mnuHelpAbout"), QKeySequence(Qt::Key_F12),
             open(QStringLiteral("frmAbout")));
 }
@@ -227,7 +244,8 @@ void MainWindow::buildToolbar()
         tool->setToolTip(kDropDownTip);
         tool->setAccessibleName(key);
         tool->setPopupMode(QToolButton::MenuButtonPopup);
-        tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tool->setIcon(toolbaricons::forKey(key));
+        tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         auto* menu = new QMenu(tool);
         tool->setMenu(menu);
         // The button part undoes a filter: the active window is loaded anew.
@@ -244,30 +262,26 @@ void MainWindow::buildToolbar()
     struct Plain {
         const char* key;
         const char* tip;
-        QStyle::StandardPixmap icon;
-        const char* theme;
-        QIcon drawn;
         std::function<void()> action;
     };
     const auto press = [this](const char* name, const char* caption) {
         return [this, name, caption] { openAndPress(QString::fromUtf8(name), QString::fromUtf8(caption)); };
     };
     const Plain plain[] = {
-        {"关闭", "关闭当前窗口", QStyle::SP_DialogCloseButton, "window-close", {}, [this] { closeActiveWindow(); }},
-        {"剪切", "剪切已选中的内容", QStyle::SP_CustomBase, "edit-cut", toolbaricons::cut(), [this] { editCommand(0); }},
-        {"复制", "复制已选中的内容", QStyle::SP_CustomBase, "edit-copy", toolbaricons::copy(), [this] { editCommand(1); }},
-        {"粘贴", "粘贴已选中的内容", QStyle::SP_CustomBase, "edit-paste", toolbaricons::paste(), [this] { editCommand(2); }},
-        {"新消费", "增加新的消费", QStyle::SP_FileDialogNewFolder, "document-new", {}, press("xiaofei", "新增消费")},
-        {"新还款", "增加新的还款", QStyle::SP_DialogApplyButton, "go-previous", {}, press("frmhuankuan", "新增还款")},
-        {"看帐单", "查看包含有交易的所有信用卡", QStyle::SP_FileDialogDetailedView, "x-office-spreadsheet", {},
-         [this] { openWindow(QStringLiteral("frmdocchaxun")); }},
-        {"新卡片", "增加新的信用卡", QStyle::SP_FileIcon, "contact-new", {}, press("frmdocument", "新增信用卡")},
+        {"关闭", "关闭当前窗口", [this] { closeActiveWindow(); }},
+        {"剪切", "剪切已选中的内容", [this] { editCommand(0); }},
+        {"复制", "复制已选中的内容", [this] { editCommand(1); }},
+        {"粘贴", "粘贴已选中的内容", [this] { editCommand(2); }},
+        {"新消费", "增加新的消费", press("xiaofei", "新增消费")},
+        {"新还款", "增加新的还款", press("frmhuankuan", "新增还款")},
+        {"看帐单", "查看包含有交易的所有信用卡", [this] { openWindow(QStringLiteral("frmdocchaxun")); }},
+        {"新卡片", "增加新的信用卡", press("frmdocument", "新增信用卡")},
     };
     for (const Plain& p : plain) {
-        QIcon icon = QIcon::fromTheme(QString::fromLatin1(p.theme));
-        if (icon.isNull())
-            icon = p.icon != QStyle::SP_CustomBase ? style()->standardIcon(p.icon) : p.drawn;
-        QAction* action = m_toolbar->addAction(icon, QString::fromUtf8(p.key));
+        // The program's own pictures, not the desktop theme's: one set that
+        // says what each button does, the same on every desktop.
+        const QString key = QString::fromUtf8(p.key);
+        QAction* action = m_toolbar->addAction(toolbaricons::forKey(key), key);
         action->setToolTip(QString::fromUtf8(p.tip));
         action->setData(QString::fromUtf8(p.key));
         connect(action, &QAction::triggered, this, [f = p.action] { f(); });
@@ -278,7 +292,7 @@ void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
-    auto* filter = new PanelClickFilter(this, [this] { m_platform.openHelp(); });
+    auto* filter = new PanelClickFilter(this, [this] { showHelp(m_platform, m_ctx.prompter); });
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
@@ -356,13 +370,51 @@ QWidget* MainWindow::openWindow(const QString& name)
     const bool frameless = widget->windowFlags().testFlag(Qt::FramelessWindowHint);
     QMdiSubWindow* sub = m_mdi->addSubWindow(widget, frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    leaveKeysToMenus(sub);
     sub->setWindowTitle(widget->windowTitle());
     sub->setWindowIcon(windowIcon());
     sub->resize(sub->sizeHint().expandedTo(widget->size()));
+    fitFrame(sub, widget);
     sub->move(wanted);
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     return widget;
+}
+
+void MainWindow::fitFrame(QMdiSubWindow* sub, QWidget* widget) const
+{
+    const bool fixed = widget->minimumSize() == widget->maximumSize();
+    if (!fixed || sub->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    // A window of fixed size has a frame of fixed size: otherwise the frame
+    // could be dragged larger than the window, around an empty grey area.
+    const QSize outer = widget->property(style::kOuterSize).toSize();
+    if (outer.isValid()) {
+        // Its size is the frame's, title bar and borders included; the
+        // window itself gets what lies inside.
+        const QMargins margins = sub->contentsMargins();
+        widget->setFixedSize(outer.shrunkBy(margins));
+        sub->setFixedSize(outer);
+    } else {
+        sub->setFixedSize(sub->size());
+    }
+}
+
+void MainWindow::leaveKeysToMenus(QMdiSubWindow* sub) const
+{
+    // A frame's own menu closes it with Ctrl+W (as well as Ctrl+F4). With the
+    // main window's "关闭(&C)" on Ctrl+W too, the key would be ambiguous and do
+    // nothing at all: the frame keeps only the keys no menu item has.
+    const QMenu* frameMenu = sub->systemMenu();
+    if (!frameMenu)
+        return;
+    const QList<QKeySequence> taken = menuKeys(menuBar());
+    const auto items = frameMenu->actions();
+    for (QAction* item : items) {
+        QList<QKeySequence> keys = item->shortcuts();
+        keys.removeIf([&taken](const QKeySequence& key) { return taken.contains(key); });
+        item->setShortcuts(keys);
+    }
 }
 
 QWidget* MainWindow::reloadWindow(const QString& name)
@@ -433,14 +485,61 @@ void MainWindow::load()
     }
 }
 
+QSize MainWindow::firstRunSize() const
+{
+    // The toolbar with every button in sight, the status bar with its three
+    // panels whole, and the largest child window without scroll bars.
+    const int mdiFrame = 2 * m_mdi->frameWidth();
+    const QSize area = m_reservedArea + QSize(mdiFrame, mdiFrame);
+    const int width = std::max({m_toolbar->sizeHint().width(), statusBar()->sizeHint().width(), area.width(),
+                                menuBar()->sizeHint().width()});
+    const int height = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height() + area.height()
+                       + statusBar()->sizeHint().height();
+    return {width, height};
+}
+
 void MainWindow::restoreGeometryFromSettings()
 {
+    const auto stored = [](const char* key) { return settings::value(QString::fromLatin1(key), {}).isValid(); };
+    if (!stored("MainLeft") && !stored("MainTop") && !stored("MainWidth") && !stored("MainHeight")) {
+        // First start: sized when it is shown, once its bars are laid out
+        // with the style's fonts and margins.
+        m_fitOnFirstShow = true;
+        return;
+    }
     const int left = settingTwips(QStringLiteral("MainLeft"), 1000);
     const int top = settingTwips(QStringLiteral("MainTop"), 1000);
     const int width = settingTwips(QStringLiteral("MainWidth"), 6500);
     const int height = settingTwips(QStringLiteral("MainHeight"), 6500);
     move(twipsToPixels(left, this), twipsToPixels(top, this));
     resize(twipsToPixels(width, this), twipsToPixels(height, this));
+}
+
+void MainWindow::fitFirstStart()
+{
+    // A size that shows everything, within the screen's free area (the
+    // desktop's frame around the window taken off, where it is known), centred.
+    tick();  // the panels' texts decide the status bar's width
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return;
+    const QRect free = shown->availableGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize size = firstRunSize().boundedTo(free.size() - decoration);
+    QRect placed(QPoint(), size + decoration);
+    placed.moveCenter(free.center());
+    resize(size);
+    move(std::max(placed.left(), free.left()), std::max(placed.top(), free.top()));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (m_fitOnFirstShow) {
+        m_fitOnFirstShow = false;
+        fitFirstStart();
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::saveGeometryToSettings()

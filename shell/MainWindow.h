@@ -53,6 +53,13 @@ public:
     // Opens a window with one check box ticked and another cleared.
     void openAndCheck(const QString& name, const QString& tick, const QString& clear);
 
+    // The first start (no stored geometry) opens the main window large enough
+    // for a child window of this size at its place (in pixels) inside the
+    // MDI area, without scroll bars; the largest asked for counts.
+    void reserveArea(const QSize& area) { m_reservedArea = m_reservedArea.expandedTo(area); }
+    // The size a first start asks for, before the screen's free area limits it.
+    QSize firstRunSize() const;
+
     // The active child window's widget, or nothing.
     QWidget* activeChild() const;
 
@@ -78,6 +85,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
@@ -86,7 +94,10 @@ private:
     QAction* addItem(class QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys,
                      std::function<void()> action);
     void editCommand(int which);  // 0 cut, 1 copy, 2 paste
+    void leaveKeysToMenus(QMdiSubWindow* sub) const;
+    void fitFrame(QMdiSubWindow* sub, QWidget* widget) const;
     void restoreGeometryFromSettings();
+    void fitFirstStart();
     void saveGeometryToSettings();
 
     struct Registration {
@@ -102,6 +113,8 @@ private:
     QTimer* m_timer;
     QHash<QString, Registration> m_factories;
     QHash<QString, QPointer<QWidget>> m_open;
+    QSize m_reservedArea{0, 0};
+    bool m_fitOnFirstShow = false;
 };
 
 // The one main window of the run.

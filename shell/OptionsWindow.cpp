@@ -118,7 +118,8 @@ void OptionsWindow::apply()
             m_apply->setEnabled(false);
     } catch (const std::exception& e) {
         // The write was rolled back (or hashing failed first); the old password still holds.
-        m_ctx.prompter.tell(QStringLiteral("密码没有保存：") + QString::fromUtf8(e.what()));
+        m_ctx.prompter.tellWithDetails(QStringLiteral("密码没有保存，原来的密码仍然有效。请再试一次。"),
+                                       QString::fromUtf8(e.what()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "Prompter.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -182,10 +184,27 @@ bool Platform::startProgram(const QString& baseName) const
     return m_launcher.startProgram(programFile(m_folders.program, baseName));
 }
 
+QString Platform::helpPath() const
+{
+    return QDir::cleanPath(QDir(m_folders.program).absoluteFilePath(QStringLiteral("使用说明.txt")));
+}
+
 bool Platform::openHelp() const
 {
-    const QString path = QDir::cleanPath(QDir(m_folders.program).absoluteFilePath(QStringLiteral("使用说明.txt")));
-    return m_launcher.openUrl(QUrl::fromLocalFile(path));
+    const QString path = helpPath();
+    return QFileInfo::exists(path) && m_launcher.openUrl(QUrl::fromLocalFile(path));
+}
+
+void showHelp(const Platform& platform, Prompter& prompter)
+{
+    if (platform.openHelp())
+        return;
+    const QString path = QDir::toNativeSeparators(platform.helpPath());
+    if (QFileInfo::exists(platform.helpPath()))
+        prompter.tell(QStringLiteral("没有找到可以打开使用说明的程序。\n使用说明是程序文件夹中的文本文件：\n")
+                      + path + QStringLiteral("\n请用任何文本编辑器打开它。"));
+    else
+        prompter.tell(QStringLiteral("没有找到使用说明。它应当是程序文件夹中的文本文件：\n") + path);
 }
 
 bool Platform::OpenWebAddress(const QString& text) const

@@ -38,7 +38,10 @@ public:
 
     // Starts `start` or `mivra` from the running program's folder; false when it could not.
     bool startProgram(const QString& baseName) const;
-    // Opens 使用说明.txt from the program folder with the desktop's handler.
+    // 使用说明.txt in the program folder.
+    QString helpPath() const;
+    // Opens it with the desktop's handler; false when the file is missing or
+    // the desktop has no program to open it with.
     bool openHelp() const;
     // Opens an http or https address with the default browser. A bare "www." gets
     // "http://". Any other text (a file, a program) is not opened: false.
@@ -50,3 +53,10 @@ private:
     Folders m_folders;
     Launcher m_launcher;
 };
+
+class Prompter;
+
+// F1, the status bar and the About window: opens the guide, or, when that
+// cannot be done, tells the user where the guide is (or that it is missing),
+// so that the command never does nothing visible.
+void showHelp(const Platform& platform, Prompter& prompter);

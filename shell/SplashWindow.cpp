@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QSysInfo>
 
 // The logo lives in the shell library's resources; a static library only keeps
 // them when something refers to them. Must stand outside any namespace.
@@ -43,6 +44,11 @@ QLabel* makeLabel(QWidget* frame, const char* name, const QString& text, double 
 }
 
 }  // namespace
+
+QString SplashWindow::platformLine()
+{
+    return QStringLiteral("使用平台：") + QSysInfo::prettyProductName();
+}
 
 SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -81,8 +87,8 @@ SplashWindow::SplashWindow(QWidget* parent)
     auto* maker = makeLabel(frame, "lblCompany", QStringLiteral("Paydove 开发组 · 免费软件"), 12, Qt::AlignRight);
     style::placeTwips(maker, 240, 2940, 6900, 330);
 
-    auto* warning = makeLabel(frame, "lblWarning", QStringLiteral("使用平台：Windows XP ,Vista ,2000,Me,2003,Windows 7"),
-                              12, Qt::AlignHCenter);
+    // The system the program runs on, by the name the system gives itself.
+    auto* warning = makeLabel(frame, "lblWarning", platformLine(), 12, Qt::AlignHCenter);
     // The line is nearly as wide as the window; should a wider font not fit
     // it, it breaks onto a second line rather than being cut off.
     warning->setWordWrap(true);

@@ -13,4 +13,8 @@ public:
     // the caller goes on building the main window without going back to the
     // event loop, and the splash must be on screen meanwhile.
     void showNow();
+
+    // lblWarning: "使用平台：" and the running system's own name for itself
+    // ("Debian GNU/Linux 12 (bookworm)", "Windows 10 Version 22H2").
+    static QString platformLine();
 };

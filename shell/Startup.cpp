@@ -24,10 +24,25 @@ void registerShellWindows(MainWindow& main)
         return new OptionsWindow(w.ctx(), w.platform());
     });
     main.registerWindow(QStringLiteral("frmAbout"), [](MainWindow& w) -> QWidget* {
-        return new AboutWindow(w.platform());
+        return new AboutWindow(w.platform(), w.ctx().prompter);
     });
 }
 }  // namespace
+
+LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bool()>& login)
+{
+    PwdRow pwd;
+    try {
+        pwd = readPwdRow(db);
+    } catch (const DbError& e) {
+        reportDatabaseError(prompter, e);
+        return {false, 1};
+    }
+    gAutoUpdate = pwd.autoUpdate;
+    if (!pwd.password.isEmpty() && !login())
+        return {false, 0};  // Cancel ends the program quietly
+    return {true, 0};
+}
 
 int runLedger(QApplication& app, WindowRegistrar registerWindows)
 {
@@ -37,23 +52,15 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     if (!db)
         return 1;
 
-    bool loginNeeded = false;
-    try {
-        const PwdRow pwd = readPwdRow(*db);
-        gAutoUpdate = pwd.autoUpdate;
-        loginNeeded = !pwd.password.isEmpty();
-    } catch (const DbError& e) {
-        reportDatabaseError(prompter, e);
-        return 1;
-    }
-    if (loginNeeded) {
+    const LedgerStart start = decideLedgerStart(*db, prompter, [&] {
         LoginWindow login(*db, prompter);
         prompter.setParent(&login);
         login.exec();
         prompter.setParent(nullptr);
-        if (!login.OK)
-            return 0;  // Cancel ends the program quietly
-    }
+        return login.OK;
+    });
+    if (!start.run)
+        return start.exitCode;
 
     SystemClock clock;
     Context ctx{*db, prompter, clock};

@@ -1,5 +1,6 @@
 #include "Style.h"
 
+#include "Locale.h"
 #include "Twips.h"
 
 #include <QCoreApplication>
@@ -69,10 +70,18 @@ QDateEdit* datePicker(QWidget* parent, const QDate& date)
     auto* picker = new QDateEdit(date, parent);
     picker->setObjectName(QStringLiteral("DTPicker1"));
     // The short form of China whatever the desktop's locale: 2024/6/5.
-    picker->setDisplayFormat(QLocale(QLocale::Chinese, QLocale::China).dateFormat(QLocale::ShortFormat));
+    picker->setLocale(chinaLocale());  // the calendar's month and day names too
+    picker->setDisplayFormat(chinaLocale().dateFormat(QLocale::ShortFormat));
     picker->setCalendarPopup(true);
     picker->setDate(date);
     return picker;
+}
+
+void setFramedSizeTwips(QWidget* window, int width, int height)
+{
+    resizeTwips(window, width, height);
+    window->setFixedSize(window->size());
+    window->setProperty(kOuterSize, window->size());
 }
 
 void closeWindow(QWidget* window)

@@ -37,6 +37,13 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 // form with a drop-down calendar, set to `date`.
 QDateEdit* datePicker(QWidget* parent, const QDate& date);
 
+// A framed child window whose size is the size of its frame, title bar and
+// borders included (as a dialog's size is given), and fixed: the main window
+// fits the window into the frame's inner area. Twips.
+void setFramedSizeTwips(QWidget* window, int width, int height);
+// The property that carries that size, in pixels.
+inline constexpr char kOuterSize[] = "paydoveOuterSize";
+
 // Closes a child window: its MDI frame when it has one, else the widget.
 void closeWindow(QWidget* window);
 

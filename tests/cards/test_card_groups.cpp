@@ -52,12 +52,13 @@ protected:
         return group;
     }
 
-    void saveNewCard33(const QString& gxStr)
+    // A new card of 张三 that shares the limit of the group `gxStr`.
+    static CardForm newSharingCard(const QString& number, const QString& gxStr)
     {
         CardForm f;
         f.id = newCardId();
         f.name = QStringLiteral("副卡");
-        f.number = QStringLiteral("33");
+        f.number = number;
         f.bank = QStringLiteral("招商银行");
         f.scheme = QStringLiteral("银联");
         f.holder = QStringLiteral("张三");
@@ -68,6 +69,12 @@ protected:
         f.autoRepay = kNo;
         f.ownLimit = kNo;
         f.group = gxStr;
+        return f;
+    }
+
+    void saveNewCard33(const QString& gxStr)
+    {
+        CardForm f = newSharingCard(QStringLiteral("33"), gxStr);
         ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
         ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
     }
@@ -132,6 +139,10 @@ TEST_F(CardGroupsTest, ChoosingNoIsStoppedWithoutANumberAConfirmationOrAKnownHol
         {"holder without stored cards", "33", "王五", true, Answer::Yes, kCheckInput, choosePrompt()},
         {"bank typed, not listed", "33", "张三", false, Answer::Yes, kCheckInput, choosePrompt()},
         {"number not numeric", "33a", "张三", true, Answer::Yes, kCheckInput, choosePrompt()},
+        // A group text is split at ",": such a number would name other cards.
+        {"number with a comma", "1,234", "张三", true, Answer::Yes, kCheckInput, choosePrompt()},
+        {"number with a blank", "6225 8801", "张三", true, Answer::Yes, kCheckInput, choosePrompt()},
+        {"number of blanks only", "   ", "张三", true, Answer::Ok, QStringLiteral("请先输入卡号！"), kNo},
     };
     for (const Case& c : cases) {
         GroupState group;
@@ -147,6 +158,50 @@ TEST_F(CardGroupsTest, ChoosingNoIsStoppedWithoutANumberAConfirmationOrAKnownHol
         EXPECT_TRUE(group.candidates.isEmpty()) << c.what;
         EXPECT_EQ(group.caption, groupCaption()) << c.what;
     }
+}
+
+TEST_F(CardGroupsTest, NumberWithACommaIsRefusedAndMarksNoOtherCards)
+{
+    // "1,234" in a group with 11 would be read back as the members 1, 234 and 11.
+    ledger.addCard(QStringLiteral("1"), QStringLiteral("5"));
+    ledger.addCard(QStringLiteral("234"), QStringLiteral("5"));
+    CardForm f = newSharingCard(QStringLiteral("1,234"), QStringLiteral("1,234,11,"));
+    ledger.prompter().expect(QStringLiteral("请检查，信用卡号码必须为数字！"));
+    EXPECT_EQ(saveCard(ledger.ctx(), f), SaveResult::Refused);
+    for (const char* number : {"1", "234", "11"})
+        EXPECT_EQ(sharing(number).second, QString()) << number;
+
+    // Blanks around the number and the holder are dropped: the group and the
+    // candidates are those of the trimmed number and holder.
+    GroupState group;
+    ledger.prompter().expect(confirmNumber("33"), Answer::Yes);
+    choose(group, kNo, " 33 ", " 张三 ");
+    EXPECT_EQ(group.candidates, (QStringList{"11", "22", "1", "234"}));
+}
+
+TEST_F(CardGroupsTest, StoredMemberSavedWithNoRewritesEveryMemberAndWithYesOnlyItself)
+{
+    saveNewCard33(formGroupOf33().gxStr);
+    const QString group = QStringLiteral("33,22,11,");
+    // A member whose row went astray is put right by the next save of the group.
+    ledger.db().execute(R"(UPDATE card SET "是否独立帐单" = ?1, "帐单卡" = ?2 WHERE "编号" = ?3)", kYes,
+                        QStringLiteral("11,"), card11);
+
+    CardForm f = newSharingCard(QStringLiteral("22"), group);
+    f.id = QString::number(card22);
+    ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
+    ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
+    for (const char* number : {"11", "22", "33"})
+        EXPECT_EQ(sharing(number), std::make_pair(kNo, group)) << number;
+
+    // "是" without "更改": only the card saved changes, and keeps its group text.
+    f.ownLimit = kYes;
+    ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
+    ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
+    EXPECT_EQ(sharing("22"), std::make_pair(kYes, group));
+    for (const char* number : {"11", "33"})
+        EXPECT_EQ(sharing(number), std::make_pair(kNo, group)) << number;
+    EXPECT_EQ(sharing("77"), std::make_pair(kYes, QString()));
 }
 
 TEST_F(CardGroupsTest, StoredCardIsAmongItsOwnCandidatesAndASecondNoListsThemOnce)

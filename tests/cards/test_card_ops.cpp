@@ -128,11 +128,20 @@ TEST_F(CardOpsTest, EachCheckRefusesItsFaultWithItsMessageAndWritesNothing)
         {"请检查，信用卡名称必填！", [](CardForm& f) { f.name.clear(); }},
         {"请检查，信用卡号码必填！", [](CardForm& f) { f.number.clear(); }},
         {"请检查，信用卡号码必须为数字！", [](CardForm& f) { f.number = QStringLiteral("6225x"); }},
+        {"请检查，信用卡号码必须为数字！", [](CardForm& f) { f.number = QStringLiteral("1,234"); }},
+        {"请检查，信用卡号码必须为数字！", [](CardForm& f) { f.number = QStringLiteral("6225 8801"); }},
+        // A text of blanks is an empty text.
+        {"请检查，信用卡名称必填！", [](CardForm& f) { f.name = QStringLiteral("  "); }},
+        {"请检查，信用卡号码必填！", [](CardForm& f) { f.number = QStringLiteral(" \t"); }},
+        {"请检查，持卡人名称必填！", [](CardForm& f) { f.holder = QStringLiteral("\u3000 "); }},
         {"请选择发卡银行！", [&](CardForm& f) { f.bank = prompt; }},
         {"请检查，持卡人名称必填！", [](CardForm& f) { f.holder.clear(); }},
         {"请检查，人民币额度必填！", [](CardForm& f) { f.limit.clear(); }},
         {"请检查，人民币额度必须为数字！", [](CardForm& f) { f.limit = QStringLiteral("2万"); }},
         {"请检查，人民币额度必须为数字！", [](CardForm& f) { f.limit = QStringLiteral("1e30"); }},  // no amount
+        // Beyond the largest amount a user may type, either sign.
+        {"请检查，人民币额度必须为数字！", [](CardForm& f) { f.limit = QStringLiteral("1000000000000.01"); }},
+        {"请检查，人民币额度必须为数字！", [](CardForm& f) { f.limit = QStringLiteral("-922337203685477"); }},
         {"请选择有效期年份！", [&](CardForm& f) { f.expiryYear = prompt; }},
         {"请选择有效期年份！", [](CardForm& f) { f.expiryYear.clear(); }},
         {"请选择有效期月份！", [&](CardForm& f) { f.expiryMonth = prompt; }},
@@ -248,6 +257,61 @@ TEST_F(CardOpsTest, NewCardGetsItsRowAndAStatementWithTheWholeLimit)
     EXPECT_EQ(st.totalRepaid, Money());
 }
 
+TEST_F(CardOpsTest, NameNumberAndHolderAreStoredWithoutSurroundingBlanks)
+{
+    ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("5"));
+    CardForm f = validForm();
+    f.name = QStringLiteral("  招行白金 ");
+    f.number = QStringLiteral(" 6225880011112222 ");
+    f.holder = QStringLiteral(" 张三\t");
+    // The same number as the stored card once the blanks are gone.
+    ledger.prompter().expect(QStringLiteral("卡号已存在！"));
+    EXPECT_EQ(save(f), SaveResult::Duplicate);
+
+    f.number = QStringLiteral(" 6225880099998888  ");
+    ledger.prompter().expect(kSaved);
+    ASSERT_EQ(save(f), SaveResult::Saved);
+    const std::int64_t id = lastCardId();
+    EXPECT_EQ(column(id, "卡名称"), QStringLiteral("招行白金"));
+    EXPECT_EQ(column(id, "卡号"), QStringLiteral("6225880099998888"));
+    EXPECT_EQ(column(id, "持卡人"), QStringLiteral("张三"));
+}
+
+TEST_F(CardOpsTest, SavingAStoredCardRewritesEveryColumnOfItsRow)
+{
+    const std::int64_t id = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
+    const std::int64_t other = ledger.addCard(QStringLiteral("3333"), QStringLiteral("5"));
+    CardForm f = formOf(id);
+    f.name = QStringLiteral("改名");
+    f.number = QStringLiteral("2222");
+    f.bank = QStringLiteral("工商银行");
+    f.scheme = QStringLiteral("银联/运通");
+    f.cvv = QStringLiteral("999");
+    f.holder = QStringLiteral("李四");
+    f.limit = QStringLiteral("12000.5");
+    f.expiryYear = QStringLiteral("2030");
+    f.expiryMonth = QStringLiteral("1");
+    f.billingDay = QStringLiteral("9");
+    f.dueDay = QStringLiteral("27");
+    f.autoRepay = QStringLiteral("是");
+    f.autoRepayNumber = QStringLiteral("95588");
+    f.ownLimit = QStringLiteral("是");
+    f.remark = QStringLiteral("改过");
+    ledger.prompter().expect(kSaved);
+    ASSERT_EQ(save(f), SaveResult::Saved);
+    const std::pair<const char*, const char*> stored[] = {
+        {"卡名称", "改名"},    {"卡号", "2222"},          {"发卡行", "工商银行"}, {"卡组织", "银联/运通"},
+        {"CVV", "999"},        {"持卡人", "李四"},        {"人民币额度", "120005000"}, {"有效期", "2030/1"},
+        {"帐单日", "9"},       {"最后还款日", "27"},      {"是否关联自动还款", "是"}, {"自动还款卡号", "95588"},
+        {"是否独立帐单", "是"}, {"帐单卡", ""},            {"备注", "改过"},
+    };
+    for (const auto& [name, value] : stored)
+        EXPECT_EQ(column(id, name).toStdString(), value) << name;
+    EXPECT_EQ(count("card"), 2);
+    EXPECT_EQ(count("cardzhang"), 2);  // no second statement row
+    EXPECT_EQ(column(other, "卡名称"), QStringLiteral("卡3333"));
+}
+
 TEST_F(CardOpsTest, NewCardWithAStoredNumberIsRefused)
 {
     ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("5"));
@@ -304,6 +368,27 @@ TEST_F(CardOpsTest, LimitChangeMovesTheAvailableCreditByTheDifferenceNeverBelowZ
         EXPECT_EQ(ledger.cardLimit(id), yuan(c.newLimit)) << c.newLimit;
         EXPECT_EQ(ledger.statement(id).available, yuan(c.availableAfter)) << c.newLimit << " from " << c.available;
     }
+}
+
+TEST_F(CardOpsTest, LimitAtTheBoundSavesAndAnOverflowingChangeWritesNothing)
+{
+    const std::int64_t id = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
+    CardForm f = formOf(id);
+    f.limit = QStringLiteral("1000000000000");
+    ledger.prompter().expect(kSaved);
+    ASSERT_EQ(save(f), SaveResult::Saved);
+    EXPECT_EQ(ledger.statement(id).available, Money::fromYuan(1'000'000'000'000));
+
+    // A limit far beyond what can be typed, left by an older program: the
+    // difference to a typed limit does not fit, and nothing moves.
+    ledger.db().execute(R"(UPDATE card SET "人民币额度" = ?1 WHERE "编号" = ?2)", Money::fromUnits(INT64_MAX), id);
+    setAvailable(id, Money::fromUnits(INT64_MAX));
+    f.limit = QStringLiteral("-1000000000000");
+    f.name = QStringLiteral("改名");
+    EXPECT_THROW(save(f), MoneyOverflow);
+    EXPECT_EQ(column(id, "卡名称"), QStringLiteral("招行白金"));
+    EXPECT_EQ(ledger.cardLimit(id), Money::fromUnits(INT64_MAX));
+    EXPECT_EQ(ledger.statement(id).available, Money::fromUnits(INT64_MAX));
 }
 
 TEST_F(CardOpsTest, EditedCardThatIsGoneOrHasNoWholeNumberIdIsADatabaseError)

@@ -430,3 +430,52 @@ TEST_F(CardWindowsTest, NewCardInTheOpenEditorForgetsTheCardShownBefore)
     EXPECT_EQ(editor()->GxStr(), QString());
     EXPECT_EQ(control<QPlainTextEdit>(editor(), QStringLiteral("Text2"))->toPlainText(), QString());
 }
+
+TEST_F(CardWindowsTest, EditorLayoutShowsEveryPromptWholeAndNothingOverlaps)
+{
+    openList();
+    button(list(), "Command1")->click();
+    CardEditor* e = editor();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->size(), QSize(twipsToPixels(11280, e), twipsToPixels(5640, e)));
+    const auto at = [e](int left, int top, int width, int height) {
+        return QRect(twipsToPixels(left, e), twipsToPixels(top, e), twipsToPixels(width, e), twipsToPixels(height, e));
+    };
+    const std::pair<const char*, int> left[] = {{"Text1(0)", 570},  {"Text1(1)", 1080}, {"Text1(2)", 1560},
+                                                {"Combo1", 2040},   {"Combo9", 2520},   {"Text1(3)", 3000},
+                                                {"Text1(4)", 3480}, {"Text1(5)", 3960}, {"Text1(7)", 4440}};
+    for (const auto& [name, top] : left)
+        EXPECT_EQ(control<QWidget>(e, QString::fromLatin1(name))->geometry(), at(1320, top, 3135, 300)) << name;
+    const std::pair<const char*, int> right[] = {{"Combo2", 1080}, {"Combo3", 1560}, {"Combo6", 2040},
+                                                 {"Text1(6)", 2520}, {"Combo4", 3000}};
+    for (const auto& [name, top] : right)
+        EXPECT_EQ(control<QWidget>(e, QString::fromLatin1(name))->geometry(), at(6720, top, 3135, 300)) << name;
+
+    // The expiry boxes show "请下拉选择" whole; year, 年, month, 月 and the red
+    // mark follow each other on one line, inside the window.
+    const QFontMetrics metrics(combo(7)->font());
+    for (int box : {7, 8}) {
+        EXPECT_EQ(combo(box)->currentText(), choosePrompt());
+        EXPECT_GE(combo(box)->lineEdit()->width(), metrics.horizontalAdvance(choosePrompt())) << "Combo" << box;
+    }
+    const QWidget* row[] = {combo(7), control<QLabel>(e, QStringLiteral("Label5(0)")), combo(8),
+                            control<QLabel>(e, QStringLiteral("Label5(1)")), control<QLabel>(e, QStringLiteral("Label3(5)"))};
+    EXPECT_EQ(combo(7)->x(), twipsToPixels(6720, e));
+    for (std::size_t i = 1; i < std::size(row); ++i)
+        EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << row[i]->objectName().toStdString();
+
+    // No two boxes, buttons or unit labels overlap, and all stand inside the window.
+    QList<const QWidget*> placed;
+    const auto parts = e->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* part : parts) {
+        if (!part->isVisibleTo(e))
+            continue;
+        EXPECT_TRUE(e->rect().contains(part->geometry())) << part->objectName().toStdString();
+        if (qobject_cast<const QLabel*>(part) && !part->objectName().startsWith(QStringLiteral("Label5")))
+            continue;
+        for (const QWidget* other : placed)
+            EXPECT_FALSE(part->geometry().intersects(other->geometry()))
+                << part->objectName().toStdString() << " / " << other->objectName().toStdString();
+        placed << part;
+    }
+}

@@ -1,5 +1,6 @@
 #include "AppExit.h"
 #include "Database.h"
+#include "ErrorReport.h"
 #include "Schema.h"
 #include "TestSupport.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -217,3 +219,48 @@ TEST(Database, ErrorsSaySqlitesMessage)
 }
 
 }  // namespace
+
+// What the user reads is a Chinese sentence that says what to do; the
+// library's English words go only into the message's details.
+TEST(Database, FailuresAreToldInChineseWithTheCauseInTheDetails)
+{
+    QTemporaryDir dir;
+    try {
+        OpenDatabase(dir.filePath(QStringLiteral("no/such/folder")), kKey);
+        ADD_FAILURE() << "opened";
+    } catch (const OpenError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法创建数据文件"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("请确认程序所在的文件夹可以写入，并且磁盘还有空间。")));
+        EXPECT_FALSE(e.details().isEmpty());
+        EXPECT_FALSE(e.message().contains(e.details()));
+    }
+
+    Ledger ledger;
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        const char* text;
+        const char* detailPart;
+    };
+    const Case cases[] = {
+        {"a statement the database refuses",
+         [&] { ledger.db().execute(R"(INSERT INTO card ("编号") VALUES (1), (1))"); },
+         "数据库操作失败，本次操作没有保存任何内容。请确认磁盘还有空间、数据文件没有被其他程序占用，然后再试一次。",
+         "UNIQUE"},
+        {"an amount out of range", [] { (void)(Money::fromUnits(INT64_MAX) + Money::fromUnits(1)); },
+         "金额超出了可以记帐的范围，本次操作没有保存任何内容。请检查帐目中的金额。", "out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ledger.prompter().expect(QString::fromUtf8(c.text));
+        try {
+            c.fail();
+            ADD_FAILURE() << "did not fail";
+        } catch (const std::exception& e) {
+            reportDatabaseError(ledger.prompter(), e);
+        }
+        ASSERT_FALSE(ledger.prompter().prompts().empty());
+        EXPECT_TRUE(ledger.prompter().prompts().back().details.contains(QString::fromUtf8(c.detailPart)))
+            << ledger.prompter().prompts().back().details.toStdString();
+    }
+}

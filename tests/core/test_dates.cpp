@@ -40,7 +40,7 @@ TEST(Dates, StoredFormOrdersAsTime)
     EXPECT_FALSE(dates::fromDbText(QStringLiteral("5.6.2024")).has_value());
 }
 
-TEST(Dates, ShortDateIsTheSystemForm)
+TEST(Dates, ShortDateIsTheChineseForm)
 {
     EXPECT_EQ(dates::shortDate(QDate(2024, 6, 5)).toStdString(), "2024/6/5");
 }

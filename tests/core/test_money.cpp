@@ -2,6 +2,8 @@
 #include "Number.h"
 
 #include <QLocale>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,82 @@ TEST(Money, DividesToWholeFenHalfToEven)
         SCOPED_TRACE(c.amount);
         const Money m = *Money::parse(QString::fromUtf8(c.amount), QLocale(QLocale::Chinese, QLocale::China));
         EXPECT_EQ(m.dividedRoundedToFen(c.divisor).toString().toStdString(), c.expected);
+    }
+}
+
+TEST(Money, ArithmeticThrowsRatherThanWraps)
+{
+    constexpr std::int64_t kMax = INT64_MAX;
+    constexpr std::int64_t kMin = INT64_MIN;
+    const Money max = Money::fromUnits(kMax);
+    const Money min = Money::fromUnits(kMin);
+    const Money one = Money::fromUnits(1);
+    struct Case {
+        const char* what;
+        std::function<Money()> run;
+        std::optional<std::int64_t> units;  // nothing: throws MoneyOverflow
+    };
+    const Case cases[] = {
+        {"max + 0", [&] { return max + Money(); }, kMax},
+        {"max + 1", [&] { return max + one; }, std::nullopt},
+        {"min + max", [&] { return min + max; }, -1},
+        {"min + -1", [&] { return min + -one; }, std::nullopt},
+        {"min - 1", [&] { return min - one; }, std::nullopt},
+        {"max - -1", [&] { return max - -one; }, std::nullopt},
+        {"0 - max", [&] { return Money() - max; }, -kMax},
+        {"0 - min", [&] { return Money() - min; }, std::nullopt},
+        {"-min", [&] { return -min; }, std::nullopt},
+        {"-max", [&] { return -max; }, -kMax},
+        {"max += 1", [&] { Money m = max; m += one; return m; }, std::nullopt},
+        {"min -= 1", [&] { Money m = min; m -= one; return m; }, std::nullopt},
+        {"max * 1", [&] { return max * 1; }, kMax},
+        {"max * -1", [&] { return max * -1; }, -kMax},
+        {"min * -1", [&] { return min * -1; }, std::nullopt},
+        {"(max / 2 + 1) * 2", [&] { return Money::fromUnits(kMax / 2 + 1) * 2; }, std::nullopt},
+        {"922337203685477 yuan", [] { return Money::fromYuan(922337203685477); }, 9223372036854770000},
+        {"922337203685478 yuan", [] { return Money::fromYuan(922337203685478); }, std::nullopt},
+        {"-922337203685478 yuan", [] { return Money::fromYuan(-922337203685478); }, std::nullopt},
+        // The limit case that once wrapped: a limit lowered from the largest
+        // amount to its negative.
+        {"limit change", [] { return Money::fromYuan(922337203685477) - Money::fromYuan(-922337203685477); },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.units) {
+            EXPECT_EQ(c.run().units(), *c.units);
+        } else {
+            EXPECT_THROW(c.run(), MoneyOverflow);
+        }
+    }
+    // Still usable in constant expressions.
+    static_assert((Money::fromYuan(2) + Money::fromUnits(5) - Money::fromYuan(1)).units() == 10005);
+    static_assert((Money::fromYuan(3) * 4).units() == 120000);
+}
+
+TEST(Money, TypedAmountsStayWithinATrillionYuan)
+{
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"1000000000000", 1'000'000'000'000 * Money::kScale},
+        {"-1000000000000", -1'000'000'000'000 * Money::kScale},
+        {"1e12", 1'000'000'000'000 * Money::kScale},
+        {"1,000,000,000,000.00", 1'000'000'000'000 * Money::kScale},
+        {"999999999999.9999", 9'999'999'999'999'999},
+        {"1000000000000.0001", std::nullopt},
+        {"-1000000000000.0001", std::nullopt},
+        {"1.0000000000001e12", std::nullopt},
+        {"922337203685477", std::nullopt},
+        {"-922337203685477", std::nullopt},
+        {"1e30", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto& [text, units] : cases) {
+        SCOPED_TRACE(text);
+        const std::optional<Money> amount = Money::parseAmount(QString::fromUtf8(text));
+        ASSERT_EQ(amount.has_value(), units.has_value());
+        if (amount) {
+            EXPECT_EQ(amount->units(), *units);
+        }
     }
 }
 

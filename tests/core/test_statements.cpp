@@ -128,6 +128,42 @@ TEST(RecomputeStatements, StopsAtACardWithoutStatementRowKeepingEarlierRows)
     EXPECT_EQ(ledger.statement(third).remark.toStdString(), "无");
 }
 
+TEST(RecomputeStatements, FeesAndNegativeRowsCountLikeAnyOtherRow)
+{
+    // Billing day 5 on 20 March: due up to 5 March, repaid after 5 February.
+    Ledger ledger;
+    const std::int64_t card = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
+    const auto fee = [&](const char* when, const char* amount, bool repaid) {
+        const std::int64_t row = ledger.addSpending(card, QString::fromUtf8(when), yuan(amount), repaid);
+        ledger.db().execute(R"(UPDATE cardliushui SET "是否费用" = 1 WHERE "编号" = ?1)", row);
+    };
+    fee("2024-03-01 00:00:00", "30", false);                                    // due
+    ledger.addSpending(card, QStringLiteral("2024-03-02 00:00:00"), yuan("-20"));  // a refund: due
+    fee("2024-03-10 00:00:00", "15", false);                                    // spent
+    ledger.addSpending(card, QStringLiteral("2024-02-10 00:00:00"), yuan("-5"), true);  // repaid
+    fee("2024-02-01 00:00:00", "8", true);                                      // older
+    EXPECT_TRUE(RecomputeStatements(ledger.ctx()));
+    expectSums(ledger, card, {"15", "10", "-5", "28", "3"});
+}
+
+TEST(RecomputeStatements, OnlyTheFirstOfTwoStatementRowsIsWritten)
+{
+    Ledger ledger;
+    const std::int64_t card = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
+    ledger.db().execute(R"(INSERT INTO cardzhang ("卡号id", "当前可用余额", "备注") VALUES (?1, ?2, ?3))",
+                        QString::number(card), yuan("1"), QStringLiteral("第二行"));
+    const std::int64_t second = ledger.db().lastInsertId();
+    ledger.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("100"));
+    EXPECT_TRUE(RecomputeStatements(ledger.ctx()));
+    expectSums(ledger, card, {"0", "100", "0", "100", "0"});
+
+    Statement st = ledger.db().prepare(R"(SELECT "待还款金额", "备注" FROM cardzhang WHERE "编号" = ?1)");
+    st.bind(1, second);
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.money(0), Money());
+    EXPECT_EQ(st.text(1), QStringLiteral("第二行"));
+}
+
 TEST(RecomputeStatements, AnEmptyCardTableGivesFalse)
 {
     Ledger ledger;

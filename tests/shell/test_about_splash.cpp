@@ -4,12 +4,15 @@
 #include "AboutWindow.h"
 #include "Platform.h"
 #include "SplashWindow.h"
+#include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,7 +27,13 @@ QString labelText(const QWidget& window, const char* name)
 
 class AboutWindowTest : public ::testing::Test {
 protected:
+    AboutWindowTest()
+    {
+        QFile guide(QDir(folder.path()).filePath(QStringLiteral("使用说明.txt")));
+        EXPECT_TRUE(guide.open(QIODevice::WriteOnly));
+    }
     QTemporaryDir folder;
+    ScriptedPrompter prompter;
     std::vector<QUrl> opened;
     Platform platform{Platform::Folders{folder.path(), folder.path(), folder.path()},
                       Platform::Launcher{[this](const QUrl& url) {
@@ -37,7 +46,7 @@ protected:
 TEST_F(AboutWindowTest, ShowsCaptionAndVersionAndClosesItsSubwindow)
 {
     QMdiArea area;
-    auto* about = new AboutWindow(platform);
+    auto* about = new AboutWindow(platform, prompter);
     QMdiSubWindow* frame = area.addSubWindow(about);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
@@ -58,7 +67,7 @@ TEST_F(AboutWindowTest, ShowsCaptionAndVersionAndClosesItsSubwindow)
 
 TEST_F(AboutWindowTest, EscapeClosesAStandaloneWindowAndTheDescriptionOpensTheGuide)
 {
-    AboutWindow about(platform);
+    AboutWindow about(platform, prompter);
     about.show();
 
     auto* description = about.findChild<QLabel*>(QStringLiteral("lblDescription"));
@@ -80,7 +89,11 @@ TEST(SplashWindowTest, ShowsVersionAndSupportedPlatforms)
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(labelText(splash, "lblProductName"), QStringLiteral("Paydove"));
     EXPECT_EQ(labelText(splash, "lblVersion"), QStringLiteral("Version 2.4.0"));
-    EXPECT_EQ(labelText(splash, "lblWarning"), QStringLiteral("使用平台：Windows XP ,Vista ,2000,Me,2003,Windows 7"));
+    // The system it runs on, not a list of systems it may not be on.
+    EXPECT_EQ(labelText(splash, "lblWarning"), QStringLiteral("使用平台：") + QSysInfo::prettyProductName());
+#ifndef Q_OS_WIN
+    EXPECT_FALSE(labelText(splash, "lblWarning").contains(QStringLiteral("Windows")));
+#endif
 }
 
 }  // namespace

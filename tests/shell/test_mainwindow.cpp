@@ -1,20 +1,26 @@
 #include "Database.h"
 #include "FlexGrid.h"
+#include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "Password.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "Style.h"
 #include "TestSupport.h"
 #include "Twips.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
@@ -23,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -50,6 +57,19 @@ public:
     int addPressed = 0;
 };
 
+// A window the menus open, with the button its "new" command presses.
+class CommandTarget : public QWidget {
+public:
+    CommandTarget(const QString& caption, const QString& button, int& presses, bool frameless)
+    {
+        setWindowTitle(caption);
+        auto* add = new QPushButton(button, this);
+        connect(add, &QPushButton::clicked, this, [&presses] { ++presses; });
+        setWindowFlag(Qt::FramelessWindowHint, frameless);
+        resize(300, 200);
+    }
+};
+
 const std::vector<QStringList> kListRows = {
     {"编号", "发卡行", "卡号", "帐单日"},
     {"1", "招商银行", "1111", "15"},
@@ -66,6 +86,8 @@ protected:
                     [this](const QString& path) { started << path; return true; }})
     {
         QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).clear();
+        QFile guide(QDir(ledger.folder()).filePath(QStringLiteral("使用说明.txt")));
+        EXPECT_TRUE(guide.open(QIODevice::WriteOnly));
         ledger.clock().set(QDateTime(QDate(2024, 6, 10), QTime(14, 5, 9)));
     }
 
@@ -78,6 +100,32 @@ protected:
     }
 
     TestList* openList() { return static_cast<TestList*>(window->openWindow(QStringLiteral("xiaofei"))); }
+
+    // Every window a menu key opens, each counting the presses of its "new"
+    // button; the About window as the program has it; and a borderless window.
+    MainWindow& makeWindowWithEveryTarget()
+    {
+        window = std::make_unique<MainWindow>(ledger.ctx(), platform);
+        const std::pair<const char*, const char*> targets[] = {
+            {"xiaofei", "新增消费"}, {"frmhuankuan", "新增还款"},      {"frmfenqi", "新增分期"},
+            {"frmdocument", "新增信用卡"}, {"mivra_yinhang", "新增银行信息"}, {"frmdocchaxun", "更新此信息"},
+            {"frmtest", ""},
+        };
+        for (const auto& [name, button] : targets) {
+            const QString key = QString::fromUtf8(name);
+            window->registerWindow(key, [this, key, button = QString::fromUtf8(button)](MainWindow&) -> QWidget* {
+                return new CommandTarget(key, button, presses[key], key == QStringLiteral("frmtest"));
+            });
+        }
+        window->registerWindow(QStringLiteral("frmAbout"), [this](MainWindow&) -> QWidget* {
+            return new AboutWindow(platform, ledger.prompter());
+        });
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+    std::map<QString, int> presses;
 
     QStringList menuTexts(DropDown button) const
     {
@@ -279,6 +327,73 @@ TEST_F(MainWindowTest, WindowsOpenOnceAndNewCommandsPressTheAddButton)
     EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(ledger.folder() + QStringLiteral("/使用说明.txt")).toString()});
 }
 
+TEST_F(MainWindowTest, MenuKeysWorkWhileAFramedOrABorderlessChildIsActive)
+{
+    struct Key {
+        const char* name;
+        QKeyCombination key;
+        const char* opens;    // the window then open
+        bool presses;         // and its "new" button pressed
+    };
+    const Key keys[] = {
+        {"Ctrl+N", Qt::CTRL | Qt::Key_N, "xiaofei", true},  {"Ctrl+H", Qt::CTRL | Qt::Key_H, "frmhuankuan", true},
+        {"Ctrl+F", Qt::CTRL | Qt::Key_F, "frmfenqi", true}, {"Ctrl+K", Qt::CTRL | Qt::Key_K, "frmdocument", true},
+        {"F2", Qt::Key_F2, "mivra_yinhang", false},          {"F3", Qt::Key_F3, "frmdocument", false},
+        {"F4", Qt::Key_F4, "xiaofei", false},                {"F5", Qt::Key_F5, "frmhuankuan", false},
+        {"F6", Qt::Key_F6, "frmfenqi", false},               {"F7", Qt::Key_F7, "frmdocchaxun", false},
+        {"F12", Qt::Key_F12, "frmAbout", false},             {"F8", Qt::Key_F8, "", false},
+        {"F1", Qt::Key_F1, "", false},
+    };
+    for (const char* active : {"frmAbout", "frmtest"}) {
+        for (const Key& k : keys) {
+            SCOPED_TRACE(std::string(active) + " active, " + k.name);
+            MainWindow& w = makeWindowWithEveryTarget();
+            presses.clear();
+            started.clear();
+            opened.clear();
+            ASSERT_TRUE(w.openWindow(QString::fromLatin1(active)));
+            QTest::keyClick(&w, k.key.key(), k.key.keyboardModifiers());
+            if (*k.opens) {
+                EXPECT_TRUE(w.findWindow(QString::fromLatin1(k.opens)));
+                EXPECT_EQ(presses[QString::fromLatin1(k.opens)], k.presses ? 1 : 0);
+            }
+            EXPECT_EQ(started.size(), k.key.key() == Qt::Key_F8 ? 1 : 0);
+            EXPECT_EQ(opened.size(), k.key.key() == Qt::Key_F1 ? 1 : 0);
+        }
+        // Ctrl+W asks about the active child and closes it.
+        SCOPED_TRACE(active);
+        MainWindow& w = makeWindowWithEveryTarget();
+        QWidget* child = w.openWindow(QString::fromLatin1(active));
+        ASSERT_TRUE(child);
+        ledger.prompter().expect(QStringLiteral("关闭 ") + child->windowTitle() + QStringLiteral(" ？"), Answer::Ok);
+        QTest::keyClick(&w, Qt::Key_W, Qt::ControlModifier);
+        ledger.prompter().verifyAllShown();
+        EXPECT_FALSE(w.findWindow(QString::fromLatin1(active)));
+    }
+}
+
+TEST_F(MainWindowTest, FixedSizeChildKeepsItsFrameAtItsOwnSize)
+{
+    MainWindow& w = makeWindowWithEveryTarget();
+    auto* about = w.openWindow(QStringLiteral("frmAbout"));
+    ASSERT_TRUE(about);
+    auto* frame = qobject_cast<QMdiSubWindow*>(about->parentWidget());
+    ASSERT_TRUE(frame);
+    // The About window measures 6015 × 3735 twips with its frame, and the
+    // frame cannot be dragged larger.
+    const QSize outer(twipsToPixels(6015, about), twipsToPixels(3735, about));
+    EXPECT_EQ(frame->size(), outer);
+    EXPECT_EQ(frame->minimumSize(), outer);
+    EXPECT_EQ(frame->maximumSize(), outer);
+    frame->resize(outer + QSize(200, 200));
+    EXPECT_EQ(frame->size(), outer);
+    // Everything in it stands inside what the frame shows.
+    EXPECT_EQ(about->geometry(), frame->contentsRect());
+    const auto parts = about->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* part : parts)
+        EXPECT_TRUE(about->rect().contains(part->geometry())) << part->objectName().toStdString();
+}
+
 TEST_F(MainWindowTest, CloseAsksAndClosesTheActiveWindowOrTheProgram)
 {
     MainWindow& w = makeWindow();
@@ -313,11 +428,71 @@ TEST_F(MainWindowTest, StatusBarNamesTheActiveWindowAndTellsTheTime)
     EXPECT_EQ(opened.size(), 1);  // the panels lead to the user guide
 }
 
+TEST_F(MainWindowTest, LocaleOfTheDesktopChangesNoDateShown)
+{
+    // ctest runs this again on C.UTF-8 and en_US.UTF-8 desktops; here the
+    // program's default is English too.
+    struct DefaultLocale {
+        QLocale before;
+        ~DefaultLocale() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    MainWindow& w = makeWindow();
+    w.load();
+    EXPECT_EQ(w.statusPanel(2)->text().toStdString(), "当前日期：2024/6/10");
+    EXPECT_EQ(w.statusPanel(3)->text().toStdString(), "当前时间：14:05:09");
+    const QStringList days = menuTexts(DropDown::Date);
+    ASSERT_EQ(days.size(), 30);
+    EXPECT_EQ(days.front().toStdString(), "2024/6/10");
+    EXPECT_EQ(days.back().toStdString(), "2024/5/12");
+
+    QWidget holder;
+    QDateEdit* picker = style::datePicker(&holder, QDate(2024, 6, 5));
+    EXPECT_EQ(picker->text().toStdString(), "2024/6/5");
+    EXPECT_EQ(picker->locale().language(), QLocale::Chinese);
+}
+
+TEST_F(MainWindowTest, FirstStartShowsTheWholeToolbarStatusBarAndLargestChild)
+{
+    MainWindow& w = makeWindow();
+    w.reserveArea(QSize(twipsToPixels(12780), twipsToPixels(5640)));  // the card editor at its place
+    w.load();  // no stored geometry
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize wanted = w.firstRunSize();
+    // As large as that needs, within the screen's free area, centred on it.
+    const QRect free = w.screen()->availableGeometry();
+    const QSize frame = w.frameGeometry().size() - w.size();
+    EXPECT_EQ(w.size(), wanted.boundedTo(free.size() - frame));
+    EXPECT_LE(std::abs(w.frameGeometry().center().x() - free.center().x()), 1);
+    EXPECT_TRUE(free.contains(w.frameGeometry()));
+
+    // At that size (the whole of it on a large enough screen) nothing hides.
+    w.resize(wanted);
+    QApplication::processEvents();
+    auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    const auto actions = toolbar->actions();
+    for (QAction* action : actions) {
+        if (!action->isSeparator()) {
+            EXPECT_TRUE(toolbar->widgetForAction(action)->isVisible()) << action->text().toStdString();
+        }
+    }
+    for (int panel = 1; panel <= 3; ++panel)
+        EXPECT_GE(w.statusPanel(panel)->width(), w.statusPanel(panel)->sizeHint().width()) << panel;
+    EXPECT_GE(w.mdiArea()->viewport()->width(), twipsToPixels(12780));
+    EXPECT_GE(w.mdiArea()->viewport()->height(), twipsToPixels(5640));
+    w.close();
+    // From now on the stored geometry rules.
+    EXPECT_EQ(settings::value(QStringLiteral("MainWidth"), {}).toString().toInt(), pixelsToTwips(w.width()));
+}
+
 TEST_F(MainWindowTest, GeometryIsRestoredAndSavedInTwips)
 {
+    settings::setValue(QStringLiteral("MainLeft"), QStringLiteral("1000"));
     {
         MainWindow& w = makeWindow();
-        w.load();  // first run: the defaults
+        w.load();  // a stored left edge: the defaults for the rest
         EXPECT_EQ(w.pos(), QPoint(twipsToPixels(1000), twipsToPixels(1000)));
         EXPECT_EQ(w.size(), QSize(twipsToPixels(6500), twipsToPixels(6500)));
         w.show();
@@ -360,6 +535,36 @@ TEST_F(MainWindowTest, EditCommandsWorkOnTheFocusedBoxAndTheGridSelection)
     list->grid->selectRow(1);
     w.findChild<QAction*>(QStringLiteral("mnuEditCopy"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "1\t招商银行\t1111\t15");
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsEachHaveTheirOwnPictureSharpAtDoubleScale)
+{
+    MainWindow& w = makeWindow();
+    auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    std::map<QString, QImage> pictures;
+    const auto actions = toolbar->actions();
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+        ASSERT_TRUE(button);
+        SCOPED_TRACE(button->text().toStdString());
+        const QIcon icon = button->icon();
+        ASSERT_FALSE(icon.isNull());
+        // Drawn from the vector at twice the size, not a small picture scaled up.
+        const QPixmap big = icon.pixmap(QSize(24, 24), 2.0);
+        EXPECT_EQ(big.size(), QSize(48, 48));
+        const QImage image = big.toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(inked, 48 * 48 / 8);
+        for (const auto& [other, picture] : pictures)
+            EXPECT_NE(picture, image) << "the same picture as " << other.toStdString();
+        pictures.emplace(button->text(), image);
+    }
+    EXPECT_EQ(pictures.size(), 13U);
 }
 
 TEST(LoginWindow, AcceptsOnlyTheExactPassword)

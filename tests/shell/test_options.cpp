@@ -199,3 +199,26 @@ TEST_F(OptionsTest, WindowAppliesThenOkClosesDespiteTheRefusal)
     EXPECT_TRUE(frame.isNull() || !frame->isVisible());
     EXPECT_TRUE(password::matches(QStringLiteral("abc"), stored()));
 }
+
+TEST_F(OptionsTest, APasswordThatCannotBeWrittenIsToldInChineseWithoutThePassword)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* window = new OptionsWindow(ledger.ctx(), platform);
+    area->addSubWindow(window)->show();
+    main.show();
+    // The file refuses the write, as a full disk would.
+    ledger.db().execScript("CREATE TRIGGER refuse BEFORE UPDATE ON pwd BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("Text2")), QStringLiteral("s3cret"));
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("Text3")), QStringLiteral("s3cret"));
+    ledger.prompter().expect(QStringLiteral("密码没有保存，原来的密码仍然有效。请再试一次。"));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+    ledger.prompter().verifyAllShown();
+    const auto& told = ledger.prompter().prompts().back();
+    EXPECT_TRUE(told.details.contains(QStringLiteral("disk I/O error"))) << told.details.toStdString();
+    EXPECT_FALSE(told.details.contains(QStringLiteral("s3cret")));
+    EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("cmdApply"))->isEnabled());
+    EXPECT_EQ(stored(), QString());
+}

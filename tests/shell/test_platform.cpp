@@ -2,6 +2,7 @@
 // addresses may be opened, and what goes through the launcher.
 
 #include "Platform.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +197,9 @@ TEST(Launcher, HelpAndProgramsComeFromTheProgramFolder)
     const QString exe;
 #endif
 
+    QFile guide(program.filePath(QStringLiteral("使用说明.txt")));
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
     EXPECT_TRUE(platform.openHelp());
     ASSERT_EQ(recorder.urls.size(), 1U);
     EXPECT_EQ(recorder.urls.front(), QUrl::fromLocalFile(program.filePath(QStringLiteral("使用说明.txt"))));
@@ -212,4 +216,34 @@ TEST(Launcher, HelpAndProgramsComeFromTheProgramFolder)
     recorder.answer = false;  // the desktop could not do it
     EXPECT_FALSE(platform.openHelp());
     EXPECT_FALSE(platform.startProgram(QStringLiteral("start")));
+}
+
+TEST(Launcher, HelpThatCannotBeOpenedSaysWhereTheGuideIs)
+{
+    QTemporaryDir program;
+    RecordingLauncher recorder;
+    const Platform platform({program.path(), {}, program.path()}, recorder.launcher());
+    const QString path = QDir::toNativeSeparators(program.filePath(QStringLiteral("使用说明.txt")));
+    ScriptedPrompter prompter;
+
+    // No guide in the program folder: nothing to open, and the user is told.
+    prompter.expect(QStringLiteral("没有找到使用说明。它应当是程序文件夹中的文本文件：\n") + path);
+    showHelp(platform, prompter);
+    EXPECT_TRUE(recorder.urls.empty());
+
+    QFile guide(program.filePath(QStringLiteral("使用说明.txt")));
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    // The desktop has no program for it: the message says where it is.
+    recorder.answer = false;
+    prompter.expect(QStringLiteral("没有找到可以打开使用说明的程序。\n使用说明是程序文件夹中的文本文件：\n") + path
+                    + QStringLiteral("\n请用任何文本编辑器打开它。"));
+    showHelp(platform, prompter);
+    EXPECT_EQ(recorder.urls.size(), 1U);
+
+    // Opened: nothing more to say.
+    recorder.answer = true;
+    showHelp(platform, prompter);
+    EXPECT_EQ(recorder.urls.size(), 2U);
+    EXPECT_EQ(prompter.prompts().size(), 2U);
 }

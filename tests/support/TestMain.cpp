@@ -10,10 +10,16 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The system's short date and number forms as on a Chinese desktop.
-    qputenv("LC_ALL", "zh_CN.UTF-8");
-    qputenv("LANG", "zh_CN.UTF-8");
+    // Offscreen, unless a run takes pictures on a real (virtual) screen.
+    if (qEnvironmentVariableIsEmpty("PAYDOVE_SCREENSHOTS"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A Chinese desktop, unless a run asks for another desktop locale
+    // (PAYDOVE_TEST_LOCALE) to show that the texts do not change with it.
+    QByteArray locale = qgetenv("PAYDOVE_TEST_LOCALE");
+    if (locale.isEmpty())
+        locale = "zh_CN.UTF-8";
+    qputenv("LC_ALL", locale);
+    qputenv("LANG", locale);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
 

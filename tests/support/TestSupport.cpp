@@ -29,6 +29,12 @@ Answer ScriptedPrompter::ask(const QString& text, const QString& title, Buttons 
     return next.answer;
 }
 
+void ScriptedPrompter::tellWithDetails(const QString& text, const QString& details)
+{
+    tell(text);
+    m_prompts.back().details = details;
+}
+
 void ScriptedPrompter::verifyAllShown()
 {
     for (const Expectation& e : m_expected)

@@ -38,12 +38,14 @@ public:
         QString text;
         QString title;
         Buttons buttons;
+        QString details = {};  // what tellWithDetails put behind the message
     };
     ~ScriptedPrompter() override;
 
     // Expect `text` next (an empty text accepts any) and answer `answer`.
     void expect(const QString& text, Answer answer = Answer::Ok);
     Answer ask(const QString& text, const QString& title, Buttons buttons) override;
+    void tellWithDetails(const QString& text, const QString& details) override;
 
     const std::vector<Prompt>& prompts() const { return m_prompts; }
     void verifyAllShown();
