@@ -53,6 +53,12 @@ public:
     // Opens a window with one check box ticked and another cleared.
     void openAndCheck(const QString& name, const QString& tick, const QString& clear);
 
+    // A command that a subsystem lends to a menu item (the export of the
+    // active list lives outside the shell); the item does nothing until its
+    // command is registered.
+    void registerCommand(const QString& name, std::function<void()> command);
+    void runCommand(const QString& name);
+
     // The active child window's widget, or nothing.
     QWidget* activeChild() const;
 
@@ -101,6 +107,7 @@ private:
     QLabel* m_panels[3] = {};
     QTimer* m_timer;
     QHash<QString, Registration> m_factories;
+    QHash<QString, std::function<void()>> m_commands;
     QHash<QString, QPointer<QWidget>> m_open;
 };
 
