@@ -32,11 +32,11 @@ static void initPaydoveResources()
 namespace {
 constexpr int kWindowHeight = 5280;  // twips
 constexpr int kTitleTop = 240;
-constexpr int kAdviceTop = 660;
+constexpr int kAdviceTop = 700;
 // The grid leaves room above it for the line naming today's best card and
 // ends where it always did.
-constexpr int kGridTop = 960;
-constexpr int kGridHeight = 3255;
+constexpr int kGridTop = 1000;
+constexpr int kGridHeight = 3215;
 constexpr int kButtonWidth = 1935;
 constexpr int kButtonHeight = 495;
 constexpr int kSideMargin = 200;  // window width beyond the grid's

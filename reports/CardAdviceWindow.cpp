@@ -32,7 +32,7 @@ CardAdviceWindow::CardAdviceWindow(MainWindow& main, QWidget* parent)
 {
     m_refresh = addButton(QStringLiteral("Command1"), QStringLiteral("刷新"), 5280, 2055);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
-    addHint(QStringLiteral("今天刷卡：免息天数最多的卡在前，同样天数时可用额度多的在前"), 120);
+    addHint(QStringLiteral("免息天数最多的卡排在最前"), 1200);
     setColumns(kColumns);
     setTabOrder(grid(), m_refresh);
     setTabOrder(m_refresh, m_close);

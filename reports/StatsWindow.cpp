@@ -39,10 +39,9 @@ qreal drawnYuan(Money amount)
     return static_cast<qreal>(amount.units()) / static_cast<qreal>(Money::kScale);
 }
 
-QString monthLabel(const QDate& month, bool withYear)
+QString monthText(const QDate& month)
 {
-    return withYear ? QStringLiteral("%1年%2月").arg(month.year()).arg(month.month())
-                    : QStringLiteral("%1月").arg(month.month());
+    return QStringLiteral("%1年%2月").arg(month.year()).arg(month.month());
 }
 
 QChartView* makeView(QWidget* parent, const QString& name, const QString& accessible)
@@ -60,8 +59,8 @@ QChartView* makeView(QWidget* parent, const QString& name, const QString& access
 
 // Puts the bars into the chart with the categories along one side and the
 // amounts along the other.
-void addSeries(QChart* chart, const QString& title, QAbstractBarSeries* series, const QStringList& categories,
-               Qt::Alignment categorySide)
+QBarCategoryAxis* addSeries(QChart* chart, const QString& title, QAbstractBarSeries* series,
+                            const QStringList& categories, Qt::Alignment categorySide)
 {
     chart->setTitle(title);
     chart->addSeries(series);
@@ -74,6 +73,7 @@ void addSeries(QChart* chart, const QString& title, QAbstractBarSeries* series, 
     chart->addAxis(amountAxis, categorySide == Qt::AlignBottom ? Qt::AlignLeft : Qt::AlignBottom);
     series->attachAxis(amountAxis);
     amountAxis->applyNiceNumbers();
+    return categoryAxis;
 }
 
 }  // namespace
@@ -144,17 +144,25 @@ void StatsWindow::fill()
     }
 
     // Spending per month, one stacked piece per card.
+    // The bars carry the month alone, which fits under a narrow bar; the
+    // axis names the years, and hovering names the month in full.
     QStringList months;
-    for (std::size_t i = 0; i < spending.months.size(); ++i)
-        months << monthLabel(spending.months[i], i == 0 || spending.months[i].month() == 1);
+    QStringList fullMonths;
+    for (const QDate& month : spending.months) {
+        months << QStringLiteral("%1月").arg(month.month());
+        fullMonths << monthText(month);
+    }
     auto* stacked = new QStackedBarSeries;
     for (const MonthlySpending::Card& card : spending.cards) {
         QStringList where;
-        for (const QString& month : std::as_const(months))
+        for (const QString& month : std::as_const(fullMonths))
             where << card.label + QStringLiteral("，") + month;
         stacked->append(amountSet(card.label, card.perMonth, where));
     }
-    addSeries(m_spending->chart(), QStringLiteral("近12个月每月消费（元）"), stacked, months, Qt::AlignBottom);
+    QBarCategoryAxis* monthAxis =
+        addSeries(m_spending->chart(), QStringLiteral("近12个月每月消费（元）"), stacked, months, Qt::AlignBottom);
+    if (!fullMonths.isEmpty())
+        monthAxis->setTitleText(fullMonths.front() + QStringLiteral(" 至 ") + fullMonths.back());
     m_spending->chart()->legend()->setVisible(!spending.cards.empty());
 
     // Each card's statement: billed, not yet billed, still available.

@@ -201,8 +201,8 @@ TEST(ReminderWindow, CloseAndEscapeEndWithoutStartingAnything)
     EXPECT_TRUE(launches.programs.empty());
 }
 
-// On 10 June the cards bill on the 5th; the card due on the 10th gives a
-// purchase today the longest time, until 10 August. Without credit on any
+// On 10 June the cards bill on the 5th, next on 5 July; the card due on the
+// 31st gives a purchase today the longest time, until 31 July. Without credit on any
 // card the line stays away.
 TEST(ReminderWindow, NamesTodaysBestCardUnderTheTitle)
 {
@@ -217,7 +217,7 @@ TEST(ReminderWindow, NamesTodaysBestCardUnderTheTitle)
         ASSERT_TRUE(line);
         EXPECT_TRUE(line->isVisibleTo(&window));
         EXPECT_EQ(line->text(),
-                  QStringLiteral("今日刷卡推荐：招商银行卡5187180055556666（尾号6666），免息61天，2024/8/10到期还款"));
+                  QStringLiteral("今日刷卡推荐：招商银行卡6259650077778888（尾号8888），免息51天，2024/7/31到期还款"));
         const auto* title = window.findChild<QLabel*>(QStringLiteral("Label1"));
         EXPECT_GT(line->y(), title->geometry().bottom());
         EXPECT_LT(line->geometry().bottom(), window.grid()->y());

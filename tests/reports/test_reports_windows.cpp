@@ -2,6 +2,7 @@
 // the menus open them, hovering and saving the chart.
 
 #include "CardAdviceWindow.h"
+#include "Dates.h"
 #include "ReportsFixture.h"
 #include "SpendingStats.h"
 #include "StatsWindow.h"
@@ -125,7 +126,7 @@ TEST_F(ReportsTest, StatsWindowShowsAmountsOnHoverAndSavesAPng)
 
     // March 2024, the last month: 100 + 11 * 12.3456 yuan on the first card.
     emit stacked->barSets()[0]->hovered(true, 11);
-    EXPECT_EQ(stats->hoverLine()->text(), QStringLiteral("卡6222000011112222 2222，3月：235.8016元"));
+    EXPECT_EQ(stats->hoverLine()->text(), QStringLiteral("卡6222000011112222 2222，2024年3月：235.8016元"));
     auto* right = stats->balanceView()->chart()->series().front();
     emit qobject_cast<QAbstractBarSeries*>(right)->barSets()[2]->hovered(true, 1);
     EXPECT_EQ(stats->hoverLine()->text(), QStringLiteral("卡4392000033334444 4444，可用额度：10000元"));
