@@ -10,7 +10,7 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build, the tests and the programs need.
 PACKAGES := build-essential cmake ninja-build pkg-config \
-	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev \
+	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev \
 	libsqlcipher-dev sqlcipher libsodium-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	fonts-noto-cjk xvfb xauth desktop-file-utils

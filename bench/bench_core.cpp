@@ -20,7 +20,9 @@
 #include "Platform.h"
 #include "Register.h"
 #include "SpendingList.h"
+#include "SpendingStats.h"
 #include "Statements.h"
+#include "CardAdvice.h"
 
 #include <QApplication>
 #include <QHash>
@@ -390,6 +392,30 @@ void BM_SpendingList(benchmark::State& state)
     state.counters["grid_MB"] = currentRssMb() - rssBefore;
 }
 BENCHMARK(BM_SpendingList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sums of the spending chart: twelve months of the ledger, per card and
+// month, in one GROUP BY over the date range.
+void BM_MonthlySpending(benchmark::State& state)
+{
+    Db& db = ledger();
+    for (auto _ : state) {
+        const reports::MonthlySpending sums = reports::monthlySpending(db, kToday);
+        benchmark::DoNotOptimize(sums.cards.size());
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_MonthlySpending)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The recommendation: every card with its terms and its (group's) credit.
+void BM_CardAdvice(benchmark::State& state)
+{
+    Db& db = ledger();
+    for (auto _ : state) {
+        const auto ranked = advice::cardAdvice(db, kToday);
+        benchmark::DoNotOptimize(ranked.size());
+    }
+}
+BENCHMARK(BM_CardAdvice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

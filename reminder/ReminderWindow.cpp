@@ -1,7 +1,9 @@
 #include "ReminderWindow.h"
 
+#include "CardAdvice.h"
 #include "Clock.h"
 #include "Context.h"
+#include "Db.h"
 #include "DueCards.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
@@ -30,8 +32,11 @@ static void initPaydoveResources()
 namespace {
 constexpr int kWindowHeight = 5280;  // twips
 constexpr int kTitleTop = 240;
-constexpr int kGridTop = 720;
-constexpr int kGridHeight = 3495;
+constexpr int kAdviceTop = 700;
+// The grid leaves room above it for the line naming today's best card and
+// ends where it always did.
+constexpr int kGridTop = 1000;
+constexpr int kGridHeight = 3215;
 constexpr int kButtonWidth = 1935;
 constexpr int kButtonHeight = 495;
 constexpr int kSideMargin = 200;  // window width beyond the grid's
@@ -73,6 +78,9 @@ ReminderWindow::ReminderWindow(Context& ctx, const Platform& platform, QWidget* 
     m_title->setFont(style::songti(14.25, true));
     m_title->adjustSize();
 
+    m_advice = new QLabel(this);
+    m_advice->setObjectName(QStringLiteral("Label2"));
+
     m_grid = new FlexGrid(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setAccessibleName(QStringLiteral("近期应还款的信用卡"));
@@ -112,6 +120,18 @@ void ReminderWindow::fill()
     m_grid->setRow(0);
     m_grid->setCol(0);
     m_grid->clearSelection();
+
+    // A failure to read the cards leaves the line out; the reminder itself
+    // matters more.
+    QString advice;
+    try {
+        advice = advice::bestCardLine(advice::cardAdvice(m_ctx.db, m_ctx.clock.today()));
+    } catch (const DbError&) {
+        advice.clear();
+    }
+    m_advice->setText(advice);
+    m_advice->setVisible(!advice.isEmpty());
+    m_advice->adjustSize();
 }
 
 void ReminderWindow::layOut()
@@ -141,6 +161,8 @@ void ReminderWindow::layOut()
     setFixedSize(width, height);
     m_grid->setGeometry((width - gridWidth) / 2, twipsToPixels(kGridTop, this), gridWidth, gridHeight);
     m_title->move((width - m_title->width()) / 2, twipsToPixels(kTitleTop, this));
+    m_advice->setMaximumWidth(width - margin);
+    m_advice->move(std::max(0, (width - m_advice->width()) / 2), twipsToPixels(kAdviceTop, this));
     // The buttons stand in the middle of the band under the grid, rather than
     // on the window's bottom edge.
     const int gridBottom = m_grid->geometry().bottom() + 1;

@@ -30,6 +30,7 @@ private:
     Context& m_ctx;
     const Platform& m_platform;
     QLabel* m_title = nullptr;
+    QLabel* m_advice = nullptr;  // today's best card, when one has credit
     FlexGrid* m_grid = nullptr;
     QPushButton* m_open = nullptr;
     QPushButton* m_close = nullptr;

@@ -160,6 +160,8 @@ void MainWindow::buildMenus()
             [this] { closeActiveWindow(); });
     separator(file, QStringLiteral("mnuFileBar0"));
     addItem(file, QStringLiteral("导出(&T)"), QStringLiteral("mnuFilemnufile导出"), {}, open(QStringLiteral("frmdaochu")));
+    addItem(file, QStringLiteral("导出当前列表…"), QStringLiteral("mnuFile导出当前列表"), {},
+            [this] { runCommand(QStringLiteral("mnuFile导出当前列表")); });
     separator(file, QStringLiteral("mnuFileBar1"));
     addItem(file, QStringLiteral("退出(&X)"), QStringLiteral("mnuFileExit"), {}, [this] { close(); });
 
@@ -182,6 +184,9 @@ void MainWindow::buildMenus()
         openAndCheck(QStringLiteral("mivra_fenqicalc"), QStringLiteral("取现"), QStringLiteral("消费"));
     });
     addItem(view, QStringLiteral("系统计算器"), QStringLiteral("mnuView系统计算器"), {}, open(QStringLiteral("mivra_calc")));
+    separator(view, QStringLiteral("mnuViewBar0"));
+    addItem(view, QStringLiteral("刷卡推荐"), QStringLiteral("mnuView刷卡推荐"), {}, open(QStringLiteral("frmtuijian")));
+    addItem(view, QStringLiteral("消费统计"), QStringLiteral("mnuView消费统计"), {}, open(QStringLiteral("frmtongji")));
 
     QMenu* add = menuBar()->addMenu(QStringLiteral("新增(&N)"));
     add->setObjectName(QStringLiteral("mnuNew"));
@@ -458,6 +463,17 @@ void MainWindow::openAndCheck(const QString& name, const QString& tick, const QS
         else if (box->text() == clear)
             box->setChecked(false);
     }
+}
+
+void MainWindow::registerCommand(const QString& name, std::function<void()> command)
+{
+    m_commands.insert(name, std::move(command));
+}
+
+void MainWindow::runCommand(const QString& name)
+{
+    if (const auto found = m_commands.constFind(name); found != m_commands.cend())
+        (*found)();
 }
 
 QWidget* MainWindow::activeChild() const

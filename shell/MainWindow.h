@@ -59,6 +59,11 @@ public:
     void reserveArea(const QSize& area) { m_reservedArea = m_reservedArea.expandedTo(area); }
     // The size a first start asks for, before the screen's free area limits it.
     QSize firstRunSize() const;
+    // A command that a subsystem lends to a menu item (the export of the
+    // active list lives outside the shell); the item does nothing until its
+    // command is registered.
+    void registerCommand(const QString& name, std::function<void()> command);
+    void runCommand(const QString& name);
 
     // The active child window's widget, or nothing.
     QWidget* activeChild() const;
@@ -112,6 +117,7 @@ private:
     QLabel* m_panels[3] = {};
     QTimer* m_timer;
     QHash<QString, Registration> m_factories;
+    QHash<QString, std::function<void()>> m_commands;
     QHash<QString, QPointer<QWidget>> m_open;
     QSize m_reservedArea{0, 0};
     bool m_fitOnFirstShow = false;

@@ -5,6 +5,7 @@
 #include "cards/Register.h"
 #include "instalments/Register.h"
 #include "ledger/Register.h"
+#include "reports/Register.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ void registerWindows(MainWindow& main)
     ledger::registerWindows(main);
     instalments::registerWindows(main);
     calculators::registerWindows(main);
+    reports::registerWindows(main);
 }
 }  // namespace
 

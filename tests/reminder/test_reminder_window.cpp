@@ -200,3 +200,30 @@ TEST(ReminderWindow, CloseAndEscapeEndWithoutStartingAnything)
     }
     EXPECT_TRUE(launches.programs.empty());
 }
+
+// On 10 June the cards bill on the 5th, next on 5 July; the card due on the
+// 31st gives a purchase today the longest time, until 31 July. Without credit on any
+// card the line stays away.
+TEST(ReminderWindow, NamesTodaysBestCardUnderTheTitle)
+{
+    Ledger ledger;
+    ledger.clock().setToday(QDate(2024, 6, 10));
+    addThreeDue(ledger, false);
+    Launches launches;
+    const Platform platform = launches.platform(ledger.folder());
+    {
+        ReminderWindow window(ledger.ctx(), platform);
+        const auto* line = window.findChild<QLabel*>(QStringLiteral("Label2"));
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->isVisibleTo(&window));
+        EXPECT_EQ(line->text(),
+                  QStringLiteral("今日刷卡推荐：招商银行卡6259650077778888（尾号8888），免息51天，2024/7/31到期还款"));
+        const auto* title = window.findChild<QLabel*>(QStringLiteral("Label1"));
+        EXPECT_GT(line->y(), title->geometry().bottom());
+        EXPECT_LT(line->geometry().bottom(), window.grid()->y());
+        EXPECT_LE(line->geometry().right(), window.width());
+    }
+    ledger.db().execute(R"(UPDATE cardzhang SET "当前可用余额" = 0)");
+    ReminderWindow window(ledger.ctx(), platform);
+    EXPECT_FALSE(window.findChild<QLabel*>(QStringLiteral("Label2"))->isVisibleTo(&window));
+}

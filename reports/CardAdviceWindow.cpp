@@ -1,0 +1,94 @@
+#include "CardAdviceWindow.h"
+
+#include "CardAdvice.h"
+#include "Clock.h"
+#include "Context.h"
+#include "Dates.h"
+#include "ErrorReport.h"
+#include "FlexGrid.h"
+#include "GridHelpers.h"
+#include "MainWindow.h"
+
+#include <QPushButton>
+
+namespace reports {
+
+namespace {
+
+constexpr ListWindow::Column kColumns[] = {
+    {"推荐", 600},     {"发卡行", 1000},   {"卡名称", 1200},   {"卡号", 2400},   {"帐单日期", 1200},
+    {"还款日期", 1200}, {"免息天数", 900}, {"可用额度", 1200}, {"说明", 1500},
+};
+
+QColor noCreditColour()
+{
+    return QColor(0xe0, 0xe0, 0xe0);
+}
+
+}  // namespace
+
+CardAdviceWindow::CardAdviceWindow(MainWindow& main, QWidget* parent)
+    : ListWindow(main, QStringLiteral("frmtuijian"), QStringLiteral("刷卡推荐"), QStringLiteral("今日刷卡推荐"), parent)
+{
+    m_refresh = addButton(QStringLiteral("Command1"), QStringLiteral("刷新"), 5280, 2055);
+    m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
+    addHint(QStringLiteral("免息天数最多的卡排在最前"), 1200);
+    setColumns(kColumns);
+    setTabOrder(grid(), m_refresh);
+    setTabOrder(m_refresh, m_close);
+    connect(m_refresh, &QPushButton::clicked, this, &CardAdviceWindow::fill);
+    connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
+    fill();
+}
+
+void CardAdviceWindow::fill()
+{
+    Context& ctx = m_main.ctx();
+    std::vector<advice::CardAdvice> cards;
+    try {
+        cards = advice::cardAdvice(ctx.db, ctx.clock.today());
+    } catch (const std::exception& e) {
+        reportDatabaseError(ctx.prompter, e);
+    }
+    FlexGrid& g = *grid();
+    g.setRows(static_cast<int>(cards.size()) + 1);
+    int rank = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const advice::CardAdvice& card = cards[i];
+        const int r = static_cast<int>(i) + 1;
+        QString note;
+        if (!card.hasCredit)
+            note = QStringLiteral("无可用额度");
+        else if (card.sharedLimit)
+            note = QStringLiteral("共用额度");
+        const QString cells[] = {
+            card.hasCredit ? QString::number(++rank) : QString(),
+            card.bank,
+            card.name,
+            card.number,
+            dates::shortDate(card.terms.billing),
+            dates::shortDate(card.terms.due),
+            QString::number(card.terms.interestFreeDays),
+            card.available.toString(),
+            note,
+        };
+        for (int c = 0; c < static_cast<int>(std::size(cells)); ++c)
+            g.setTextMatrix(r, c, cells[c]);
+    }
+    StripeGrid(g);
+    // Cards that cannot be used today stand out in grey below the others.
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (cards[i].hasCredit)
+            continue;
+        g.setRow(static_cast<int>(i) + 1);
+        for (int c = 0; c < g.cols(); ++c) {
+            g.setCol(c);
+            g.setCellBackColor(noCreditColour());
+        }
+    }
+    g.setRow(g.rows() > 1 ? 1 : 0);
+    g.setCol(0);
+    AutoSizeColumns(*this, g, 0);
+}
+
+}  // namespace reports

@@ -1,0 +1,18 @@
+#include "Register.h"
+
+#include "CardAdviceWindow.h"
+#include "ListExport.h"
+#include "MainWindow.h"
+#include "StatsWindow.h"
+
+namespace reports {
+
+void registerWindows(MainWindow& main)
+{
+    main.registerWindow(QStringLiteral("frmtuijian"),
+                        [](MainWindow& w) -> QWidget* { return new CardAdviceWindow(w); });
+    main.registerWindow(QStringLiteral("frmtongji"), [](MainWindow& w) -> QWidget* { return new StatsWindow(w); });
+    registerListExport(main);
+}
+
+}  // namespace reports
