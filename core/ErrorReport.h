@@ -28,6 +28,11 @@ QString errorReportText(const QString& code, bool fatal);
 // rolled back first).
 void ReportError(Prompter& prompter, const QString& code, bool fatal);
 
+// Why the database refused, in words for the user: a full disk, a read-only
+// file or folder, a damaged file, a file held by the other program, a wrong
+// key. sqlite's own message follows in brackets, for whoever helps the user.
+QString databaseProblem(const std::exception& error);
+
 // Tells the user that the database refused an operation (a disk that is full,
 // a file another program holds too long). What the operation wrote was rolled
 // back; the message says so.
