@@ -143,6 +143,7 @@ void MainWindow::buildMenus()
             [this] { closeActiveWindow(); });
     separator(file, QStringLiteral("mnuFileBar0"));
     addItem(file, QStringLiteral("导出(&T)"), QStringLiteral("mnuFilemnufile导出"), {}, open(QStringLiteral("frmdaochu")));
+    addItem(file, QStringLiteral("恢复备份…"), QStringLiteral("mnuFileRestore"), {}, open(QStringLiteral("frmRestore")));
     separator(file, QStringLiteral("mnuFileBar1"));
     addItem(file, QStringLiteral("退出(&X)"), QStringLiteral("mnuFileExit"), {}, [this] { close(); });
 
