@@ -257,6 +257,7 @@ TEST(Database, RefusesFilesItCannotUseAndLeavesThemUntouched)
         const QByteArray bytes = fileBytes(path);
         const QString told = openInChild(dir.path(), c.limit, c.save);
         EXPECT_TRUE(told.contains(QString::fromUtf8(c.messagePart))) << told.toStdString();
+        std::printf("[ bad file ] %s: %s\n", c.name, qPrintable(told.section(QLatin1Char('\n'), 0, 0)));
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(fileBytes(path), bytes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
