@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,6 +87,16 @@ RestoreWindow::RestoreWindow(MainWindow& main, QByteArray key, QWidget* parent)
             restoreChosen();
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void RestoreWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes it, as it would a dialog.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void RestoreWindow::restoreChosen()

@@ -23,6 +23,9 @@ public:
     // `key` is the key mivra.dat was opened with; the copies share it.
     RestoreWindow(MainWindow& main, QByteArray key, QWidget* parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void restoreChosen();
 

@@ -70,6 +70,15 @@ TEST(RestoreWindow, ListsTheCopiesNewestFirstAndRestoresTheChosenOne)
     EXPECT_EQ(banks(db), QString());
     EXPECT_EQ(backup::list(db.path()).front().kind, backup::Kind::BeforeRestore);
     ledger.prompter().verifyAllShown();
+    EXPECT_FALSE(main.findWindow(QStringLiteral("frmRestore")));  // closed once restored
+
+    // Opened again, it lists the kept current file too; Esc closes it.
+    main.findChild<QAction*>(QStringLiteral("mnuFileRestore"))->trigger();
+    window = main.findWindow(QStringLiteral("frmRestore"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->findChild<QListWidget*>(QStringLiteral("List1"))->count(), 3);
+    QTest::keyClick(window->findChild<QListWidget*>(QStringLiteral("List1")), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST(RestoreWindow, NoIsNoRestore)
