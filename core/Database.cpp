@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include "Backup.h"
+#include "Clock.h"
+#include "ErrorReport.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -70,13 +73,55 @@ bool create(const QString& path, const QByteArray& key)
     throw OpenError(cannotCreate(path));
 }
 
+// An unencrypted SQLite file begins with its format's name in the clear.
+bool startsLikePlainSqlite(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+int userVersion(Db& db)
+{
+    Statement st = db.prepare("PRAGMA user_version");
+    return st.next() ? static_cast<int>(st.int64(0)) : 0;
+}
+
+// Brings an older file up to this build's version, one step at a time, after
+// a copy of it is kept in the backup folder. Without that copy the file is
+// left at its version (every step so far is one this build reads without) and
+// the upgrade is tried again at the next start.
+void upgrade(Db& db, const QByteArray& key, const Clock& clock)
+{
+    const int version = userVersion(db);
+    if (version >= schema::kVersion)
+        return;
+    try {
+        backup::take(db, key, db.path(), backup::Kind::BeforeUpgrade, clock.now());
+    } catch (const backup::BackupError&) {
+        return;
+    }
+    Transaction tx(db);
+    // Version 0 is a file of the original format: the same tables, no version.
+    db.execScript("PRAGMA user_version = 1");
+    tx.commit();
+}
+
 }  // namespace
 
-std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key)
+std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key, const Clock* clock)
 {
     const QString path = databasePath(folder);
     if (!QFileInfo::exists(path))
         create(path, key);
+
+    if (!key.isEmpty() && startsLikePlainSqlite(path))
+        throw OpenError(describe(path, QStringLiteral("它是一个没有加密的 SQLite 数据库，不是 Paydove 的数据文件。")));
+
+    // sqlite opens a file it may not write read-only without a word, and every
+    // save would then fail. Say so before the file is opened at all: reading
+    // it would leave its journal files behind.
+    if (!QFileInfo(path).isWritable())
+        throw OpenError(describe(path, QStringLiteral("数据文件是只读的，程序无法保存修改。请检查文件的权限。")));
 
     std::unique_ptr<Db> db;
     try {
@@ -87,10 +132,12 @@ std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key)
         if (!problems.isEmpty())
             throw OpenError(describe(path, problems));
         db->execScript("PRAGMA journal_mode = WAL");
+        const SystemClock systemClock;
+        upgrade(*db, key, clock ? *clock : systemClock);
     } catch (const DbError& e) {
-        if (e.code() == SQLITE_NOTADB)
-            throw OpenError(describe(path, QStringLiteral("它不是 Paydove 的数据文件，或者数据库密钥不对。")));
-        throw OpenError(describe(path, QStringLiteral("文件可能正被其他程序使用，或者已经损坏。请稍后再试。")),
+        const QString reason = databaseReason(e);
+        throw OpenError(describe(path, reason.isEmpty() ? QStringLiteral("文件可能正被其他程序使用，或者已经损坏。请稍后再试。")
+                                                        : reason),
                         e.text());
     }
     return db;

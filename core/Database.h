@@ -8,6 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+class Clock;
+
 // A file that cannot be used. The message is for the user; the file has not
 // been changed.
 // `details` is the technical cause (the library's own words), for the message
@@ -32,8 +34,10 @@ QString databasePath(const QString& folder);
 // Opens mivra.dat in `folder` with `key`. A missing file is created with every
 // table, the indexes and the one pwd row (no password, auto-update off). A file
 // that cannot be opened (wrong key, not a database, a table missing, a newer
-// version) is left as it is and OpenError says why.
-std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key);
+// version) is left as it is and OpenError says why. An older version is
+// upgraded after a copy is kept in backup/ (dated by `clock`, else the
+// system's clock).
+std::unique_ptr<Db> OpenDatabase(const QString& folder, const QByteArray& key, const Clock* clock = nullptr);
 
 // Closes the connection, if one is open.
 void CloseDatabase(std::unique_ptr<Db>& db);

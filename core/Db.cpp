@@ -11,6 +11,14 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 8000;
 
+StepHook gStepHook = nullptr;
+
+void afterStep()
+{
+    if (gStepHook)
+        gStepHook();
+}
+
 // The cipher settings the file format was first written with (SQLCipher 3).
 // Stated after the key so that a library with other defaults still reads the
 // user's file. Settings that an older library does not know are ignored by it.
@@ -30,6 +38,11 @@ std::string errorText(sqlite3* db, int rc, std::string_view context)
 }
 
 }  // namespace
+
+void setStepHook(StepHook hook)
+{
+    gStepHook = hook;
+}
 
 // ---------------------------------------------------------------- Statement
 
@@ -86,6 +99,7 @@ Statement& Statement::bindNull(int index)
 bool Statement::next()
 {
     const int rc = sqlite3_step(m_stmt);
+    afterStep();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -216,6 +230,7 @@ void Db::execScript(const char* sql)
 {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    afterStep();
     if (rc != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
@@ -250,6 +265,8 @@ void Db::rollbackOpenTransaction() noexcept
 Transaction::Transaction(Db& db) : m_db(db), m_outer(!db.inTransaction())
 {
     if (m_outer) {
+        if (m_db.m_beforeWrite)
+            m_db.m_beforeWrite(m_db);
         // Immediate: take the write lock now, so that a busy file shows at the
         // start of an operation rather than half way through it.
         m_db.execScript("BEGIN IMMEDIATE");

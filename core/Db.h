@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -120,6 +121,10 @@ public:
     // Rolls back whatever transaction is open; used before the program ends at once.
     void rollbackOpenTransaction() noexcept;
 
+    // Runs before each outermost transaction begins, i.e. before the program
+    // writes (the daily backup). An empty function removes it.
+    void setBeforeWrite(std::function<void(Db&)> hook) { m_beforeWrite = std::move(hook); }
+
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
     [[noreturn]] void fail(int rc, std::string_view context = {}) const;
@@ -139,7 +144,15 @@ private:
     std::unordered_map<std::string, Cached> m_cache;
     int m_exitHook = 0;
     int m_savepointDepth = 0;
+    std::function<void(Db&)> m_beforeWrite;
 };
+
+// Tests of crash safety stop the process part way through a save. The hook
+// runs after every statement step and every SQL text run (BEGIN, COMMIT,
+// SAVEPOINT included) on any connection. It is compiled into every build but
+// does nothing unless a test sets it: a program never sets it.
+using StepHook = void (*)();
+void setStepHook(StepHook hook);
 
 // One transaction per user operation. The outermost guard begins an immediate
 // transaction; a guard made inside another becomes a savepoint, so that an

@@ -28,6 +28,15 @@ QString errorReportText(const QString& code, bool fatal);
 // rolled back first).
 void ReportError(Prompter& prompter, const QString& code, bool fatal);
 
+// Why the database refused, in words for the user: a full disk, a read-only
+// file or folder, a damaged file, a file held by the other program, a wrong
+// key. Empty when sqlite's code says nothing a user can act on.
+QString databaseReason(const std::exception& error);
+
+// The same followed by sqlite's own message in brackets, for whoever helps
+// the user; sqlite's message alone when there is no reason to give.
+QString databaseProblem(const std::exception& error);
+
 // Tells the user that the database refused an operation (a disk that is full,
 // a file another program holds too long) or that an amount went out of range.
 // What the operation wrote was rolled back; the message says so in Chinese,

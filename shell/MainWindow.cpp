@@ -162,6 +162,7 @@ void MainWindow::buildMenus()
     addItem(file, QStringLiteral("导出(&T)"), QStringLiteral("mnuFilemnufile导出"), {}, open(QStringLiteral("frmdaochu")));
     addItem(file, QStringLiteral("导出当前列表…"), QStringLiteral("mnuFile导出当前列表"), {},
             [this] { runCommand(QStringLiteral("mnuFile导出当前列表")); });
+    addItem(file, QStringLiteral("恢复备份…"), QStringLiteral("mnuFileRestore"), {}, open(QStringLiteral("frmRestore")));
     separator(file, QStringLiteral("mnuFileBar1"));
     addItem(file, QStringLiteral("退出(&X)"), QStringLiteral("mnuFileExit"), {}, [this] { close(); });
 

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AboutWindow.h"
+#include "Backup.h"
 #include "Clock.h"
 #include "Context.h"
 #include "Database.h"
@@ -11,6 +12,8 @@
 #include "OptionsWindow.h"
 #include "Password.h"
 #include "Platform.h"
+#include "RestoreWindow.h"
+#include "Settings.h"
 #include "SplashWindow.h"
 
 #include "ProgramStart.h"
@@ -26,6 +29,9 @@ void registerShellWindows(MainWindow& main)
     main.registerWindow(QStringLiteral("frmAbout"), [](MainWindow& w) -> QWidget* {
         return new AboutWindow(w.platform(), w.ctx().prompter);
     });
+    main.registerWindow(
+        QStringLiteral("frmRestore"), [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, settings::databaseKey()); },
+        MainWindow::Placement::TopLevel);
 }
 }  // namespace
 
@@ -64,6 +70,9 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
 
     SystemClock clock;
     Context ctx{*db, prompter, clock};
+    // Today's copy of the file, before the first change of the day.
+    backup::Daily daily(settings::databaseKey(), clock, prompter);
+    db->setBeforeWrite([&daily](Db& d) { daily.beforeWrite(d); });
     const Platform platform(Platform::systemFolders());
 
     auto splash = std::make_unique<SplashWindow>();
@@ -77,5 +86,7 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     main.load();
     splash.reset();
     main.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    db->setBeforeWrite({});
+    return code;
 }

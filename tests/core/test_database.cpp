@@ -1,4 +1,5 @@
 #include "AppExit.h"
+#include "ErrorReport.h"
 #include "Database.h"
 #include "ErrorReport.h"
 #include "Schema.h"
@@ -11,6 +12,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,25 +90,132 @@ TEST(Database, TablesHaveTheirExactColumnsAndDefaults)
     EXPECT_EQ(db.lastInsertId(), 5000000001);
 }
 
-// A file that cannot be used is refused with a message and left byte for byte.
+// How a bad-file case tries the file: in a child process, so that it can run
+// as a user who may not write (root may write anything) or under a limit on
+// the size of the files it writes (a full disk).
+enum class Limit { None, NotOwner, FileSize };
+
+// Opens the ledger in `folder` in a child process under `limit`; with `save`
+// set, also stores a bank with a long remark. Gives what the user would be
+// told, or "opened" / "saved".
+QString openInChild(const QString& folder, Limit limit, bool save)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (limit == Limit::NotOwner && ::geteuid() == 0) {
+            // Root writes whatever the permissions say: take the folder and
+            // file over as nobody, and stop being root.
+            const QByteArray dir = QFile::encodeName(folder);
+            const QByteArray file = QFile::encodeName(databasePath(folder));
+            if (::chown(dir.constData(), 65534, 65534) != 0 || ::chown(file.constData(), 65534, 65534) != 0
+                || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+        }
+        if (limit == Limit::FileSize) {
+            // Writes beyond the size fail as on a full disk, instead of ending the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{64 * 1024, 64 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+        }
+        QString told;
+        try {
+            auto db = OpenDatabase(folder, kKey);
+            told = QStringLiteral("opened");
+            if (save) {
+                try {
+                    db->execute(R"(INSERT INTO bank ("名称", "备注") VALUES ('big', ?1))", QString(200000, u'备'));
+                    told = QStringLiteral("saved");
+                } catch (const DbError& e) {
+                    told = databaseProblem(e);
+                }
+            }
+        } catch (const OpenError& e) {
+            told = e.message();
+        } catch (const std::exception& e) {
+            told = QString::fromUtf8(e.what());
+        }
+        const QByteArray bytes = told.toUtf8();
+        const bool written = ::write(ends[1], bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(ends[1]);
+    QByteArray told;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, n);
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(told);
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<char>(x & 0xff);
+    }
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A ledger of this build with a few rows, closed.
+void makeLedger(const QString& folder)
+{
+    auto db = OpenDatabase(folder, kKey);
+    for (int i = 0; i < 50; ++i)
+        db->execute(R"(INSERT INTO bank ("名称", "备注") VALUES (?1, ?2))", QString::number(i), QString(300, u'x'));
+}
+
+// A file that cannot be used is refused with a clear message and left byte for byte.
 TEST(Database, RefusesFilesItCannotUseAndLeavesThemUntouched)
 {
     struct Case {
         const char* name;
-        std::function<void(const QString& path)> make;
+        std::function<void(const QString& folder)> make;
         const char* messagePart;
+        Limit limit = Limit::None;
+        bool save = false;
+    };
+    const auto chmodFile = [](const QString& folder, QFileDevice::Permissions p) {
+        ASSERT_TRUE(QFile::setPermissions(databasePath(folder), p));
     };
     const Case cases[] = {
         {"wrong key",
          [](const QString& folder) { OpenDatabase(folder, QByteArrayLiteral("another key")); },
          "不是 Paydove 的数据文件"},
-        {"not a database",
-         [](const QString& folder) {
-             QFile f(databasePath(folder));
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(QByteArray(4096, 'x'));
-         },
+        {"not a database", [](const QString& folder) { writeFile(databasePath(folder), QByteArray(4096, 'x')); },
          "不是 Paydove 的数据文件"},
+        {"random bytes", [](const QString& folder) { writeFile(databasePath(folder), randomBytes(37 * 1024)); },
+         "不是 Paydove 的数据文件"},
+        {"truncated to a third",
+         [](const QString& folder) {
+             makeLedger(folder);
+             QFile f(databasePath(folder));
+             ASSERT_TRUE(f.resize(f.size() / 3));
+         },
+         "数据文件已损坏或不完整"},
+        {"a plain SQLite file",
+         [](const QString& folder) {
+             sqlite3* plain = nullptr;
+             sqlite3_open(QFile::encodeName(databasePath(folder)).constData(), &plain);
+             sqlite3_exec(plain, "CREATE TABLE card (x); CREATE TABLE pwd (pwd, check1)", nullptr, nullptr, nullptr);
+             sqlite3_close(plain);
+         },
+         "没有加密的 SQLite 数据库"},
         {"a table missing",
          [](const QString& folder) {
              auto db = OpenDatabase(folder, kKey);
@@ -121,6 +234,21 @@ TEST(Database, RefusesFilesItCannotUseAndLeavesThemUntouched)
              db->execScript("PRAGMA user_version = 99");
          },
          "更新版本"},
+        {"a read-only file",
+         [&](const QString& folder) {
+             makeLedger(folder);
+             chmodFile(folder, QFileDevice::ReadOwner);
+         },
+         "数据文件是只读的", Limit::NotOwner},
+        {"a read-only folder",
+         [](const QString& folder) {
+             makeLedger(folder);
+             ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         "请检查文件和文件夹的权限", Limit::NotOwner},
+        {"a full disk, at a save",
+         [](const QString& folder) { makeLedger(folder); },
+         "磁盘", Limit::FileSize, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,12 +257,10 @@ TEST(Database, RefusesFilesItCannotUseAndLeavesThemUntouched)
         const QString path = databasePath(dir.path());
         const QStringList before = QDir(dir.path()).entryList(QDir::Files);
         const QByteArray bytes = fileBytes(path);
-        try {
-            OpenDatabase(dir.path(), kKey);
-            ADD_FAILURE() << "opened";
-        } catch (const OpenError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart))) << e.message().toStdString();
-        }
+        const QString told = openInChild(dir.path(), c.limit, c.save);
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.messagePart))) << told.toStdString();
+        std::printf("[ bad file ] %s: %s\n", c.name, qPrintable(told.section(QLatin1Char('\n'), 0, 0)));
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(fileBytes(path), bytes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
     }

@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsNamesAndShortcutsInOrder)
     const std::vector<std::pair<const char*, std::vector<Item>>> menus = {
         {"文件(&F)",
          {{"mnuFileClose", "关闭(&C)", "Ctrl+W"}, {"mnuFileBar0", "", ""}, {"mnuFilemnufile导出", "导出(&T)", ""},
-          {"mnuFile导出当前列表", "导出当前列表…", ""}, {"mnuFileBar1", "", ""}, {"mnuFileExit", "退出(&X)", ""}}},
+          {"mnuFile导出当前列表", "导出当前列表…", ""}, {"mnuFileRestore", "恢复备份…", ""}, {"mnuFileBar1", "", ""}, {"mnuFileExit", "退出(&X)", ""}}},
         {"编辑(&E)",
          {{"mnuEditCut", "剪切(&T)", "Ctrl+X"}, {"mnuEditCopy", "复制(&C)", "Ctrl+C"},
           {"mnuEditPaste", "粘贴(&P)", "Ctrl+V"}, {"mnuViewOptions", "选项(&O)...", ""}}},

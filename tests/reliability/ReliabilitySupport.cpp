@@ -1,0 +1,62 @@
+#include "ReliabilitySupport.h"
+
+#include "Database.h"
+#include "Schema.h"
+#include "TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPasswordDigestor>
+#include <gtest/gtest.h>
+
+namespace reliability {
+
+void copyLedger(Ledger& ledger, const QString& folder)
+{
+    ledger.db().execScript("PRAGMA wal_checkpoint(TRUNCATE)");
+    copyFile(ledger.folder(), folder);
+}
+
+void copyFile(const QString& fromFolder, const QString& toFolder)
+{
+    ASSERT_TRUE(QFile::copy(databasePath(fromFolder), databasePath(toFolder)));
+}
+
+QByteArray rawKey(const QString& folder)
+{
+    QFile file(databasePath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The file begins with the 16 bytes of salt; the cipher settings are the
+    // file format's: PBKDF2-HMAC-SHA1, 64,000 rounds, a 256-bit key.
+    const QByteArray salt = file.read(16);
+    const QByteArray derived = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha1, kKey, salt, 64000, 32);
+    return "x'" + derived.toHex() + "'";
+}
+
+State inspect(const QString& folder, const QByteArray& key)
+{
+    State state;
+    auto db = OpenDatabase(folder, key);
+    {
+        Statement st = db->prepare("PRAGMA integrity_check");
+        while (st.next())
+            state.integrity += st.text(0).toStdString();
+    }
+    std::vector<std::string> tables{"sqlite_sequence"};
+    for (const schema::Table& t : schema::tables())
+        tables.emplace_back(t.name);
+    for (const std::string& table : tables) {
+        state.contents += table + ":\n";
+        // The names are the program's own constants.
+        Statement st = db->prepare("SELECT * FROM \"" + table + "\" ORDER BY rowid");
+        while (st.next()) {
+            for (int c = 0; c < st.columnCount(); ++c)
+                state.contents += (st.isNull(c) ? std::string("<null>") : st.text(c).toStdString()) + '|';
+            state.contents += '\n';
+        }
+    }
+    return state;
+}
+
+}  // namespace reliability

@@ -1,0 +1,96 @@
+// "恢复备份…" in the 文件 menu: the copies by date, and restoring one.
+
+#include "Backup.h"
+#include "MainWindow.h"
+#include "Platform.h"
+#include "RestoreWindow.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("test-key");
+
+QString banks(Db& db)
+{
+    Statement st = db.prepare(R"(SELECT group_concat("名称", ',') FROM (SELECT "名称" FROM bank ORDER BY "编号"))");
+    return st.next() ? st.text(0) : QString();
+}
+
+void addBank(Db& db, const QString& name)
+{
+    Transaction tx(db);
+    db.execute(R"(INSERT INTO bank ("名称") VALUES (?1))", name);
+    tx.commit();
+}
+
+TEST(RestoreWindow, ListsTheCopiesNewestFirstAndRestoresTheChosenOne)
+{
+    Ledger ledger;
+    Db& db = ledger.db();
+    backup::Daily daily(kKey, ledger.clock(), ledger.prompter());
+    db.setBeforeWrite([&](Db& d) { daily.beforeWrite(d); });
+    addBank(db, QStringLiteral("甲"));                 // copy of the 20th: empty
+    ledger.clock().setToday(QDate(2024, 3, 21));
+    addBank(db, QStringLiteral("乙"));                 // copy of the 21st: 甲
+    db.setBeforeWrite({});
+
+    const Platform platform({ledger.folder(), ledger.folder(), ledger.folder()},
+                            {[](const QUrl&) { return true; }, [](const QString&) { return true; }});
+    MainWindow main(ledger.ctx(), platform);
+    main.registerWindow(
+        QStringLiteral("frmRestore"), [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, kKey); },
+        MainWindow::Placement::TopLevel);
+    main.show();
+    main.findChild<QAction*>(QStringLiteral("mnuFileRestore"))->trigger();
+    QWidget* window = main.findWindow(QStringLiteral("frmRestore"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("恢复备份"));
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("List1"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("2024/3/21  当天第一次修改前的备份"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("2024/3/20  当天第一次修改前的备份"));
+    if (qEnvironmentVariableIsSet("PAYDOVE_PICTURES"))
+        window->grab().save(QStringLiteral("/tmp/paydove-restore.png"));
+
+    // The newest is chosen; the keys pick the older one, Enter restores it.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ledger.prompter().expect(QStringLiteral("用这份备份替换现在的数据吗？\n2024/3/20  当天第一次修改前的备份\n\n"
+                                            "现在的数据文件会先另存为一份备份，需要时可以再恢复回来。"),
+                             Answer::Yes);
+    ledger.prompter().expect(QStringLiteral("备份已恢复。"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(banks(db), QString());
+    EXPECT_EQ(backup::list(db.path()).front().kind, backup::Kind::BeforeRestore);
+    ledger.prompter().verifyAllShown();
+    EXPECT_FALSE(main.findWindow(QStringLiteral("frmRestore")));  // closed once restored
+
+    // Opened again, it lists the kept current file too; Esc closes it.
+    main.findChild<QAction*>(QStringLiteral("mnuFileRestore"))->trigger();
+    window = main.findWindow(QStringLiteral("frmRestore"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->findChild<QListWidget*>(QStringLiteral("List1"))->count(), 3);
+    QTest::keyClick(window->findChild<QListWidget*>(QStringLiteral("List1")), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(RestoreWindow, NoIsNoRestore)
+{
+    Ledger ledger;
+    addBank(ledger.db(), QStringLiteral("甲"));
+    backup::take(ledger.db(), kKey, ledger.db().path(), backup::Kind::Daily, ledger.clock().now());
+    addBank(ledger.db(), QStringLiteral("乙"));
+    ledger.prompter().expect({}, Answer::No);
+    EXPECT_FALSE(restoreCopy(ledger.ctx(), kKey, backup::list(ledger.db().path()).front()));
+    EXPECT_EQ(banks(ledger.db()), QStringLiteral("甲,乙"));
+    EXPECT_EQ(backup::list(ledger.db().path()).size(), 1u);
+}
+
+}  // namespace
