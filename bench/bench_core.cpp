@@ -30,7 +30,11 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "CardList.h"
+#include "InstalmentList.h"
+#include "RepaymentList.h"
 #include "SpendingList.h"
+#include "StatementOverview.h"
 #include "Statements.h"
 #include "ToolbarMenus.h"
 
@@ -438,11 +442,53 @@ constexpr std::array<ListName, 5> kLists = {{
     {"card", "frmdocument"},
 }};
 
-// A list window's whole path as the user meets it when the list is built
-// anew (the toolbar button that undoes a filter does this): the window made,
-// its rows read, turned into texts, put into the grid, striped and sized, and
-// painted; the old window closed and deleted.
+// Fills an open list window anew with its own load function; false when the
+// window is none of the lists.
+bool loadList(QWidget* window)
+{
+    if (auto* w = qobject_cast<ledger::SpendingList*>(window))
+        w->LoadSpendingRows();
+    else if (auto* r = qobject_cast<ledger::RepaymentList*>(window))
+        r->LoadRepaymentRows();
+    else if (auto* i = qobject_cast<instalments::InstalmentList*>(window))
+        i->fill();
+    else if (auto* o = qobject_cast<ledger::StatementOverview*>(window))
+        o->LoadStatementRows();
+    else if (auto* c = qobject_cast<cards::CardList*>(window))
+        c->LoadCardRows();
+    else
+        return false;
+    return true;
+}
+
+// A list window's whole path from its query: the rows read, turned into
+// texts, put into the grid, striped and sized, then painted.
 void BM_List(benchmark::State& state, const char* window)
+{
+    Program& p = program();
+    const QString name = QString::fromLatin1(window);
+    const double rssBefore = currentRssMb();
+    QWidget* list = p.main.reloadWindow(name);
+    settle();
+    const FlexGrid* grid = listGrid(list);
+    if (!grid || !loadList(list)) {
+        state.SkipWithError("the list did not open");
+        return;
+    }
+    settle();
+    for (auto _ : state) {
+        loadList(list);
+        settle();
+    }
+    state.counters["rows"] = grid->rows() - 1;
+    reportMemory(state);
+    state.counters["grid_MB"] = currentRssMb() - rssBefore;
+}
+
+// The same as the user meets it when the list is built anew (the toolbar
+// button that undoes a filter did this): the window made and filled, painted,
+// and the old one closed and deleted.
+void BM_ListWindow(benchmark::State& state, const char* window)
 {
     Program& p = program();
     const QString name = QString::fromLatin1(window);
@@ -564,6 +610,9 @@ int main(int argc, char** argv)
 
     for (const ListName& list : kLists) {
         benchmark::RegisterBenchmark((std::string("BM_List/") + list.label).c_str(), BM_List, list.window)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("BM_ListWindow/") + list.label).c_str(), BM_ListWindow, list.window)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

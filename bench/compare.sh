@@ -6,7 +6,8 @@
 # floor with the ratio, for wall and CPU time (the machine is shared: the CPU
 # ratio is the steadier one). Medians of [runs] (3) repetitions each.
 #   RecomputeStatements   floor.sql, every card's sums in one query
-#   each list window      list_NAME.sql, the same joined rows printed
+#   each list's fill      list_NAME.sql, the same joined rows printed
+#   (BM_List; BM_ListWindow is the same with the window made anew)
 #   the filter and undo   no floor; the target is 300 ms
 #   opening the ledger    the key derivation, the floor of start-up
 set -eu
@@ -18,11 +19,12 @@ build=$1
 ledger=$2
 runs=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# The raw outputs stay there, for a closer look.
+out=$build/compare-last
+mkdir -p "$out"
 
 PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" \
-    --benchmark_filter='BM_RecomputeStatements|BM_List/|BM_Filter|BM_OpenLedger' \
+    --benchmark_filter='BM_RecomputeStatements|BM_List|BM_Filter|BM_OpenLedger' \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/bench.json" --benchmark_out_format=json >"$out/bench.txt"
 
@@ -39,7 +41,7 @@ import json, sys
 bench = {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") == "median":
-        bench[b["run_name"]] = b
+        bench[b["run_name"].replace("/real_time", "")] = b
 floors = {}
 for line in open(sys.argv[2]):
     _, label, wall, cpu = line.split()
@@ -47,6 +49,8 @@ for line in open(sys.argv[2]):
 rows = [("BM_RecomputeStatements", "floor", 0.5)]
 for name in ("spending", "repayment", "instalment", "statement", "card"):
     rows.append(("BM_List/" + name, "list_" + name, 1.5))
+for name in ("spending", "repayment", "instalment", "statement", "card"):
+    rows.append(("BM_ListWindow/" + name, "list_" + name, None))
 rows += [("BM_Filter", None, None), ("BM_FilterUndo", None, None), ("BM_OpenLedger", None, None)]
 print("%-24s %9s %9s %9s %9s %7s %7s %6s %8s" %
       ("median of runs", "wall ms", "cpu ms", "floor", "floor cpu", "ratio", "cpu rat", "target", "rows"))
@@ -60,7 +64,8 @@ for name, floor, target in rows:
     if floor and floor in floors:
         fw, fc = floors[floor]
         print("%-24s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %6s %8s" %
-              (name, wall, cpu, fw, fc, wall / fw, cpu / fc if fc else 0, "%.1fx" % target,
+              (name, wall, cpu, fw, fc, wall / fw if fw else 0, cpu / fc if fc else 0,
+               "%.1fx" % target if target else "",
                "%d" % rowcount if rowcount != "" else ""))
     else:
         print("%-24s %9.1f %9.1f %9s %9s %7s %7s %6s %8s" %

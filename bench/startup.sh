@@ -25,11 +25,13 @@ size=$2
 runs=${3:-5}
 key=${PAYDOVE_DB_KEY:-tevtevtevtevtevtev}
 
-# A ledger of this size and kind, generated on first use.
+# A ledger of this size and kind up to the machine's today (the programs
+# run on the real clock), generated on first use.
+today=$(date +%F)
 ledger() {
-    dir=$build/ledgers/$size-$1
+    dir=$build/ledgers/$size-$1-$today
     if [ ! -f "$dir/mivra.dat" ]; then
-        "$build/bench/make_ledger" "$dir" --transactions "$size" --settled "$1" >&2
+        "$build/bench/make_ledger" "$dir" --transactions "$size" --settled "$1" --today "$today" >&2
     fi
     echo "$dir"
 }
@@ -87,4 +89,4 @@ timed "mivra, auto-update off" "$due/mivra"
 timed "mivra, auto-update on" "$auto/mivra"
 PAYDOVE_BENCH_LEDGER=$(ledger older) "$build/bench/bench_core" --benchmark_filter=BM_OpenLedger \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk '/BM_OpenLedger_median/ { printf "%-28s %8.0f ms wall %8.0f ms cpu\n", "key derivation (floor)", $2, $4 }'
+    awk '/BM_OpenLedger.*median/ { printf "%-28s %8.0f ms wall %8.0f ms cpu\n", "key derivation (floor)", $2, $4 }'
