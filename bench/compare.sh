@@ -39,9 +39,11 @@ floors=$(( runs > 5 ? runs : 5 ))
 python3 - "$out/bench.json" "$out/floors.txt" <<'PY'
 import json, sys
 bench = {}
+# The median of the repetitions; a single run stands for itself.
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        bench[b["run_name"].replace("/real_time", "")] = b
+    name = b["run_name"].replace("/real_time", "")
+    if b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and name not in bench):
+        bench[name] = b
 floors = {}
 for line in open(sys.argv[2]):
     _, label, wall, cpu = line.split()
