@@ -1,11 +1,13 @@
 # Two commands on a fresh Debian 12 machine:
 #   make run    installs what is missing, builds, starts mivra
 #   make test   installs what is missing, builds, runs every test
-# Also: make package (the Debian package), make bench (benchmarks, release
-# build), make build, make deps, make clean.
+# Also: make package (the Debian package), make bench (benchmarks beside
+# their floors, release build; BENCH_SIZE=50000 or 1000000 for other sizes),
+# make build, make deps, make clean.
 
 BUILD       ?= build
 BENCH_BUILD ?= build-bench
+BENCH_SIZE  ?= 200000
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build, the tests and the programs need.
@@ -52,12 +54,13 @@ package: build
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAYDOVE_BUILD_BENCH=ON -DPAYDOVE_BUILD_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	$(BENCH_BUILD)/bench/bench_core
-	# The spending list's rows printed by the sqlcipher shell, beside BM_SpendingList.
-	rm -rf $(BENCH_BUILD)/ledger
-	$(BENCH_BUILD)/bench/make_ledger $(BENCH_BUILD)/ledger
-	bench/measure_floor.sh --list $(BENCH_BUILD)/ledger 5
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_core make_ledger mivra start
+	# Each figure beside its floor on a ledger of BENCH_SIZE transactions
+	# (written once into $(BENCH_BUILD)/ledgers), then the programs' start-up.
+	[ -f $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older/mivra.dat ] || \
+	  $(BENCH_BUILD)/bench/make_ledger $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older --transactions $(BENCH_SIZE)
+	bench/compare.sh $(BENCH_BUILD) $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older 3
+	bench/startup.sh $(BENCH_BUILD) $(BENCH_SIZE) 5
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

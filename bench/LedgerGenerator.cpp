@@ -100,6 +100,33 @@ QString dateWithin(Random& random, const QDate& first, qint64 spanDays, int perc
     return dates::toDbText(QDateTime(day, time));
 }
 
+// Marks repaid what `options.settled` asks for, after the random rows are
+// written, so that every choice draws the same random rows.
+void settle(Db& db, const GeneratorOptions& options)
+{
+    switch (options.settled) {
+    case Settled::Random:
+        return;
+    case Settled::Older:
+        // Compared by day, as the overdue warning does.
+        db.execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE substr("消费日期", 1, 10) < ?1)",
+                   options.today.addDays(-50).toString(Qt::ISODate));
+        return;
+    case Settled::NothingDue: {
+        std::vector<std::pair<QString, QString>> cycles;  // 卡号id, last billing day in stored form
+        {
+            Statement st = db.prepare(R"(SELECT "编号", "帐单日" FROM card)");
+            while (st.next())
+                cycles.emplace_back(QString::number(st.int64(0)),
+                                    dates::toDbText(dates::cycleDate(options.today, dates::dayNumber(st.text(1)))));
+        }
+        for (const auto& [card, cycle] : cycles)
+            db.execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE "卡号id" = ?1 AND "消费日期" <= ?2)", card, cycle);
+        return;
+    }
+    }
+}
+
 QString remark(Random& random, int percentWithText)
 {
     return random.chance(percentWithText) ? text(random.pick(kRemarks)) : QStringLiteral("无");
@@ -244,7 +271,20 @@ void generateLedger(Db& db, const GeneratorOptions& options)
             card, date, amount, periods, fee, (amount + fee).dividedRoundedToFen(periods), note);
     }
 
+    settle(db, options);
     tx.commit();
+}
+
+GeneratorOptions scaledOptions(int transactions)
+{
+    GeneratorOptions options;
+    const auto share = [&](int atDecade) {
+        return static_cast<int>(static_cast<std::int64_t>(atDecade) * transactions / options.transactions);
+    };
+    options.repayments = share(options.repayments);
+    options.instalments = share(options.instalments);
+    options.transactions = transactions;
+    return options;
 }
 
 std::unique_ptr<Db> createLedger(const QString& folder, const GeneratorOptions& options)

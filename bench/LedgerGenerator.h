@@ -10,6 +10,13 @@
 
 class Db;
 
+// What the generator marks repaid beyond its random share (seven in ten).
+enum class Settled {
+    Random,      // the random share alone: many cards due, old spending unpaid
+    Older,       // also every spending more than 50 days old, so that start warns of nothing overdue
+    NothingDue,  // also every spending up to its card's last billing day: start finds nothing due
+};
+
 struct GeneratorOptions {
     int banks = 20;
     int cards = 60;
@@ -19,7 +26,12 @@ struct GeneratorOptions {
     int years = 10;                   // the spending spans this many years up to `today`
     QDate today = QDate(2024, 3, 20);  // the last day any row is dated
     std::uint64_t seed = 20240320;
+    Settled settled = Settled::Older;
 };
+
+// The options for a ledger of `transactions` spending rows, with repayments
+// and plans in the decade ledger's proportions (5,000 and 500 to 200,000).
+GeneratorOptions scaledOptions(int transactions);
 
 // Writes the ledger into `db`, which holds the empty tables of a new file, in
 // one transaction. Cards are numbered from the first free 编号 on; every other

@@ -1,6 +1,12 @@
-// Benchmarks of the two paths a big ledger makes slow: recomputing every
-// statement from 200,000 transactions, and filling, striping and sizing a list
-// grid of 200,000 rows. Each benchmark reports the process's peak resident
+// Benchmarks of the paths a big ledger makes slow: recomputing every
+// statement from 200,000 transactions, each list window's whole path (query,
+// texts, grid, stripes, sizes, paint), the toolbar filter and its undoing, and
+// the key derivation that every start pays. bench/compare.sh runs them beside
+// the sqlcipher shell's floors and prints the ratios.
+//
+// The ledger is generated in a temporary folder, unless PAYDOVE_BENCH_LEDGER
+// names a folder holding a mivra.dat (make_ledger's), which is then used as it
+// is: the floor scripts read the same file. Each benchmark reports the process's peak resident
 // memory and the memory it holds when done; the grid benchmarks also the time
 // of each step and what the grid added to the memory. The peak covers the
 // whole process so far, so run one benchmark at a time
@@ -9,7 +15,12 @@
 #include "BenchSeams.h"
 #include "LedgerGenerator.h"
 
+#include "cards/Register.h"
+#include "instalments/Register.h"
+#include "ledger/Register.h"
+
 #include "Context.h"
+#include "Database.h"
 #include "Dates.h"
 #include "Db.h"
 #include "FlexGrid.h"
@@ -18,15 +29,21 @@
 #include "Money.h"
 #include "MainWindow.h"
 #include "Platform.h"
-#include "Register.h"
+#include "Settings.h"
+#include "CardList.h"
+#include "InstalmentList.h"
+#include "RepaymentList.h"
 #include "SpendingList.h"
-#include "SpendingStats.h"
-#include "Statements.h"
 #include "CardAdvice.h"
+#include "SpendingStats.h"
+#include "StatementOverview.h"
+#include "Statements.h"
+#include "ToolbarMenus.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -98,20 +115,33 @@ private:
 
 // ---------------------------------------------------------------- the ledger
 
-// Generated once per run, on first use, outside every timing.
+// Generated once per run, on first use, outside every timing, or opened from
+// PAYDOVE_BENCH_LEDGER.
 struct SharedLedger {
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    QString folder;
     std::unique_ptr<Db> db;
 };
 std::unique_ptr<SharedLedger> gLedger;
+
+QString givenLedger()
+{
+    return qEnvironmentVariable("PAYDOVE_BENCH_LEDGER");
+}
 
 Db& ledger()
 {
     if (!gLedger) {
         gLedger = std::make_unique<SharedLedger>();
-        GeneratorOptions options;
-        options.today = kToday;
-        gLedger->db = createLedger(gLedger->folder.path(), options);
+        if (!givenLedger().isEmpty()) {
+            gLedger->folder = givenLedger();
+            gLedger->db = OpenDatabase(gLedger->folder, settings::databaseKey());
+        } else {
+            gLedger->folder = gLedger->temporary.path();
+            GeneratorOptions options;
+            options.today = kToday;
+            gLedger->db = createLedger(gLedger->folder, options);
+        }
     }
     return *gLedger->db;
 }
@@ -356,42 +386,219 @@ void BM_GridFromQuery(benchmark::State& state)
 }
 BENCHMARK(BM_GridFromQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The spending list as the program shows it: its own window in the main
-// window, filled by LoadSpendingRows from its one query (the card columns
-// from one read of the cards), striped and sized, then painted.
-void BM_SpendingList(benchmark::State& state)
-{
-    Db& db = ledger();
-    FixedClock clock(kToday);
+// The main window every window benchmark opens its lists in, with every
+// subsystem's windows, made once.
+struct Program {
+    FixedClock clock{kToday};
     OkPrompter prompter;
-    Context ctx{db, prompter, clock};
-    const QString folder = gLedger->folder.path();
-    const Platform platform({folder, folder + QStringLiteral("/autostart"), folder});
-    MainWindow main(ctx, platform);
-    ledger::registerSpendingWindows(main);
-    main.resize(1200, 800);
-    main.show();
-    const double rssBefore = currentRssMb();
-    auto* list = qobject_cast<ledger::SpendingList*>(main.openWindow(QStringLiteral("xiaofei")));
+    Context ctx;
+    Platform platform;
+    MainWindow main;
+
+    Program()
+        : ctx{ledger(), prompter, clock},
+          platform({gLedger->folder, gLedger->folder + QStringLiteral("/autostart"), gLedger->folder}),
+          main(ctx, platform)
+    {
+        cards::registerWindows(main);
+        ledger::registerWindows(main);
+        instalments::registerWindows(main);
+        main.resize(1200, 800);
+        main.show();
+        QApplication::processEvents();
+    }
+};
+std::unique_ptr<Program> gProgram;
+
+Program& program()
+{
+    if (!gProgram)
+        gProgram = std::make_unique<Program>();
+    return *gProgram;
+}
+
+FlexGrid* listGrid(QWidget* window)
+{
+    return window ? window->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")) : nullptr;
+}
+
+// Back to the event loop: the view learns of the new cells and paints them,
+// and a closed window is deleted.
+void settle()
+{
     QApplication::processEvents();
-    if (!list) {
-        state.SkipWithError("the spending list did not open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// The windows of the lists, by the name the main window knows them by.
+struct ListName {
+    const char* label;
+    const char* window;
+};
+constexpr std::array<ListName, 5> kLists = {{
+    {"spending", "xiaofei"},
+    {"repayment", "frmhuankuan"},
+    {"instalment", "frmfenqi"},
+    {"statement", "frmdocchaxun"},
+    {"card", "frmdocument"},
+}};
+
+// Fills an open list window anew with its own load function; false when the
+// window is none of the lists.
+bool loadList(QWidget* window)
+{
+    if (auto* w = qobject_cast<ledger::SpendingList*>(window))
+        w->LoadSpendingRows();
+    else if (auto* r = qobject_cast<ledger::RepaymentList*>(window))
+        r->LoadRepaymentRows();
+    else if (auto* i = qobject_cast<instalments::InstalmentList*>(window))
+        i->fill();
+    else if (auto* o = qobject_cast<ledger::StatementOverview*>(window))
+        o->LoadStatementRows();
+    else if (auto* c = qobject_cast<cards::CardList*>(window))
+        c->LoadCardRows();
+    else
+        return false;
+    return true;
+}
+
+// A list window's whole path from its query: the rows read, turned into
+// texts, put into the grid, striped and sized, then painted.
+void BM_List(benchmark::State& state, const char* window)
+{
+    Program& p = program();
+    const QString name = QString::fromLatin1(window);
+    const double rssBefore = currentRssMb();
+    QWidget* list = p.main.reloadWindow(name);
+    settle();
+    const FlexGrid* grid = listGrid(list);
+    if (!grid || !loadList(list)) {
+        state.SkipWithError("the list did not open");
         return;
     }
-    Phases phases;
+    settle();
     for (auto _ : state) {
-        phases.start();
-        list->LoadSpendingRows();
-        phases.lap("load_ms");
-        QApplication::processEvents();
-        phases.lap("events_ms");
+        loadList(list);
+        settle();
     }
-    phases.report(state);
-    state.counters["rows"] = list->grid()->rows() - 1;
+    state.counters["rows"] = grid->rows() - 1;
     reportMemory(state);
     state.counters["grid_MB"] = currentRssMb() - rssBefore;
 }
-BENCHMARK(BM_SpendingList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same as the user meets it when the list is built anew (the toolbar
+// button that undoes a filter did this): the window made and filled, painted,
+// and the old one closed and deleted.
+void BM_ListWindow(benchmark::State& state, const char* window)
+{
+    Program& p = program();
+    const QString name = QString::fromLatin1(window);
+    const double rssBefore = currentRssMb();
+    p.main.reloadWindow(name);
+    settle();
+    int rows = 0;
+    for (auto _ : state) {
+        QWidget* list = p.main.reloadWindow(name);
+        settle();
+        const FlexGrid* grid = listGrid(list);
+        if (!grid) {
+            state.SkipWithError("the list did not open");
+            break;
+        }
+        rows = grid->rows() - 1;
+    }
+    state.counters["rows"] = rows;
+    reportMemory(state);
+    state.counters["grid_MB"] = currentRssMb() - rssBefore;
+}
+
+// The spending list, its grid, and the number of the card that has the most
+// rows in it, to filter on.
+struct FilterCase {
+    QWidget* window = nullptr;
+    FlexGrid* grid = nullptr;
+    QString card;
+};
+
+FilterCase openForFilter()
+{
+    Program& p = program();
+    FilterCase out;
+    out.window = p.main.reloadWindow(QStringLiteral("xiaofei"));
+    settle();
+    out.grid = listGrid(out.window);
+    Statement st = p.ctx.db.prepare(R"(SELECT "卡号" FROM card ORDER BY "编号" LIMIT 1)");
+    if (st.next())
+        out.card = st.text(0);
+    return out;
+}
+
+// The toolbar's card filter on the spending list: the rows of one card kept,
+// in one pass.
+void BM_Filter(benchmark::State& state)
+{
+    FilterCase list = openForFilter();
+    if (!list.grid) {
+        state.SkipWithError("the spending list did not open");
+        return;
+    }
+    const int all = list.grid->rows();
+    int kept = 0;
+    for (auto _ : state) {
+        program().main.filterActiveWindow(DropDown::Card, list.card);
+        settle();
+        kept = list.grid->rows() - 1;
+        state.PauseTiming();
+        list.grid->restoreRows();
+        settle();
+        if (list.grid->rows() != all)
+            state.SkipWithError("the filter was not undone");
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = all - 1;
+    state.counters["kept"] = kept;
+    reportMemory(state);
+}
+
+// Undoing the filter with the card button's own part, as the user does.
+void BM_FilterUndo(benchmark::State& state)
+{
+    FilterCase list = openForFilter();
+    if (!list.grid) {
+        state.SkipWithError("the spending list did not open");
+        return;
+    }
+    QToolButton* button = program().main.dropDownButton(DropDown::Card);
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program().main.filterActiveWindow(DropDown::Card, list.card);
+        settle();
+        state.ResumeTiming();
+        button->click();
+        settle();
+        list.grid = listGrid(program().main.findWindow(QStringLiteral("xiaofei")));
+        if (!list.grid) {
+            state.SkipWithError("the spending list is gone");
+            break;
+        }
+        rows = list.grid->rows() - 1;
+    }
+    state.counters["rows"] = rows;
+    reportMemory(state);
+}
+
+// The key derivation every start pays: the ledger opened with its key.
+void BM_OpenLedger(benchmark::State& state)
+{
+    ledger();
+    for (auto _ : state) {
+        auto db = OpenDatabase(gLedger->folder, settings::databaseKey());
+        benchmark::DoNotOptimize(db.get());
+    }
+}
+BENCHMARK(BM_OpenLedger)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sums of the spending chart: twelve months of the ledger, per card and
 // month, in one GROUP BY over the date range.
@@ -427,11 +634,23 @@ int main(int argc, char** argv)
     qputenv("LC_ALL", "zh_CN.UTF-8");
     QApplication app(argc, argv);
 
+    for (const ListName& list : kLists) {
+        benchmark::RegisterBenchmark((std::string("BM_List/") + list.label).c_str(), BM_List, list.window)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("BM_ListWindow/") + list.label).c_str(), BM_ListWindow, list.window)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("BM_Filter", BM_Filter)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_FilterUndo", BM_FilterUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gProgram.reset();
     gLedger.reset();
     std::printf("peak RSS of the whole run: %.1f MB\n", peakRssMb());
     return 0;

@@ -1,14 +1,16 @@
 #!/bin/sh
-# measure_floor.sh [--list] <folder or mivra.dat> [runs] [today]
+# measure_floor.sh [--list [NAME]] <folder or mivra.dat> [runs] [today]
 #
 # Times floor.sql with the sqlcipher shell: the least SQLite itself needs to
 # compute every card's five statement sums, to hold RecomputeStatements
 # against. The key derivation is paid by a first small query before the
 # timer starts, as the program pays it once at start-up. Prints each run's
-# time and the best.
+# wall and CPU (user + system) time, the best and the median of each, and a
+# last line "floor LABEL MEDIAN_WALL_MS MEDIAN_CPU_MS" for bench/compare.sh.
 #
-# With --list as the first argument it times spending_list.sql instead: the
-# spending list's joined rows, printed by the shell to /dev/null.
+# With --list NAME it times list_NAME.sql instead (spending, repayment,
+# instalment, statement, card; spending when no name follows): that list's
+# joined rows, printed by the shell to /dev/null.
 #
 # With --check as the first argument it instead compares the query's sums
 # with the statement rows, which must have been recomputed for the same day
@@ -25,12 +27,16 @@ if [ "${1:-}" = "--check" ]; then
     check=yes
     shift
 elif [ "${1:-}" = "--list" ]; then
-    sql=spending_list.sql
-    label="list floor"
     shift
+    name=spending
+    case ${1:-} in
+        spending|repayment|instalment|statement|card) name=$1; shift ;;
+    esac
+    sql=list_$name.sql
+    label=list_$name
 fi
 if [ $# -lt 1 ]; then
-    echo "usage: $0 [--check | --list] <folder or mivra.dat> [runs] [today YYYY-MM-DD]" >&2
+    echo "usage: $0 [--check | --list [NAME]] <folder or mivra.dat> [runs] [today YYYY-MM-DD]" >&2
     exit 2
 fi
 file=$1
@@ -79,5 +85,19 @@ fi
         i=$((i + 1))
     done
 } | sqlcipher "$file" | awk -v today="$today" -v label="$label" '
-    /^Run Time:/ { n++; t = $4 * 1000; printf "run %d: %.0f ms\n", n, t; if (n == 1 || t < best) best = t }
-    END { if (n) printf "%s (best of %d, today %s): %.0f ms\n", label, n, today, best; else exit 1 }'
+    function median(a, n,    i, j, t) {
+        for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    /^Run Time:/ {
+        n++; wall[n] = $4 * 1000; cpu[n] = ($6 + $8) * 1000
+        printf "run %d: %.0f ms wall, %.0f ms cpu\n", n, wall[n], cpu[n]
+        if (n == 1 || wall[n] < bw) bw = wall[n]
+        if (n == 1 || cpu[n] < bc) bc = cpu[n]
+    }
+    END {
+        if (!n) exit 1
+        printf "%s (today %s, %d runs): best %.0f ms wall, %.0f ms cpu\n", label, today, n, bw, bc
+        mw = median(wall, n); mc = median(cpu, n)
+        printf "floor %s %.1f %.1f\n", label, mw, mc
+    }'

@@ -72,6 +72,8 @@ void FlexGridModel::setShape(int rows, int cols)
         setRows(rows);
         return;
     }
+    dropUnfiltered();
+    m_lastText.clear();
     beginResetModel();
     std::vector<std::uint32_t> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), 0);
     const int keepRows = std::min(rows, m_rows);
@@ -99,6 +101,7 @@ void FlexGridModel::setRows(int rows)
     rows = std::max(0, rows);
     if (rows == m_rows)
         return;
+    dropUnfiltered();
     if (rows > m_rows) {
         beginInsertRows({}, m_rows, rows - 1);
         m_cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_cols), 0);
@@ -135,8 +138,23 @@ void FlexGridModel::setText(int row, int col, const QString& text)
 {
     if (row < 0 || col < 0 || row >= m_rows || col >= m_cols)
         return;
-    m_cells[cellIndex(row, col)] = intern(text);
+    m_cells[cellIndex(row, col)] = intern(col, text);
+    dropUnfiltered();
     scheduleRefresh();
+}
+
+std::uint32_t FlexGridModel::intern(int col, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (static_cast<std::size_t>(col) >= m_lastText.size())
+        m_lastText.resize(static_cast<std::size_t>(m_cols));
+    LastText& last = m_lastText[static_cast<std::size_t>(col)];
+    if (text.constData() == last.text.constData() && text.size() == last.text.size())
+        return last.id;
+    last.id = intern(text);
+    last.text = text;
+    return last.id;
 }
 
 std::uint32_t FlexGridModel::intern(const QString& text)
@@ -154,6 +172,7 @@ std::uint32_t FlexGridModel::intern(const QString& text)
 
 void FlexGridModel::compactPool()
 {
+    m_lastText.clear();
     std::vector<std::uint32_t> remap(m_pool.size(), 0);
     std::vector<QString> pool;
     QHash<QString, std::uint32_t> index;
@@ -175,6 +194,7 @@ void FlexGridModel::removeRow(int row)
 {
     if (row < 0 || row >= m_rows)
         return;
+    dropUnfiltered();
     beginRemoveRows({}, row, row);
     const auto first = m_cells.begin() + static_cast<std::ptrdiff_t>(cellIndex(row, 0));
     m_cells.erase(first, first + m_cols);
@@ -197,6 +217,8 @@ void FlexGridModel::keepRows(const std::vector<bool>& keep)
 {
     const auto flag = [&](int r) { return static_cast<std::size_t>(r) < keep.size() && keep[static_cast<std::size_t>(r)]; };
     beginResetModel();
+    if (!m_unfiltered)
+        m_unfiltered = Unfiltered{m_rows, m_cells, m_rowColor, m_cellColor};
     std::vector<int> newRow(static_cast<std::size_t>(m_rows), -1);
     int kept = 0;
     for (int r = 0; r < m_rows; ++r) {
@@ -225,6 +247,20 @@ void FlexGridModel::keepRows(const std::vector<bool>& keep)
     endResetModel();
 }
 
+bool FlexGridModel::restoreRows()
+{
+    if (!m_unfiltered)
+        return false;
+    beginResetModel();
+    m_rows = m_unfiltered->rows;
+    m_cells = std::move(m_unfiltered->cells);
+    m_rowColor = std::move(m_unfiltered->rowColor);
+    m_cellColor = std::move(m_unfiltered->cellColor);
+    m_unfiltered.reset();
+    endResetModel();
+    return true;
+}
+
 QColor FlexGridModel::background(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= m_rows || col >= m_cols)
@@ -250,6 +286,7 @@ void FlexGridModel::setBackground(int firstRow, int lastRow, int firstCol, int l
     lastCol = std::min(lastCol, m_cols - 1);
     if (firstRow > lastRow || firstCol > lastCol)
         return;
+    dropUnfiltered();
     const QRgb rgb = color.isValid() ? (color.rgb() | 0xff000000u) : kNoColor;
     const bool wholeRows = firstCol == 0 && lastCol == m_cols - 1;
     for (int r = firstRow; r <= lastRow; ++r) {
@@ -443,6 +480,8 @@ void FlexGrid::removeItem(int row)
 
 void FlexGrid::keepRows(const std::vector<bool>& keep)
 {
+    if (!m_model.hasHiddenRows())
+        m_unfilteredRowHeight = m_rowHeight;
     std::map<int, int> moved;
     int kept = 0;
     for (int r = 0; r < rows(); ++r) {
@@ -454,6 +493,15 @@ void FlexGrid::keepRows(const std::vector<bool>& keep)
     }
     m_rowHeight = std::move(moved);
     m_model.keepRows(keep);  // the reset applies widths and heights again
+}
+
+bool FlexGrid::restoreRows()
+{
+    if (!m_model.hasHiddenRows())
+        return false;
+    m_rowHeight = std::move(m_unfilteredRowHeight);
+    m_unfilteredRowHeight.clear();
+    return m_model.restoreRows();  // the reset applies widths and heights again
 }
 
 QString FlexGrid::selectedText() const

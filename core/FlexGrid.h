@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 class FlexGridModel final : public QAbstractTableModel {
@@ -36,7 +37,13 @@ public:
     void setText(int row, int col, const QString& text);
     void removeRow(int row);
     // Keeps the rows whose flag is set, in order; one change for the view.
+    // The rows as they were before the first such call are held until the
+    // grid is changed in any other way, so that restoreRows can bring them back.
     void keepRows(const std::vector<bool>& keep);
+    // Brings back the rows as they were before keepRows, in one change for the
+    // view; false (and nothing changes) when there is nothing to bring back.
+    bool restoreRows();
+    bool hasHiddenRows() const { return m_unfiltered.has_value(); }
 
     // Background colours; an invalid colour means the grid's own.
     QColor background(int row, int col) const;
@@ -61,18 +68,39 @@ private:
     {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_cols) + static_cast<std::size_t>(col);
     }
+    std::uint32_t intern(int col, const QString& text);
     std::uint32_t intern(const QString& text);
     void compactPool();
     void scheduleRefresh();
+    void dropUnfiltered() { m_unfiltered.reset(); }
+
+    // The rows and colours before the first keepRows.
+    struct Unfiltered {
+        int rows = 0;
+        std::vector<std::uint32_t> cells;
+        std::vector<QRgb> rowColor;
+        QHash<std::uint64_t, QRgb> cellColor;
+    };
 
     int m_rows = 0;
     int m_cols = 0;
     std::vector<std::uint32_t> m_cells;  // row-major indexes into m_pool
     std::vector<QString> m_pool;         // m_pool[0] is the empty text
     QHash<QString, std::uint32_t> m_poolIndex;
+    // Per column, the text last written and its index. A list writes the same
+    // string object into a column row after row (its card's name, the day,
+    // "是"): the same buffer is the same text, found without hashing it. The
+    // copy held here keeps the buffer alive, so that it cannot be reused for
+    // another text.
+    struct LastText {
+        QString text;
+        std::uint32_t id = 0;
+    };
+    std::vector<LastText> m_lastText;
     std::vector<QRgb> m_rowColor;        // 0: none; else an opaque colour for the whole row
     QHash<std::uint64_t, QRgb> m_cellColor;  // colours of single cells that differ from their row
     bool m_refreshPending = false;
+    std::optional<Unfiltered> m_unfiltered;
 };
 
 class FlexGrid : public QTableView {
@@ -130,6 +158,9 @@ public:
     // Removes every row whose flag is not set, at once: the same as removeItem
     // on each of them, without moving the rows below again for every one.
     void keepRows(const std::vector<bool>& keep);
+    // Brings back the rows keepRows removed, with their colours and heights,
+    // unless the grid has been changed since; false when it cannot.
+    bool restoreRows();
 
     // The selected cells as tab-separated lines, for the clipboard.
     QString selectedText() const;
@@ -146,6 +177,7 @@ private:
     std::vector<int> m_colWidth;  // twips
     int m_defaultRowHeight;       // twips
     std::map<int, int> m_rowHeight;
+    std::map<int, int> m_unfilteredRowHeight;  // m_rowHeight before keepRows
     int m_row = 0, m_col = 0, m_rowSel = 0, m_colSel = 0;
     FillStyle m_fillStyle = FillStyle::Single;
 };

@@ -28,12 +28,16 @@ QStringList periodChoices()
 std::vector<PlanRow> planRows(Db& db)
 {
     // The plan's 卡号id holds its card's 编号: the card is found by that id
-    // alone, never by a card number that happens to read the same.
+    // alone, never by a card number that happens to read the same. The cards
+    // are read once, keyed by that text (LIMIT -1 keeps SQLite from merging
+    // them into the join, so that it indexes them): joined on CAST directly,
+    // the card table would be scanned once for every plan.
     Statement st = db.prepare(
         R"(SELECT f."编号", c."卡名称", c."卡号", c."发卡行", c."持卡人", c."人民币额度", f."分期日期",)"
         R"( f."分期金额", f."分期费用", f."分期期数", f."每期还款金额", f."备注", c."有效期", c."帐单日",)"
         R"( c."最后还款日", c."是否独立帐单", c."帐单卡", c."编号" IS NOT NULL)"
-        R"( FROM cardfenqi AS f LEFT JOIN card AS c ON CAST(c."编号" AS TEXT) = f."卡号id")"
+        R"( FROM cardfenqi AS f LEFT JOIN (SELECT CAST("编号" AS TEXT) AS "键", * FROM card LIMIT -1) AS c)"
+        R"( ON c."键" = f."卡号id")"
         R"( ORDER BY f."分期日期" DESC, f."编号")");
     std::vector<PlanRow> rows;
     while (st.next()) {

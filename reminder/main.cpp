@@ -6,6 +6,7 @@
 #include "Db.h"
 #include "DueCards.h"
 #include "ErrorReport.h"
+#include "FirstPaint.h"
 #include "MessageBoxPrompter.h"
 #include "Platform.h"
 #include "ProgramStart.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
         ReminderWindow window(ctx, platform);
         prompter.setParent(&window);
         QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit);
+        quitAfterFirstPaint(&window);
         window.show();
         window.raise();
         window.activateWindow();

@@ -254,9 +254,15 @@ void MainWindow::buildToolbar()
         tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         auto* menu = new QMenu(tool);
         tool->setMenu(menu);
-        // The button part undoes a filter: the active window is loaded anew.
+        // The button part undoes a filter: the rows the filter hid come back
+        // at once while the ledger is as it was; otherwise, or with no filter,
+        // the active window is loaded anew.
         connect(tool, &QToolButton::clicked, this, [this] {
-            if (QWidget* child = activeChild())
+            QWidget* child = activeChild();
+            if (!child)
+                return;
+            auto* grid = child->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+            if (!grid || !undoListFilter(m_ctx.db, *grid))
                 reloadWindow(child->objectName());
         });
         connect(menu, &QMenu::triggered, this,
@@ -690,7 +696,7 @@ void MainWindow::filterActiveWindow(DropDown button, const QString& itemText)
     auto* grid = child->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
     if (!grid)
         return;
-    filterGridRows(*grid, searchWord(button), itemText);
+    filterListRows(m_ctx.db, *grid, searchWord(button), itemText);
 }
 
 void MainWindow::tick()

@@ -6,6 +6,8 @@
 #include "Context.h"
 #include "Database.h"
 #include "ErrorReport.h"
+#include "FirstPaint.h"
+#include "FlexGrid.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "MessageBoxPrompter.h"
@@ -86,6 +88,11 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     main.load();
     splash.reset();
     main.show();
+    // Timing from outside: the statement overview's rows painted (its grid's
+    // viewport), or the main window when the overview did not open.
+    QWidget* overview = main.findWindow(QStringLiteral("frmdocchaxun"));
+    auto* grid = overview ? overview->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")) : nullptr;
+    quitAfterFirstPaint(grid ? grid->viewport() : static_cast<QWidget*>(&main));
     const int code = QApplication::exec();
     db->setBeforeWrite({});
     return code;

@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "FlexGrid.h"
 
+#include <cstdint>
 #include <vector>
 
 QList<MenuItem> dropDownItems(Db& db, DropDown button, const QDate& today)
@@ -100,4 +101,36 @@ void filterGridRows(FlexGrid& grid, const QString& word, const QString& itemText
     for (int r = 1; r < grid.rows(); ++r)
         keep[static_cast<std::size_t>(r)] = itemText.contains(grid.textMatrix(r, column));
     grid.keepRows(keep);
+}
+
+namespace {
+
+const char* const kFilterStamp = "paydoveFilterStamp";
+
+// Changes made to the ledger through this connection, and a number that
+// moves whenever another connection (the other program) commits.
+QString ledgerStamp(Db& db)
+{
+    Statement own = db.prepare("SELECT total_changes()");
+    Statement others = db.prepare("PRAGMA data_version");
+    const std::int64_t a = own.next() ? own.int64(0) : -1;
+    const std::int64_t b = others.next() ? others.int64(0) : -1;
+    return QString::number(a) + u':' + QString::number(b);
+}
+
+}  // namespace
+
+void filterListRows(Db& db, FlexGrid& grid, const QString& word, const QString& itemText)
+{
+    const bool first = !grid.gridModel().hasHiddenRows();
+    filterGridRows(grid, word, itemText);
+    if (first && grid.gridModel().hasHiddenRows())
+        grid.setProperty(kFilterStamp, ledgerStamp(db));
+}
+
+bool undoListFilter(Db& db, FlexGrid& grid)
+{
+    if (!grid.gridModel().hasHiddenRows() || grid.property(kFilterStamp).toString() != ledgerStamp(db))
+        return false;
+    return grid.restoreRows();
 }

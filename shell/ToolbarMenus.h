@@ -31,3 +31,12 @@ QString searchWord(DropDown button);
 // Nothing happens when no column, or only column 0, has such a heading.
 // Row 0, the heading row, always stays.
 void filterGridRows(FlexGrid& grid, const QString& word, const QString& itemText);
+
+// filterGridRows on a list window's grid, noting the state of the ledger at
+// the list's first filter so that undoListFilter knows whether the rows it
+// hid are still the ledger's.
+void filterListRows(Db& db, FlexGrid& grid, const QString& word, const QString& itemText);
+// Brings back every row the filters hid, at once, when neither this program
+// nor another has changed the ledger since the first filter and the grid has
+// not been changed since; false when the list has to be read anew instead.
+bool undoListFilter(Db& db, FlexGrid& grid);

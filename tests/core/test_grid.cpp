@@ -111,6 +111,46 @@ TEST(FlexGrid, ColoursTheCellOrTheWholeRange)
     EXPECT_FALSE(grid.cellBackColor(1, 0).isValid());
 }
 
+TEST(FlexGrid, RowsKeptByAFilterComeBackWholeUntilTheGridChanges)
+{
+    FlexGrid grid;
+    fill(grid, {{"卡号", "金额"}, {"1111", "10"}, {"2222", "20"}, {"1111", "30"}});
+    StripeGrid(grid);
+    grid.setRowHeight(2, 600);
+    const QColor second = grid.cellBackColor(2, 1);
+    EXPECT_FALSE(grid.restoreRows());  // nothing hidden yet
+
+    grid.keepRows({true, true, false, true});
+    grid.keepRows({true, false, true});  // a second filter on the first
+    EXPECT_EQ(texts(grid, 1), (QStringList{"金额", "30"}));
+    ASSERT_TRUE(grid.restoreRows());
+    EXPECT_EQ(texts(grid, 1), (QStringList{"金额", "10", "20", "30"}));
+    EXPECT_EQ(grid.cellBackColor(2, 1), second);
+    EXPECT_EQ(grid.rowHeight(2), 600);
+    EXPECT_FALSE(grid.restoreRows());
+
+    // Written to after the filter: what was hidden is no longer the list.
+    grid.keepRows({true, true, false, false});
+    grid.setTextMatrix(1, 1, QStringLiteral("11"));
+    EXPECT_FALSE(grid.restoreRows());
+    EXPECT_EQ(texts(grid, 1), (QStringList{"金额", "11"}));
+}
+
+TEST(FlexGrid, ATextChangedAfterItWasWrittenIsStoredAsChanged)
+{
+    // The grid knows a string it was just given by its buffer; a string
+    // changed since must not be taken for the one it was.
+    FlexGrid grid;
+    fill(grid, {{"a"}, {""}, {""}, {""}});
+    QString text = QStringLiteral("x1");
+    grid.setTextMatrix(1, 0, text);
+    text[1] = u'2';
+    grid.setTextMatrix(2, 0, text);
+    text = QStringLiteral("x3");
+    grid.setTextMatrix(3, 0, text);
+    EXPECT_EQ(texts(grid, 0), (QStringList{"a", "x1", "x2", "x3"}));
+}
+
 TEST(StripeGrid, ColoursRowsByTurnOrAllYellowForTheReminder)
 {
     FlexGrid grid;

@@ -298,12 +298,25 @@ TEST_F(MainWindowTest, DropDownItemsFilterTheActiveGridAndTheButtonUndoesIt)
     w.filterActiveWindow(DropDown::Card, QStringLiteral("1"));
     EXPECT_EQ(list->grid->rows(), 5);
 
-    // The button part of a drop-down loads the window anew: the filter is gone.
+    // The button part of a drop-down undoes the filter: with the ledger as it
+    // was, the hidden rows come back in the same window; once the ledger has
+    // changed, the window is loaded anew.
     w.filterActiveWindow(DropDown::Bank, QStringLiteral("工商银行"));
     ASSERT_EQ(list->grid->rows(), 3);
     w.dropDownButton(DropDown::Bank)->click();
     auto* fresh = static_cast<TestList*>(w.findWindow(QStringLiteral("xiaofei")));
     ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh, list);
+    EXPECT_EQ(fresh->grid->rows(), 5);
+
+    w.filterActiveWindow(DropDown::Bank, QStringLiteral("工商银行"));
+    ASSERT_EQ(list->grid->rows(), 3);
+    list->setProperty("before", true);
+    ledger.db().execute(R"(UPDATE pwd SET "check1" = "check1")");
+    w.dropDownButton(DropDown::Bank)->click();
+    fresh = static_cast<TestList*>(w.findWindow(QStringLiteral("xiaofei")));
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->property("before").isValid());
     EXPECT_EQ(fresh->grid->rows(), 5);
 }
 

@@ -1,7 +1,7 @@
 -- The spending list's rows as the sqlcipher shell prints them: every
 -- transaction joined to its card, newest first, the same sixteen columns the
 -- list shows (amounts as stored, dates as stored). Run by
--- measure_floor.sh --list, to hold the list window's whole path against.
+-- measure_floor.sh --list spending, to hold the list window's whole path against.
 -- Sorted rather than read along the date index, as the list does: on an
 -- encrypted file that is the faster way for the shell too.
 SELECT l."编号", c."卡名称", c."卡号", c."发卡行", c."持卡人", c."人民币额度", l."消费日期", l."消费金额", l."备注",

@@ -1,0 +1,76 @@
+#!/bin/sh
+# compare.sh <bench build folder> <ledger folder> [runs]
+#
+# Runs bench_core on the ledger in <ledger folder> (make_ledger's) and the
+# sqlcipher shell's floors on the same file, and prints each figure beside its
+# floor with the ratio, for wall and CPU time (the machine is shared: the CPU
+# ratio is the steadier one). Medians of [runs] (3) repetitions each.
+#   RecomputeStatements   floor.sql, every card's sums in one query
+#   each list's fill      list_NAME.sql, the same joined rows printed
+#   (BM_List; BM_ListWindow is the same with the window made anew)
+#   the filter and undo   no floor; the target is 300 ms
+#   opening the ledger    the key derivation, the floor of start-up
+set -eu
+if [ $# -lt 2 ]; then
+    echo "usage: $0 <bench build folder> <ledger folder> [runs]" >&2
+    exit 2
+fi
+build=$1
+ledger=$2
+runs=${3:-3}
+here=$(cd "$(dirname "$0")" && pwd)
+# The raw outputs stay there, for a closer look.
+out=$build/compare-last
+mkdir -p "$out"
+
+PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" \
+    --benchmark_filter='BM_RecomputeStatements|BM_List|BM_Filter|BM_OpenLedger' \
+    --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/bench.json" --benchmark_out_format=json >"$out/bench.txt"
+
+floors=$(( runs > 5 ? runs : 5 ))
+{
+    "$here/measure_floor.sh" "$ledger" "$floors" | tail -1
+    for list in spending repayment instalment statement card; do
+        "$here/measure_floor.sh" --list "$list" "$ledger" "$floors" | tail -1
+    done
+} >"$out/floors.txt"
+
+python3 - "$out/bench.json" "$out/floors.txt" <<'PY'
+import json, sys
+bench = {}
+# The median of the repetitions; a single run stands for itself.
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    name = b["run_name"].replace("/real_time", "")
+    if b.get("aggregate_name") == "median" or (b.get("run_type") == "iteration" and name not in bench):
+        bench[name] = b
+floors = {}
+for line in open(sys.argv[2]):
+    _, label, wall, cpu = line.split()
+    floors[label] = (float(wall), float(cpu))
+rows = [("BM_RecomputeStatements", "floor", 0.5)]
+for name in ("spending", "repayment", "instalment", "statement", "card"):
+    rows.append(("BM_List/" + name, "list_" + name, 1.5))
+for name in ("spending", "repayment", "instalment", "statement", "card"):
+    rows.append(("BM_ListWindow/" + name, "list_" + name, None))
+rows += [("BM_Filter", None, None), ("BM_FilterUndo", None, None), ("BM_OpenLedger", None, None)]
+print("%-24s %9s %9s %9s %9s %7s %7s %6s %8s" %
+      ("median of runs", "wall ms", "cpu ms", "floor", "floor cpu", "ratio", "cpu rat", "target", "rows"))
+for name, floor, target in rows:
+    b = bench.get(name)
+    if not b:
+        print("%-24s (not run)" % name)
+        continue
+    wall, cpu = b["real_time"], b["cpu_time"]
+    rowcount = b.get("rows", b.get("kept", ""))
+    if floor and floor in floors:
+        fw, fc = floors[floor]
+        print("%-24s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %6s %8s" %
+              (name, wall, cpu, fw, fc, wall / fw if fw else 0, cpu / fc if fc else 0,
+               "%.1fx" % target if target else "",
+               "%d" % rowcount if rowcount != "" else ""))
+    else:
+        print("%-24s %9.1f %9.1f %9s %9s %7s %7s %6s %8s" %
+              (name, wall, cpu, "", "", "", "", "300ms" if "Filter" in name else "",
+               "%d" % rowcount if rowcount != "" else ""))
+PY
