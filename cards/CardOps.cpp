@@ -150,7 +150,9 @@ std::optional<Money> checkForm(Prompter& prompter, CardForm& f)
         return refuse("请检查，持卡人名称必填！");
     if (f.limit.isEmpty())
         return refuse("请检查，人民币额度必填！");
-    const std::optional<Money> limit = isNumeric(f.limit) ? Money::parse(f.limit) : std::nullopt;
+    // Within the bounds of a typed amount, so that the available credit
+    // moved by a change of limit cannot wrap.
+    const std::optional<Money> limit = isNumeric(f.limit) ? Money::parseAmount(f.limit) : std::nullopt;
     if (!limit)
         return refuse("请检查，人民币额度必须为数字！");
     if (unchosen(f.expiryYear))
