@@ -26,6 +26,23 @@ std::string utf8(const QString& s)
     return s.toStdString();
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether a stored date begins with the fixed "YYYY-MM-DD" form; only such a
+// text compares with the cycle dates as time.
+bool hasStoredDay(std::string_view date)
+{
+    if (date.size() < 10 || date[4] != '-' || date[7] != '-')
+        return false;
+    for (const std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (!isDigit(date[i]))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool RecomputeStatements(Context& ctx, OverdueWarning warning)
@@ -70,6 +87,13 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
             const std::string_view date = st.utf8(2);
             const Money amount = st.money(3);
             if (!repaid) {
+                // A row without a readable date (an old row whose date was
+                // lost, a year past 9999) cannot be said to be due: it counts
+                // as spent in this cycle and never as overdue.
+                if (!hasStoredDay(date)) {
+                    card.spent += amount;
+                    continue;
+                }
                 (date <= card.cycle ? card.due : card.spent) += amount;
                 // More than 50 whole days old: its day, with any time of day
                 // left out, is before the day 50 days ago.
