@@ -26,23 +26,6 @@ std::string utf8(const QString& s)
     return s.toStdString();
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Whether a stored date begins with the fixed "YYYY-MM-DD" form; only such a
-// text compares with the cycle dates as time.
-bool hasStoredDay(std::string_view date)
-{
-    if (date.size() < 10 || date[4] != '-' || date[7] != '-')
-        return false;
-    for (const std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-        if (!isDigit(date[i]))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool RecomputeStatements(Context& ctx, OverdueWarning warning)
@@ -90,7 +73,7 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
                 // A row without a readable date (an old row whose date was
                 // lost, a year past 9999) cannot be said to be due: it counts
                 // as spent in this cycle and never as overdue.
-                if (!hasStoredDay(date)) {
+                if (!dates::startsWithStoredDay(date)) {
                     card.spent += amount;
                     continue;
                 }
