@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(name != QLatin1String(".") && name != QLatin1String(".."));
         for (const QChar ch : name)
             FUZZ_CHECK(ch.category() != QChar::Other_Control);
-        const QString path = QDir(folder).filePath(name + QStringLiteral(".txt"));
-        FUZZ_CHECK(QFileInfo(QDir::cleanPath(path)).absolutePath() == folder);
+        const QString path = cards::exportFilePath(folder, name);
+        FUZZ_CHECK(QFileInfo(path).absolutePath() == folder);
+        FUZZ_CHECK(QFileInfo(path).fileName() == name + QStringLiteral(".txt"));
         if (windows) {
             for (const QChar ch : QStringView(u"<>:\"|?*"))
                 FUZZ_CHECK(!name.contains(ch));
