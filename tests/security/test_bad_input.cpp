@@ -397,7 +397,7 @@ TEST_F(BadInputTest, BankEditorStoresEveryBoxAsTyped)
 TEST_F(BadInputTest, ExportNameNeverLeavesItsFolder)
 {
     std::vector<QString> names = hostileTexts();
-    for (const char* n : {"..", ".", "../escape", "/tmp/escape", "a/b", "..\\escape", "\x7f", " con "})
+    for (const char* n : {"..", ".", "../escape", "/tmp/escape", "a/b", "..\\escape", "\x7f", " con ", ":cards", ":/x"})
         names.push_back(QString::fromUtf8(n));
     int serial = 0;
     for (const QString& typed : names) {
@@ -421,7 +421,7 @@ TEST_F(BadInputTest, ExportNameNeverLeavesItsFolder)
         const QStringList made = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         if (result == cards::ExportResult::Written) {
             ASSERT_EQ(made, QStringList{name + QStringLiteral(".txt")});
-            const QFileInfo file(QDir(folder).filePath(made[0]));
+            const QFileInfo file(folder + QLatin1Char('/') + made[0]);
             EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         } else {
