@@ -3,9 +3,20 @@
 #   make test   installs what is missing, builds, runs every test
 # Also: make package (the Debian package), make bench (benchmarks beside
 # their floors, release build; BENCH_SIZE=50000 or 1000000 for other sizes),
-# make build, make deps, make clean.
+# make test SANITIZE=1 (the tests under ASan and UBSan), make fuzz (the
+# libFuzzer targets), make build, make deps, make clean.
 
+SHELL := /bin/bash
+
+SANITIZE    ?= 0
+# make test SANITIZE=1: the same suite built with ASan and UBSan, in its own folder.
+ifeq ($(SANITIZE),1)
+BUILD       ?= build-asan
+CMAKE_EXTRA := -DPAYDOVE_SANITIZE=ON
+else
 BUILD       ?= build
+CMAKE_EXTRA :=
+endif
 BENCH_BUILD ?= build-bench
 BENCH_SIZE  ?= 200000
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
@@ -19,14 +30,15 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test package bench clean
+.PHONY: all deps build run test package bench fuzz fuzz-deps clean
 
 all: build
 
-# Installs only the packages that are missing; no prompt, nothing when all are there.
-deps:
+# Installs only the packages of a list that are missing; no prompt, nothing
+# when all are there.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -34,9 +46,13 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,8 +60,13 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/bin/mivra
 
+# Under the sanitizers a leak or any undefined behaviour ends the test with an error.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(if $(filter 1,$(SANITIZE)),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # build/paydove_<version>_<arch>.deb: both programs, the guide, the icon, the
 # menu entry and the licence, installed under /usr.
@@ -62,5 +83,32 @@ bench: deps
 	bench/compare.sh $(BENCH_BUILD) $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older 3
 	bench/startup.sh $(BENCH_BUILD) $(BENCH_SIZE) 5
 
+# make fuzz: each libFuzzer target for FUZZ_SECONDS (default 30), built with
+# clang, ASan and UBSan in its own folder. Inputs it finds are kept in
+# $(FUZZ_BUILD)/corpus; a crash stops the run and leaves the input in
+# $(FUZZ_BUILD)/artifacts. Only this target needs clang and its fuzzer runtime.
+FUZZ_BUILD    ?= build-fuzz
+FUZZ_SECONDS  ?= 30
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_TARGETS  := fuzz_number fuzz_money fuzz_export_name fuzz_group_text fuzz_dates
+
+fuzz-deps:
+	$(call install-missing,$(FUZZ_PACKAGES))
+
+fuzz: deps fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPAYDOVE_BUILD_FUZZ=ON -DPAYDOVE_BUILD_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@mkdir -p $(FUZZ_BUILD)/artifacts
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "== $$t, $(FUZZ_SECONDS) s"; \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+	  $(FUZZ_BUILD)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=4096 \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t 2>&1 \
+	    | grep -E "^(stat::|==|INFO: Running|#[0-9]+ *DONE|SUMMARY|ERROR|Done)" ; \
+	  [ $${PIPESTATUS[0]} -eq 0 ] || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) build-asan build-fuzz

@@ -91,6 +91,11 @@ bool isPlainFileName(const QString& name, bool windowsRules)
     return true;
 }
 
+QString exportFilePath(const QString& folder, const QString& name)
+{
+    return QDir::cleanPath(folder + QLatin1Char('/') + name + QStringLiteral(".txt"));
+}
+
 QString exportHint(const QString& folder)
 {
     QString shown = QDir::toNativeSeparators(folder);
@@ -155,7 +160,7 @@ ExportResult exportCards(Context& ctx, const QString& folder, const QString& typ
         return ExportResult::Stopped;
 
     const QString text = buildExportText(ctx.db);
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".txt"));
+    const QString path = exportFilePath(folder, name);
     if (const std::optional<QString> failure = writePrivateFile(path, encodeExportText(text))) {
         ctx.prompter.tell(QStringLiteral("导出失败，文件“") + QDir::toNativeSeparators(path)
                           + QStringLiteral("”没有保存：\n") + *failure);

@@ -30,6 +30,10 @@ inline constexpr bool kWindowsFileNames = false;
 // `windowsRules` none of <>:"|?* and no device name such as CON or LPT1.
 bool isPlainFileName(const QString& name, bool windowsRules = kWindowsFileNames);
 
+// The file "<folder>/<name>.txt". Joined as text: a name Qt would take for a
+// path of its own (":name" is a resource path to QDir) stays in the folder.
+QString exportFilePath(const QString& folder, const QString& name);
+
 // The hint under the window's buttons, naming the folder the file goes to.
 QString exportHint(const QString& folder);
 

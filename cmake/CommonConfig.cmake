@@ -25,3 +25,18 @@ else()
     -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
     -Woverloaded-virtual -Wconversion -Wno-sign-conversion)
 endif()
+
+# make test SANITIZE=1 builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer in its own build folder; any report fails the test.
+option(PAYDOVE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# make fuzz: the libFuzzer targets in fuzz/, with clang; the libraries they
+# test are built for coverage-guided fuzzing, under the same sanitizers.
+option(PAYDOVE_BUILD_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(PAYDOVE_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+if((PAYDOVE_SANITIZE OR PAYDOVE_BUILD_FUZZ) AND NOT MSVC)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -35,7 +35,8 @@ std::optional<QDateTime> fromDbText(const QString& text)
 
 std::optional<QDate> dayFromDbText(QStringView text)
 {
-    if (text.size() < 10)
+    // Qt's ISO reader lets other separators pass ("2024%02-29").
+    if (!startsWithStoredDay(text))
         return std::nullopt;
     const QDate day = QDate::fromString(text.left(10).toString(), Qt::ISODate);
     if (!day.isValid())

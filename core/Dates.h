@@ -16,6 +16,22 @@ QString toDbText(const QDateTime& dateTime);
 // any other text.
 std::optional<QDateTime> fromDbText(const QString& text);
 
+// Whether a stored text begins with the fixed "YYYY-MM-DD" form (digits and
+// the two dashes in their places); only such a text compares with another
+// stored date as time. For std::string_view and QStringView alike.
+template <typename Text>
+bool startsWithStoredDay(const Text& text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return false;
+    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const auto c = text[i];
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
 // The day of a stored date, read from its fixed "YYYY-MM-DD" start. Lists
 // use this: it does not consult the time zone, which a QDateTime does for
 // every value.

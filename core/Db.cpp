@@ -137,8 +137,10 @@ QString Statement::text(int column) const
 std::string_view Statement::utf8(int column) const
 {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    // A NULL reads as the empty text, with a pointer callers may hand to
+    // memcmp and memcpy (a null one is undefined there even for no bytes).
     if (!bytes)
-        return {};
+        return std::string_view("", 0);
     return {bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};
 }
 

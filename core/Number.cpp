@@ -137,11 +137,12 @@ std::optional<std::int64_t> ParsedNumber::toScaledInteger(int places) const
     }
     if (roundUp)
         ++value;
-    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    // A negative value reaches one further than a positive one: the most
+    // negative amount must read back from its own text.
+    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
     if (value > limit)
         return std::nullopt;
-    const auto signedValue = static_cast<std::int64_t>(value);
-    return negative ? -signedValue : signedValue;
+    return static_cast<std::int64_t>(negative ? 0 - value : value);
 }
 
 double ParsedNumber::toDouble() const

@@ -70,6 +70,13 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
             const std::string_view date = st.utf8(2);
             const Money amount = st.money(3);
             if (!repaid) {
+                // A row without a readable date (an old row whose date was
+                // lost, a year past 9999) cannot be said to be due: it counts
+                // as spent in this cycle and never as overdue.
+                if (!dates::startsWithStoredDay(date)) {
+                    card.spent += amount;
+                    continue;
+                }
                 (date <= card.cycle ? card.due : card.spent) += amount;
                 // More than 50 whole days old: its day, with any time of day
                 // left out, is before the day 50 days ago.

@@ -172,6 +172,10 @@ std::optional<CheckedForm> checkForm(Prompter& prompter, const InstalmentForm& f
     const auto periods = periodCount(form.periods);
     if (!periods)
         return refuse("期数输入非数字！");
+    // A stored date has a four-digit year; a later period could not be
+    // stored as a date, and would be taken for one long past.
+    if (form.date.addMonths(*periods).year() > 9999)
+        return refuse("分期日期超出范围！");
     return CheckedForm{*amount, *fee, *periods};
 }
 

@@ -128,6 +128,10 @@ MainWindow::~MainWindow()
 {
     if (gMainWindow == this)
         gMainWindow = nullptr;
+    // The MDI area is destroyed after this frame is no MainWindow any more, and
+    // closing its windows then still signals the activation: no slot of this
+    // frame may run by then.
+    disconnect(m_mdi, nullptr, this, nullptr);
     // Top-level windows opened from here (the export) go with the frame.
     for (const QPointer<QWidget>& w : std::as_const(m_open)) {
         if (w && w->isWindow())
