@@ -172,16 +172,30 @@ TEST_F(BadInputTest, CardEditorStoresTextsAsTypedAndRefusesNonNumbers)
                 f.autoRepay = QStringLiteral("是");
             if (field.member == &CardForm::group)
                 f.ownLimit = QStringLiteral("否");
+            // Name, number and holder are stored without surrounding blanks;
+            // blanks alone are refused as an empty box.
+            const bool trimmed = field.member == &CardForm::name || field.member == &CardForm::holder;
+            const char* refusal = field.refusal;
+            if (text.trimmed().isEmpty()) {
+                if (field.member == &CardForm::name)
+                    refusal = "请检查，信用卡名称必填！";
+                else if (field.member == &CardForm::number)
+                    refusal = "请检查，信用卡号码必填！";
+                else if (field.member == &CardForm::holder)
+                    refusal = "请检查，持卡人名称必填！";
+            }
             const std::int64_t before = rows("card");
-            prompter().expect(field.refusal ? QString::fromUtf8(field.refusal) : QStringLiteral("信用卡更新成功！"));
+            prompter().expect(refusal ? QString::fromUtf8(refusal) : QStringLiteral("信用卡更新成功！"));
             const auto result = cards::saveCard(ledger.ctx(), f);
-            if (field.refusal) {
+            if (refusal) {
                 EXPECT_EQ(result, cards::SaveResult::Refused);
                 EXPECT_EQ(rows("card"), before);
                 continue;
             }
             ASSERT_EQ(result, cards::SaveResult::Saved);
-            const QString expected = field.member == &CardForm::expiryYear ? text + QStringLiteral("/12") : text;
+            const QString expected = field.member == &CardForm::expiryYear ? text + QStringLiteral("/12")
+                                     : trimmed                               ? text.trimmed()
+                                                                             : text;
             EXPECT_EQ(newest("card", field.column), expected);
         }
     }
