@@ -122,16 +122,9 @@ QSize CardEditor::areaNeeded(const QWidget* reference)
     return {twipsToPixels(kLeft + kWidth, reference), twipsToPixels(kHeight, reference)};
 }
 
-CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+CardEditor::CardEditor(MainWindow& main, QWidget* parent)
+    : EditorWindow(main, QStringLiteral("frm_0"), QStringLiteral("信用卡管理"), kListName, kWidth, kHeight, parent)
 {
-    setObjectName(QStringLiteral("frm_0"));
-    setWindowTitle(QStringLiteral("信用卡管理"));
-    setAccessibleName(windowTitle());
-    setFont(style::songti(9));
-    style::setBackground(this, QColor(255, 255, 192));
-    style::resizeTwips(this, kWidth, kHeight);
-    setFixedSize(size());
-    setWindowFlag(Qt::FramelessWindowHint);
     move(twipsToPixels(kLeft, this), 0);
 
     auto* title = new QLabel(QStringLiteral("信  用  卡  管  理"), this);
@@ -284,7 +277,6 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_m
 
     showGroup();
 
-    ListWindow::editorOpened(m_main, kListName);
 }
 
 void CardEditor::resetForFill(const QStringList& bankNames)
@@ -463,20 +455,6 @@ void CardEditor::remove()
     }
     if (result == DeleteResult::Deleted)
         closeEditor();
-}
-
-void CardEditor::closeEditor()
-{
-    style::closeWindow(this);
-}
-
-void CardEditor::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (m_closed)
-        return;
-    m_closed = true;
-    ListWindow::editorClosed(m_main, kListName);
 }
 
 }  // namespace cards

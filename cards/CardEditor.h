@@ -8,6 +8,8 @@
 #include "CardGroups.h"
 #include "CardLookup.h"
 
+#include "EditorWindow.h"
+
 #include <QWidget>
 #include <array>
 
@@ -22,7 +24,7 @@ namespace cards {
 
 struct CardForm;
 
-class CardEditor : public QWidget {
+class CardEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit CardEditor(MainWindow& main, QWidget* parent = nullptr);
@@ -42,9 +44,6 @@ public:
     // The group text the save will write.
     const QString& GxStr() const { return m_group.gxStr; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void guardNumbers();
     void chooseOwnLimit(int index);
@@ -54,9 +53,7 @@ private:
     CardForm readForm() const;
     void save();
     void remove();
-    void closeEditor();
 
-    MainWindow& m_main;
     std::array<QLineEdit*, 8> m_text{};  // Text1(0) … Text1(7)
     QComboBox* m_bank = nullptr;         // Combo1
     QComboBox* m_billingDay = nullptr;   // Combo2
@@ -74,7 +71,6 @@ private:
     QPushButton* m_delete = nullptr;        // Command3
     GroupState m_group;
     bool m_guarding = false;
-    bool m_closed = false;
 };
 
 }  // namespace cards

@@ -104,16 +104,9 @@ QDate shownDate(const QString& text)
 
 }  // namespace
 
-InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
+    : EditorWindow(main, QStringLiteral("ff_0"), QStringLiteral("分期内容管理"), kListName, 4995, 5310, parent)
 {
-    setObjectName(QStringLiteral("ff_0"));
-    setWindowTitle(QStringLiteral("分期内容管理"));
-    setAccessibleName(windowTitle());
-    setFont(style::songti(9));
-    style::setBackground(this, QColor(255, 255, 192));
-    style::resizeTwips(this, 4995, 5310);
-    setFixedSize(size());
-    setWindowFlag(Qt::FramelessWindowHint);
     move(twipsToPixels(3000, this), 0);
 
     auto* title = new QLabel(windowTitle(), this);
@@ -201,7 +194,6 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent) : QWidget(
     }
     setNewMode(numbers);
 
-    ListWindow::editorOpened(m_main, kListName);
 }
 
 void InstalmentEditor::setNewMode(const QStringList& cardNumbers)
@@ -329,20 +321,6 @@ void InstalmentEditor::save()
         m_remark->setPlainText(form.remark);
     if (result == SaveResult::Saved)
         closeEditor();
-}
-
-void InstalmentEditor::closeEditor()
-{
-    style::closeWindow(this);
-}
-
-void InstalmentEditor::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (m_closed)
-        return;
-    m_closed = true;
-    ListWindow::editorClosed(m_main, kListName);
 }
 
 }  // namespace instalments

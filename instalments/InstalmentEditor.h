@@ -7,6 +7,8 @@
 
 #include "InstalmentOps.h"
 
+#include "EditorWindow.h"
+
 #include <QWidget>
 
 class MainWindow;
@@ -19,7 +21,7 @@ class QPushButton;
 
 namespace instalments {
 
-class InstalmentEditor : public QWidget {
+class InstalmentEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit InstalmentEditor(MainWindow& main, QWidget* parent = nullptr);
@@ -30,9 +32,6 @@ public:
     // A recorded plan from a row of the list, read-only: only closing is left.
     void showPlan(const PlanRow& row);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void cardTextChanged(const QString& text);
     void showUnpaid(const QString& cardText);
@@ -40,9 +39,7 @@ private:
     void setPeriodLabel(const QString& text);
     void setEditable(bool editable);
     void save();
-    void closeEditor();
 
-    MainWindow& m_main;
     QDateEdit* m_date = nullptr;          // DTPicker1
     QLabel* m_idLabel = nullptr;          // Label7
     QLineEdit* m_id = nullptr;            // Text3
@@ -55,7 +52,6 @@ private:
     QPushButton* m_save = nullptr;        // Command1
     QPushButton* m_close = nullptr;       // Command2
     QString m_shownCard;  // the listed card whose unpaid total the amount box shows
-    bool m_closed = false;
 };
 
 }  // namespace instalments

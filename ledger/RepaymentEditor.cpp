@@ -57,16 +57,9 @@ void looksLikeText(QLineEdit* box)
 
 }  // namespace
 
-RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
+    : EditorWindow(main, QStringLiteral("bq_0"), QStringLiteral("还款管理"), kListName, 5415, 5235, parent)
 {
-    setObjectName(QStringLiteral("bq_0"));
-    setWindowTitle(QStringLiteral("还款管理"));
-    setAccessibleName(windowTitle());
-    setFont(style::songti(9));
-    style::setBackground(this, style::paleYellow());
-    style::resizeTwips(this, 5415, 5235);
-    setFixedSize(size());
-    setWindowFlag(Qt::FramelessWindowHint);
     // Beside the list's left columns; in a main window too narrow for that,
     // as far right as it fits whole.
     const int roomLeft = m_main.mdiArea()->viewport()->width() - width();
@@ -144,10 +137,12 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent) : QWidget(pa
 
     reset();
     // Opened from the statement overview, the repayment list comes up too:
-    // it is the list this editor's repayments show in.
-    if (!m_main.findWindow(kListName))
+    // it is the list this editor's repayments show in, disabled while the
+    // editor is open.
+    if (!m_main.findWindow(kListName)) {
         m_main.openWindow(kListName);
-    ListWindow::editorOpened(m_main, kListName);
+        ListWindow::editorOpened(m_main, kListName);
+    }
 }
 
 void RepaymentEditor::reset()
@@ -277,20 +272,6 @@ void RepaymentEditor::save()
     }
     if (result == RepaymentResult::Saved)
         closeEditor();
-}
-
-void RepaymentEditor::closeEditor()
-{
-    style::closeWindow(this);
-}
-
-void RepaymentEditor::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (m_closed)
-        return;
-    m_closed = true;
-    ListWindow::editorClosed(m_main, kListName);
 }
 
 }  // namespace ledger

@@ -6,6 +6,8 @@
 // is disabled; when it closes, the list is built anew.
 
 #include <QDate>
+#include "EditorWindow.h"
+
 #include <QWidget>
 
 class MainWindow;
@@ -19,7 +21,7 @@ class QPushButton;
 
 namespace ledger {
 
-class RepaymentEditor : public QWidget {
+class RepaymentEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit RepaymentEditor(MainWindow& main, QWidget* parent = nullptr);
@@ -33,9 +35,6 @@ public:
     // and the amount both `due`.
     void showPrefilled(const QString& cardNumber, const QString& due, const QString& remark);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void reset();
     void chooseCard();
@@ -43,9 +42,7 @@ private:
     void applyEnablingRule(bool tellNotANumber);
     void toggleOverflow();
     void save();
-    void closeEditor();
 
-    MainWindow& m_main;
     QDateEdit* m_date = nullptr;        // DTPicker1
     QLabel* m_idLabel = nullptr;        // Label7
     QLineEdit* m_id = nullptr;          // Text3
@@ -59,7 +56,6 @@ private:
     QPlainTextEdit* m_remark = nullptr; // Text2
     QPushButton* m_save = nullptr;      // Command1
     QPushButton* m_close = nullptr;     // Command2
-    bool m_closed = false;
 };
 
 }  // namespace ledger

@@ -52,16 +52,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
 
 }  // namespace
 
-SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
+SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
+    : EditorWindow(main, QStringLiteral("xf_0"), QStringLiteral("新增消费"), kListName, 4290, 4305, parent)
 {
-    setObjectName(QStringLiteral("xf_0"));
-    setWindowTitle(QStringLiteral("新增消费"));
-    setAccessibleName(windowTitle());
-    setFont(style::songti(9));
-    style::setBackground(this, QColor(255, 255, 192));
-    style::resizeTwips(this, 4290, 4305);
-    setFixedSize(size());
-    setWindowFlag(Qt::FramelessWindowHint);
     move(twipsToPixels(3000, this), 0);
 
     auto* heading = new QLabel(QStringLiteral("消费内容管理"), this);
@@ -124,7 +117,6 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent) : QWidget(pare
     connect(m_close, &QPushButton::clicked, this, &SpendingEditor::closeEditor);
 
     setNewMode({}, m_main.ctx().clock.today());
-    ListWindow::editorOpened(m_main, kListName);
 }
 
 void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& today)
@@ -236,20 +228,6 @@ void SpendingEditor::remove()
     }
     if (result == DeleteResult::Deleted)
         closeEditor();
-}
-
-void SpendingEditor::closeEditor()
-{
-    style::closeWindow(this);
-}
-
-void SpendingEditor::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (m_closed)
-        return;
-    m_closed = true;
-    ListWindow::editorClosed(m_main, kListName);
 }
 
 }  // namespace ledger

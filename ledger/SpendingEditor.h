@@ -6,6 +6,8 @@
 
 #include "SpendingOps.h"
 
+#include "EditorWindow.h"
+
 #include <QWidget>
 
 class MainWindow;
@@ -19,7 +21,7 @@ class QPushButton;
 
 namespace ledger {
 
-class SpendingEditor : public QWidget {
+class SpendingEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit SpendingEditor(MainWindow& main, QWidget* parent = nullptr);
@@ -34,18 +36,13 @@ public:
 
     bool WasFee() const { return m_wasFee; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void setReadOnly(bool readOnly);
     void showCardName();
     SpendingForm readForm() const;
     void save();
     void remove();
-    void closeEditor();
 
-    MainWindow& m_main;
     QDateEdit* m_date = nullptr;        // DTPicker1
     QLabel* m_idLabel = nullptr;        // Label7
     QLineEdit* m_id = nullptr;          // Text3
@@ -58,7 +55,6 @@ private:
     QPushButton* m_close = nullptr;     // Command2
     QPushButton* m_delete = nullptr;    // Command3
     bool m_wasFee = false;
-    bool m_closed = false;
 };
 
 }  // namespace ledger

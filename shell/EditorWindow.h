@@ -1,0 +1,32 @@
+#pragma once
+// What every editor opened from a list shares: a borderless pale-yellow
+// child window of a fixed size in twips, with its name and caption; while it
+// is open its list is disabled, and when it closes, however it closes, the
+// list is enabled again and built anew (ListWindow::editorOpened / editorClosed).
+//
+// The editor places itself (move) and builds its controls; closeEditor is
+// what its close button runs.
+
+#include <QWidget>
+
+class MainWindow;
+
+class EditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `name` is the editor's objectName, `listName` the list it belongs to.
+    EditorWindow(MainWindow& main, const QString& name, const QString& caption, const QString& listName,
+                 int widthTwips, int heightTwips, QWidget* parent = nullptr);
+
+    // Closes the editor (and its frame).
+    void closeEditor();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    MainWindow& m_main;
+
+private:
+    QString m_listName;
+    bool m_closed = false;
+};
