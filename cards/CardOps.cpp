@@ -217,15 +217,6 @@ bool numberTaken(Db& db, const QString& number)
     return st.next();
 }
 
-std::optional<Money> storedLimit(Db& db, std::int64_t id)
-{
-    Statement st = db.prepare(R"(SELECT "人民币额度" FROM card WHERE "编号" = ?1)");
-    st.bind(1, id);
-    if (!st.next())
-        return std::nullopt;
-    return st.money(0);
-}
-
 Money availableCredit(Db& db, const QString& cardId)
 {
     Statement st = db.prepare(R"(SELECT "当前可用余额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
@@ -260,7 +251,7 @@ SaveResult saveCard(Context& ctx, CardForm& f)
             return SaveResult::Duplicate;
         }
     } else {
-        const std::optional<Money> stored = storedLimit(db, *existingId);
+        const std::optional<Money> stored = cardLimit(db, *existingId);
         if (!stored) {
             tx.rollback();
             ctx.prompter.tell(QStringLiteral("数据库出错！"));

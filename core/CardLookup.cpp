@@ -62,6 +62,15 @@ bool LoadCard(Db& db, const QString& key, CardRecord& into)
     return true;
 }
 
+std::optional<Money> cardLimit(Db& db, std::int64_t cardId)
+{
+    Statement st = db.prepare(R"(SELECT "人民币额度" FROM card WHERE "编号" = ?1)");
+    st.bind(1, cardId);
+    if (!st.next())
+        return std::nullopt;
+    return st.money(0);
+}
+
 QStringList cardNumbers(Db& db)
 {
     QStringList numbers;

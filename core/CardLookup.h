@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
+#include <optional>
+
+#include "Money.h"
 
 class Db;
 class QComboBox;
@@ -29,6 +33,9 @@ extern CardRecord gCard;
 // the one added last wins; a key that is neither a card number nor a whole
 // number finds nothing.
 bool LoadCard(Db& db, const QString& key, CardRecord& into = gCard);
+
+// The stored credit limit of the card with id `cardId`; none when no such card.
+std::optional<Money> cardLimit(Db& db, std::int64_t cardId);
 
 // The number of every card, in table order: what the editors' card boxes list.
 QStringList cardNumbers(Db& db);

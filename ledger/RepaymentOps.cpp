@@ -298,14 +298,18 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
         const QString question = repaymentQuestion(form.interest, *amount, before->billed, before->unbilled);
         if (!question.isEmpty() && ctx.prompter.ask(question, kHint, Buttons::YesNo) != Answer::Yes)
             return RepaymentResult::Declined;
-        // The deposit the card already holds is allocated along with the amount.
-        // The lookup wrote the limit in its shortest form, whatever the desktop's number conventions.
-        const Money limit = Money::parse(card[cardcol::Limit], QLocale::c()).value_or(Money());
-        if (before->available > limit)
-            rest += before->available - limit;
     }
 
     Transaction tx(db);
+    if (!form.deposit) {
+        // The deposit the card already holds is allocated along with the
+        // amount. It is read inside the save: the other program may have
+        // changed it while the question above was open.
+        const auto now = statementOf(db, cardId);
+        const auto limit = cardLimit(db, cardId.toLongLong());
+        if (now && limit && now->available > *limit)
+            rest += now->available - *limit;
+    }
     db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))", cardId,
                dates::toDbText(form.date), *amount, form.remark);
     if (form.interest) {

@@ -192,15 +192,6 @@ std::optional<Money> availableCredit(Db& db, const QString& cardId)
     return st.money(0);
 }
 
-std::optional<Money> cardLimit(Db& db, std::int64_t cardId)
-{
-    Statement st = db.prepare(R"(SELECT "人民币额度" FROM card WHERE "编号" = ?1)");
-    st.bind(1, cardId);
-    if (!st.next())
-        return std::nullopt;
-    return st.money(0);
-}
-
 void refuseAsDatabaseFault(Prompter& prompter)
 {
     prompter.tell(QStringLiteral("数据库出错！"));

@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 using namespace ledger;
 
@@ -219,6 +221,33 @@ TEST_F(RepaymentOpsTest, RefusalsWriteNothing)
     EXPECT_EQ(count("cardhuan"), 0);
     EXPECT_EQ(count("cardliushui"), 0);
     EXPECT_EQ(ledger.statement(card).available, Money::fromYuan(10000));
+}
+
+// The card's deposit is allocated as it stands when the save runs, not as it
+// stood when the question was shown: the other program may have spent it
+// while the question was open.
+TEST_F(RepaymentOpsTest, DepositIsReadInsideTheSave)
+{
+    struct WritingPrompter final : Prompter {
+        std::function<void()> whileAsked;
+        Answer ask(const QString&, const QString&, Buttons) override
+        {
+            if (whileAsked)
+                std::exchange(whileAsked, nullptr)();
+            return Answer::Yes;
+        }
+    } prompter;
+    prompter.whileAsked = [&] { setStatement(yuan("10000"), yuan("200"), Money()); };
+    Context ctx{db(), prompter, ledger.clock()};
+    ledger.addSpending(card, QStringLiteral("2024-02-10 00:00:00"), yuan("200"));
+    setStatement(yuan("10050"), yuan("200"), Money());  // a deposit of 50
+
+    EXPECT_EQ(saveRepayment(ctx, form("100", false, true, "10")), RepaymentResult::Saved);
+    const auto rows = spending();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].amount, yuan("100"));  // 100 repaid; the spent deposit is not counted again
+    EXPECT_FALSE(rows[0].repaid);
+    EXPECT_EQ(ledger.statement(card).available, yuan("10090"));
 }
 
 TEST_F(RepaymentOpsTest, InterestBoxAddsThePenaltyRowBeforeAllocating)
