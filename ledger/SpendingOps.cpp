@@ -248,12 +248,12 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
     // rolling back first.
     const std::optional<Money> available = availableCredit(db, cardId);
     if (!available) {
-        ReportError(ctx.prompter, errorcode::spendingCard(), true);  // XF_0_CM1_01
+        ReportError(ctx.prompter, errorcode::spendingNoStatement(), true);  // XF_0_CM1_01
         return SaveResult::Refused;
     }
     const std::optional<Money> limit = cardLimit(db, *cardNumber);
     if (!limit) {
-        ReportError(ctx.prompter, errorcode::spendingStatement(), true);  // XF_0_CM1_02
+        ReportError(ctx.prompter, errorcode::spendingNoCard(), true);  // XF_0_CM1_02
         return SaveResult::Refused;
     }
 
