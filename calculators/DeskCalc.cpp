@@ -4,6 +4,7 @@
 #include "Prompter.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace calculators {
 
@@ -117,6 +118,7 @@ void DeskCalc::operation(Operation op)
         m_second = saved;
         const double a = valueOf(m_first);
         const double b = valueOf(m_second);
+        const Operand before = m_first;
         switch (m_pending) {
         case Operation::Add:
             m_first = a + b;
@@ -139,6 +141,12 @@ void DeskCalc::operation(Operation op)
             break;
         case Operation::None:
             break;
+        }
+        // A result beyond what a double holds would show "inf" and turn every
+        // later step into "nan": refused like a division by zero.
+        if (const double* computed = std::get_if<double>(&m_first); computed && !std::isfinite(*computed)) {
+            m_prompter.warn(QStringLiteral("计算结果超出范围！"), QStringLiteral("计算器"));
+            m_first = before;
         }
         if (const double* computed = std::get_if<double>(&m_first))
             m_readout = shown(*computed);

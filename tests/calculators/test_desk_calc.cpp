@@ -108,3 +108,18 @@ TEST(DeskCalc, DivisionByZeroWarnsAndKeepsTheTypedFirstOperand)
     run(calc, "C1+2/0.0=");
     EXPECT_EQ(calc.readout(), QStringLiteral("3"));
 }
+
+TEST(DeskCalc, AResultTooLargeWarnsAndKeepsTheFirstOperand)
+{
+    ScriptedPrompter prompter;
+    DeskCalc calc(prompter);
+    // 1e200 typed as digits: 1 followed by 200 zeros, then squared.
+    const std::string big = "1" + std::string(200, '0');
+    prompter.expect(QStringLiteral("计算结果超出范围！"));
+    run(calc, (big + "*" + big + "=").c_str());
+    EXPECT_EQ(calc.readout(), QStringLiteral("1") + QString(200, u'0') + u'.');
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_EQ(prompter.prompts().front().title, QStringLiteral("计算器"));
+    run(calc, "+1=");
+    EXPECT_EQ(calc.readout(), QStringLiteral("1e+200"));
+}
