@@ -49,6 +49,11 @@ QString shortDate(const QDate& date)
     return chinaLocale().toString(date, QLocale::ShortFormat);
 }
 
+QDate fromShortDate(const QString& text)
+{
+    return chinaLocale().toDate(text, QLocale::ShortFormat);
+}
+
 QString timeText(const QTime& time)
 {
     const QLocale china = chinaLocale();

@@ -40,6 +40,10 @@ std::optional<QDate> dayFromDbText(QStringView text);
 // The short date form of China, whatever the desktop's locale: 2024/6/5.
 QString shortDate(const QDate& date);
 
+// A day in that form read back (what the lists show, the editors take in);
+// an invalid date for any other text.
+QDate fromShortDate(const QString& text);
+
 // The time form of China with seconds (14:05:09), without the time zone
 // that Qt's long form carries.
 QString timeText(const QTime& time);

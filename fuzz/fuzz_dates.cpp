@@ -4,7 +4,6 @@
 
 #include "Dates.h"
 #include "FuzzInput.h"
-#include "SpendingOps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -21,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)dates::cycleDate(*day, dates::dayNumber(text.mid(8, 2)));
         (void)dates::dayInMonth(*day, dates::dayNumber(text));
     }
-    const QDate shown = ledger::dateFromShown(text);
+    const QDate shown = dates::fromShortDate(text);
     if (shown.isValid())
-        FUZZ_CHECK(ledger::dateFromShown(ledger::shownDate(shown)) == shown);
+        FUZZ_CHECK(dates::fromShortDate(dates::shortDate(shown)) == shown);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
+#include "Dates.h"
 #include "ErrorReport.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
@@ -15,7 +16,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -92,14 +92,6 @@ void setReadOnlyLook(Box* box, bool readOnly)
     const QPalette defaults = box->style()->standardPalette();
     palette.setColor(QPalette::Base, defaults.color(readOnly ? QPalette::Disabled : QPalette::Active, QPalette::Base));
     box->setPalette(palette);
-}
-
-// A date as the list shows it: China's short form, or the form the list
-// used on a desktop in another locale.
-QDate shownDate(const QString& text)
-{
-    const QDate day = QLocale(QLocale::Chinese, QLocale::China).toDate(text, QLocale::ShortFormat);
-    return day.isValid() ? day : QLocale::system().toDate(text, QLocale::ShortFormat);
 }
 
 }  // namespace
@@ -234,7 +226,7 @@ void InstalmentEditor::showPlan(const PlanRow& row)
     m_id->show();
     m_id->setText(col(plancol::Id));
     m_fee->setText(col(plancol::Fee));
-    m_date->setDate(shownDate(col(plancol::Date)));
+    m_date->setDate(dates::fromShortDate(col(plancol::Date)));
     m_amount->setText(col(plancol::Amount));
     m_remark->setPlainText(col(plancol::Remark));
     setPeriodLabel(QStringLiteral("每期应还金额：") + col(plancol::PerPeriod));

@@ -2,6 +2,7 @@
 
 #include "CardLookup.h"
 #include "Context.h"
+#include "Dates.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
@@ -9,7 +10,6 @@
 #include "RepaymentEditor.h"
 #include "RepaymentOps.h"
 
-#include <QLocale>
 #include <QPushButton>
 
 namespace ledger {
@@ -24,12 +24,6 @@ constexpr ListWindow::Column kColumns[repaycol::Count] = {
     {"人民币额度", 1000}, {"还款日期", 1200},   {"还款金额", 1000},   {"备注", 2000},         {"有效期", 1000},
     {"帐单日", 800},     {"最后还款日", 1000}, {"是否独立帐单", 1200}, {"帐单卡", 1000},
 };
-
-// A date as the list shows it, read back.
-QDate shownDate(const QString& text)
-{
-    return QLocale(QLocale::Chinese, QLocale::China).toDate(text, QLocale::ShortFormat);
-}
 
 }  // namespace
 
@@ -92,7 +86,7 @@ void RepaymentList::openPickedRepayment()
     if (!editor)
         return;
     editor->showSaved(m_grid->textMatrix(row, repaycol::Id), number,
-                      shownDate(m_grid->textMatrix(row, repaycol::Date)),
+                      dates::fromShortDate(m_grid->textMatrix(row, repaycol::Date)),
                       m_grid->textMatrix(row, repaycol::Amount), m_grid->textMatrix(row, repaycol::Remark));
     showEditor();
 }

@@ -3,6 +3,7 @@
 #include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
+#include "Dates.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
@@ -104,7 +105,7 @@ void SpendingList::openPickedSpending()
     SpendingForm form;
     form.id = cell(spendcol::Id);
     form.card = cell(spendcol::CardNumber);
-    form.date = dateFromShown(cell(spendcol::Date));
+    form.date = dates::fromShortDate(cell(spendcol::Date));
     form.amount = cell(spendcol::Amount);
     form.remark = cell(spendcol::Remark);
     form.fee = cell(spendcol::Fee) == yes;

@@ -10,7 +10,6 @@
 #include "Money.h"
 #include "Prompter.h"
 
-#include <QLocale>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -27,12 +26,6 @@ const std::array<const char*, spendcol::Count>& spendingHeadings()
 }
 
 namespace {
-
-const QLocale& china()
-{
-    static const QLocale locale(QLocale::Chinese, QLocale::China);
-    return locale;
-}
 
 // A whole number and nothing else (blanks around and a sign allowed): an id
 // as the id box or a 卡号id holds it.
@@ -85,16 +78,6 @@ std::unordered_map<std::int64_t, CardTexts> cardsById(Db& db)
 
 }  // namespace
 
-QString shownDate(const QDate& day)
-{
-    return china().toString(day, QLocale::ShortFormat);
-}
-
-QDate dateFromShown(const QString& text)
-{
-    return china().toDate(text, QLocale::ShortFormat);
-}
-
 int spendingCount(Db& db)
 {
     Statement st = db.prepare(R"(SELECT count(*) FROM cardliushui)");
@@ -134,7 +117,7 @@ int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
             const QString text = QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size()));
             const auto day = dates::dayFromDbText(text);
             // A date in some other form shows as it is stored.
-            lastShown = day ? shownDate(*day) : text;
+            lastShown = day ? dates::shortDate(*day) : text;
             lastDayLength = day ? dayLength : 0;
             std::memcpy(lastDay, stored.data(), lastDayLength);
         }

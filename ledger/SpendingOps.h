@@ -25,11 +25,6 @@ using SpendingTexts = std::array<QString, spendcol::Count>;
 // The headings of the list, in column order.
 const std::array<const char*, spendcol::Count>& spendingHeadings();
 
-// A day as the lists show it and the editors read it back: China's short
-// form (2024/6/5), whatever the desktop's locale.
-QString shownDate(const QDate& day);
-QDate dateFromShown(const QString& text);
-
 // The number of stored spending rows: the most rows spendingRows can give.
 int spendingCount(Db& db);
 

@@ -2,6 +2,7 @@
 // the deposit rule, the credit given back and taken, the fatal reports, and
 // the rows of the spending list.
 
+#include "Dates.h"
 #include "ErrorReport.h"
 #include "SpendingOps.h"
 #include "TestSupport.h"
@@ -316,8 +317,8 @@ TEST(SpendingRows, NewestFirstWithTheirCardsColumnsAndWithoutRowsOfMissingCards)
 
 TEST(SpendingDates, ShowInChinasShortFormAndReadBack)
 {
-    EXPECT_EQ(shownDate(QDate(2024, 6, 5)), QStringLiteral("2024/6/5"));
-    EXPECT_EQ(shownDate(QDate(2024, 12, 25)), QStringLiteral("2024/12/25"));
-    EXPECT_EQ(dateFromShown(QStringLiteral("2024/6/5")), QDate(2024, 6, 5));
-    EXPECT_EQ(dateFromShown(QStringLiteral("2024/12/25")), QDate(2024, 12, 25));
+    EXPECT_EQ(dates::shortDate(QDate(2024, 6, 5)), QStringLiteral("2024/6/5"));
+    EXPECT_EQ(dates::shortDate(QDate(2024, 12, 25)), QStringLiteral("2024/12/25"));
+    EXPECT_EQ(dates::fromShortDate(QStringLiteral("2024/6/5")), QDate(2024, 6, 5));
+    EXPECT_EQ(dates::fromShortDate(QStringLiteral("2024/12/25")), QDate(2024, 12, 25));
 }
