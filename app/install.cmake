@@ -35,6 +35,12 @@ set(PAYDOVE_PROGRAM_DESTINATION "${CMAKE_INSTALL_LIBDIR}/paydove"
 install(TARGETS mivra start RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
 install(FILES "${_paydove_guide}" DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
 
+# The desktop entry and the software-centre metadata carry one reverse-DNS id
+# in their file names: AppStream pairs them by it, and software centres and
+# desktops remember the program by it, so it never changes once published.
+set(PAYDOVE_APP_ID "org.example.paydove"
+    CACHE INTERNAL "The AppStream component id, the stem of the desktop entry and metainfo file names")
+
 # The menu entry names the program by its absolute path. The prefix is read
 # when installing, so that `cmake --install --prefix` gives the right one.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
@@ -47,11 +53,15 @@ install(CODE "
   if(NOT IS_ABSOLUTE \"\${PAYDOVE_INSTALL_PROGRAM_DIR}\")
     set(PAYDOVE_INSTALL_PROGRAM_DIR \"\${CMAKE_INSTALL_PREFIX}/\${PAYDOVE_INSTALL_PROGRAM_DIR}\")
   endif()
-  configure_file(\"${_paydove_resources}/paydove.desktop.in\"
-                 \"${CMAKE_CURRENT_BINARY_DIR}/paydove.desktop\" @ONLY)
+  configure_file(\"${_paydove_resources}/${PAYDOVE_APP_ID}.desktop.in\"
+                 \"${CMAKE_CURRENT_BINARY_DIR}/${PAYDOVE_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"${_paydove_applications}\"
-       TYPE FILE FILES \"${CMAKE_CURRENT_BINARY_DIR}/paydove.desktop\")
+       TYPE FILE FILES \"${CMAKE_CURRENT_BINARY_DIR}/${PAYDOVE_APP_ID}.desktop\")
 ")
+
+# What software centres show of the program: name, description, screenshots.
+install(FILES "${_paydove_resources}/${PAYDOVE_APP_ID}.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 install(FILES "${_paydove_resources}/paydove.png"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")
