@@ -48,7 +48,7 @@ check_installed() {
     need desktop-file-validate desktop-file-utils
     appstreamcli compose --help >/dev/null 2>&1 || fail "appstreamcli compose is missing (Debian package appstream-compose)"
 
-    local scratch
+    # Not local: the trap runs after the function has returned.
     scratch=$(mktemp -d) || fail "no scratch folder"
     trap 'rm -rf "$scratch"' EXIT
     local root=$scratch/root
