@@ -35,12 +35,6 @@ set(PAYDOVE_PROGRAM_DESTINATION "${CMAKE_INSTALL_LIBDIR}/paydove"
 install(TARGETS mivra start RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
 install(FILES "${_paydove_guide}" DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
 
-# The desktop entry and the software-centre metadata carry one reverse-DNS id
-# in their file names: AppStream pairs them by it, and software centres and
-# desktops remember the program by it, so it never changes once published.
-set(PAYDOVE_APP_ID "org.example.paydove"
-    CACHE INTERNAL "The AppStream component id, the stem of the desktop entry and metainfo file names")
-
 # The menu entry names the program by its absolute path. The prefix is read
 # when installing, so that `cmake --install --prefix` gives the right one.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
