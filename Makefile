@@ -26,7 +26,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev \
 	libsqlcipher-dev sqlcipher libsodium-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	fonts-noto-cjk xvfb xauth desktop-file-utils
+	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -69,7 +69,7 @@ test: build
 	cd $(BUILD) && $(if $(filter 1,$(SANITIZE)),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # build/paydove_<version>_<arch>.deb: both programs, the guide, the icon, the
-# menu entry and the licence, installed under /usr.
+# menu entry, the software-centre metadata and the licence, installed under /usr.
 package: build
 	cd $(BUILD) && cpack -G DEB
 

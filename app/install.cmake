@@ -47,11 +47,15 @@ install(CODE "
   if(NOT IS_ABSOLUTE \"\${PAYDOVE_INSTALL_PROGRAM_DIR}\")
     set(PAYDOVE_INSTALL_PROGRAM_DIR \"\${CMAKE_INSTALL_PREFIX}/\${PAYDOVE_INSTALL_PROGRAM_DIR}\")
   endif()
-  configure_file(\"${_paydove_resources}/paydove.desktop.in\"
-                 \"${CMAKE_CURRENT_BINARY_DIR}/paydove.desktop\" @ONLY)
+  configure_file(\"${_paydove_resources}/${PAYDOVE_APP_ID}.desktop.in\"
+                 \"${CMAKE_CURRENT_BINARY_DIR}/${PAYDOVE_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"${_paydove_applications}\"
-       TYPE FILE FILES \"${CMAKE_CURRENT_BINARY_DIR}/paydove.desktop\")
+       TYPE FILE FILES \"${CMAKE_CURRENT_BINARY_DIR}/${PAYDOVE_APP_ID}.desktop\")
 ")
+
+# What software centres show of the program: name, description, screenshots.
+install(FILES "${_paydove_resources}/${PAYDOVE_APP_ID}.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 install(FILES "${_paydove_resources}/paydove.png"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")

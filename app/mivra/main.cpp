@@ -26,5 +26,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Paydove"));
     QApplication::setOrganizationName(QStringLiteral("Paydove"));
+    // The desktop matches the windows to the menu entry by it: its file name
+    // on Wayland, the application name (StartupWMClass) on X11.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PAYDOVE_APP_ID));
     return runLedger(app, registerWindows);
 }
