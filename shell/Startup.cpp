@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AboutWindow.h"
+#include "AccessibleCombo.h"
 #include "Backup.h"
 #include "Clock.h"
 #include "Context.h"
@@ -55,6 +56,7 @@ LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bo
 int runLedger(QApplication& app, WindowRegistrar registerWindows)
 {
     installTranslations(app);
+    installAccessibleComboNames();
     MessageBoxPrompter prompter;
     auto db = openProgramDatabase(dataFolder(QApplication::applicationDirPath()), prompter);
     if (!db)
