@@ -23,7 +23,6 @@
 
 #include <QApplication>
 
-namespace {
 void registerShellWindows(MainWindow& main)
 {
     main.registerWindow(QStringLiteral("frmOptions"), [](MainWindow& w) -> QWidget* {
@@ -36,7 +35,6 @@ void registerShellWindows(MainWindow& main)
         QStringLiteral("frmRestore"), [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, settings::databaseKey()); },
         MainWindow::Placement::TopLevel);
 }
-}  // namespace
 
 LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bool()>& login)
 {
