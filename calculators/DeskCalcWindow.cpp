@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 namespace calculators {
 
@@ -101,6 +102,14 @@ DeskCalcWindow::DeskCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
         m_calc.percent();
         showReadout();
     });
+    // The signs in words: a screen reader reads "X" as a letter and "/" or
+    // "." hardly at all.
+    const std::pair<const char*, const char*> signWords[] = {
+        {"negcmd", "正负号"}, {"Decimal", "小数点"},   {"Operator(1)", "加"},    {"Operator(3)", "减"},
+        {"Operator(2)", "乘"}, {"Operator(0)", "除"},   {"Operator(4)", "等于"},  {"CancelEntry", "清除"},
+        {"Percent", "百分比"}};
+    for (const auto& [name, words] : signWords)
+        findChild<QPushButton*>(QLatin1String(name))->setAccessibleName(QString::fromUtf8(words));
 
     showReadout();
     style::resizeTwips(this, 3675, 3480);

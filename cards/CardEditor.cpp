@@ -393,6 +393,8 @@ void CardEditor::showGroup()
     m_groupPick->setEnabled(m_group.forming);
     m_groupPick->setVisible(m_group.forming);
     m_groupLabel->setBuddy(m_group.forming ? static_cast<QWidget*>(m_groupPick) : m_groupText);
+    // The box the caption labels is read by its words, the count of picks included.
+    m_groupLabel->buddy()->setAccessibleName(spoken(m_group.caption));
 
     QString lines = m_group.display;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

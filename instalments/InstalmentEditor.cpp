@@ -149,7 +149,8 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
     m_perPeriod = new QLabel(this);
     m_perPeriod->setObjectName(QStringLiteral("Label12"));
     m_perPeriod->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_perPeriod->setAccessibleName(QStringLiteral("每期应还金额"));
+    // A description, not a name: the name of a label is the amount it shows.
+    m_perPeriod->setAccessibleDescription(QStringLiteral("每期应还金额"));
     style::placeTwips(m_perPeriod, kPerPeriodLeft, kPeriodsTop, 0, kRowHeight);
 
     m_remark = new QPlainTextEdit(this);

@@ -87,7 +87,8 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
     label(this, "Label5", QStringLiteral("元"), 2640, 1680, 255);
     m_amount->setAccessibleDescription(QStringLiteral("元"));
     m_cardName = label(this, "Label8", QString(), 3000, 1680, 1095);
-    m_cardName->setAccessibleName(QStringLiteral("卡名称"));
+    // A description, not a name: the name of a label is the card name it shows.
+    m_cardName->setAccessibleDescription(QStringLiteral("卡名称"));
 
     m_remark = new QPlainTextEdit(this);
     m_remark->setObjectName(QStringLiteral("Text2"));

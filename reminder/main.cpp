@@ -1,6 +1,7 @@
 // start, the logon reminder: brings every card's statement up to date and,
 // when some card has an amount due, lists those cards.
 
+#include "AccessibleCombo.h"
 #include "Clock.h"
 #include "Context.h"
 #include "Db.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Paydove"));
     QApplication::setOrganizationName(QStringLiteral("Paydove"));
     installTranslations(app);
+    installAccessibleComboNames();
 
     MessageBoxPrompter prompter;
     auto db = openProgramDatabase(dataFolder(QApplication::applicationDirPath()), prompter);

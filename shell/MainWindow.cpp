@@ -241,6 +241,9 @@ void MainWindow::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The button that shows the tools a narrow window has no room for.
+    if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("更多工具"));
 
     bool first = true;
     for (DropDown button : kDropDowns) {
@@ -315,6 +318,7 @@ void MainWindow::buildStatusBar()
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setCursor(Qt::PointingHandCursor);
+        panel->setAccessibleDescription(QStringLiteral("单击打开使用说明"));
         panel->installEventFilter(filter);
         bar->addPermanentWidget(panel, i == 0 ? 1 : 0);
         m_panels[i] = panel;

@@ -59,7 +59,9 @@ RestoreWindow::RestoreWindow(MainWindow& main, QByteArray key, QWidget* parent)
     label->setWordWrap(true);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
-    m_list->setAccessibleName(QStringLiteral("备份"));
+    // Named by the label's line that asks for the choice; the folder is told after it.
+    m_list->setAccessibleName(QStringLiteral("选择要恢复的备份（最新的在上面）"));
+    m_list->setAccessibleDescription(label->text().section(QLatin1Char('\n'), 0, 0));
     label->setBuddy(m_list);
     for (const backup::Copy& copy : m_copies)
         m_list->addItem(backup::describe(copy));

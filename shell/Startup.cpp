@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AboutWindow.h"
+#include "AccessibleCombo.h"
 #include "Backup.h"
 #include "Clock.h"
 #include "Context.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 
-namespace {
 void registerShellWindows(MainWindow& main)
 {
     main.registerWindow(QStringLiteral("frmOptions"), [](MainWindow& w) -> QWidget* {
@@ -35,7 +35,6 @@ void registerShellWindows(MainWindow& main)
         QStringLiteral("frmRestore"), [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, settings::databaseKey()); },
         MainWindow::Placement::TopLevel);
 }
-}  // namespace
 
 LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bool()>& login)
 {
@@ -55,6 +54,7 @@ LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bo
 int runLedger(QApplication& app, WindowRegistrar registerWindows)
 {
     installTranslations(app);
+    installAccessibleComboNames();
     MessageBoxPrompter prompter;
     auto db = openProgramDatabase(dataFolder(QApplication::applicationDirPath()), prompter);
     if (!db)

@@ -20,6 +20,10 @@ struct LedgerStart {
 // cannot be read is reported and ends it with code 1.
 LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bool()>& login);
 
+// Makes the shell's own windows known to the main window: the options, the
+// About window and the restore of a backup.
+void registerShellWindows(MainWindow& main);
+
 // Registers every child window the menus can open.
 using WindowRegistrar = void (*)(MainWindow&);
 

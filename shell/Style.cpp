@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace style {
@@ -60,7 +61,10 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setAccessibleName(QString(caption).remove(u'&'));
+    // Without the mnemonic ("(&A)" or the mark alone) and the blanks that
+    // only space the letters out.
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&\\w\\)"));
+    b->setAccessibleName(QString(caption).remove(mnemonic).remove(u'&').remove(u' '));
     b->setAutoDefault(false);
     return b;
 }
