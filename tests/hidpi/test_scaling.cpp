@@ -18,6 +18,7 @@
 #include "ProgramStart.h"
 #include "ReminderWindow.h"
 #include "RestoreWindow.h"
+#include "Settings.h"
 #include "SplashWindow.h"
 #include "TestSupport.h"
 #include "Twips.h"
@@ -43,6 +44,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -157,8 +159,16 @@ QString clippedText(QWidget* w)
     };
 
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (label->text().isEmpty() || label->wordWrap())
+        if (label->text().isEmpty())
             return {};
+        if (label->wordWrap()) {
+            // Wrapped by design: every line of it must fit in the height.
+            const int room = label->contentsRect().height() - 2 * label->margin();
+            const int need = label->heightForWidth(label->width());
+            if (need > room + 1)
+                return QStringLiteral("%1: \"%2\" wraps to %3 px high, has %4").arg(describe(w), label->text()).arg(need).arg(room);
+            return {};
+        }
         const QSizeF need = labelTextSize(label);
         QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                     -label->margin());
@@ -564,4 +574,31 @@ TEST(ScalingTwips, AreDeviceIndependentPixelsAtEveryScale)
     QFont font = w.font();
     font.setPointSizeF(12);
     EXPECT_EQ(QFontInfo(font).pixelSize(), 16);
+}
+
+// Settings written at 100 % open the main window at the same size in
+// device-independent pixels at every scale; one larger than this screen's
+// free area (stored at a smaller scale) is kept within it.
+TEST(ScalingSettings, StoredTwipsOpenTheMainWindowAtTheSameLogicalSize)
+{
+    Ledger ledger;
+    const Platform platform({ledger.folder(), ledger.folder(), ledger.folder()});
+    struct Case {
+        int left, top, width, height;
+    };
+    for (const Case c : {Case{1500, 900, 12435, 7710}, Case{0, 0, 60000, 45000}}) {
+        settings::setValue(QStringLiteral("MainLeft"), QString::number(c.left));
+        settings::setValue(QStringLiteral("MainTop"), QString::number(c.top));
+        settings::setValue(QStringLiteral("MainWidth"), QString::number(c.width));
+        settings::setValue(QStringLiteral("MainHeight"), QString::number(c.height));
+        MainWindow w(ledger.ctx(), platform);
+        w.load();
+        const QRect free = w.screen()->availableGeometry();
+        const QSize stored(c.width / 15, c.height / 15);
+        EXPECT_EQ(w.size(), stored.boundedTo(free.size())) << c.width;
+        EXPECT_TRUE(free.contains(w.geometry())) << c.width;
+        if (stored.width() <= free.width())
+            EXPECT_EQ(w.pos(), QPoint(c.left / 15, c.top / 15));
+    }
+    QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).clear();  // the other tests start afresh
 }
