@@ -187,7 +187,9 @@ void SpendingEditor::showCardName()
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    m_cardName->setText(name);
+    // A long name is shortened to the label's width, and shown whole as its tip.
+    m_cardName->setText(m_cardName->fontMetrics().elidedText(name, Qt::ElideRight, m_cardName->contentsRect().width()));
+    m_cardName->setToolTip(name);
 }
 
 SpendingForm SpendingEditor::readForm() const

@@ -58,8 +58,8 @@ AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* 
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("picIcon"));
-    icon->setPixmap(QPixmap(QStringLiteral(":/paydove.png"))
-                        .scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Drawn from the large picture at the screen's own pixels: sharp at 200 %.
+    icon->setPixmap(QIcon(QStringLiteral(":/paydove.png")).pixmap(QSize(48, 48), icon->devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("Paydove 图标"));
     style::placeTwips(icon, 240, 240, 720, 720);
 
@@ -81,15 +81,15 @@ AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* 
     m_description->setToolTip(QStringLiteral("打开使用说明"));
     m_description->setAccessibleDescription(QStringLiteral("单击打开使用说明"));
     m_description->installEventFilter(this);
-    style::placeTwips(m_description, 1200, 1020, 4575, 900);
+    style::placeTwips(m_description, 1200, 1020, 4575, 1110);
 
-    makeRule(this, "Line1_1", QColor(0x80, 0x80, 0x80), 1980);
-    makeRule(this, "Line1_0", QColor(0xff, 0xff, 0xff), 1995);
+    makeRule(this, "Line1_1", QColor(0x80, 0x80, 0x80), 2145);
+    makeRule(this, "Line1_0", QColor(0xff, 0xff, 0xff), 2160);
 
     auto* support = makeLabel(this, "Label1",
                               QStringLiteral("使用中遇到问题，请按 F1 阅读程序目录中的“使用说明.txt”。"),
                               style::songti(9), true);
-    style::placeTwips(support, 240, 2070, 5535, 480);
+    style::placeTwips(support, 240, 2190, 5535, 330);
 
     auto* update = makeLabel(this, "Label2",
                              QStringLiteral("升级：用新版程序替换旧版即可，数据文件 mivra.dat "

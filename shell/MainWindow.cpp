@@ -544,6 +544,16 @@ void MainWindow::restoreGeometryFromSettings()
     const int height = settingTwips(QStringLiteral("MainHeight"), 6500);
     move(twipsToPixels(left, this), twipsToPixels(top, this));
     resize(twipsToPixels(width, this), twipsToPixels(height, this));
+    // Stored at a smaller scale (100 % before the desktop went to 200 %) the
+    // window can be larger than the screen: it is kept within the free area.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return;
+    const QRect free = shown->availableGeometry();
+    const QSize fitted = size().boundedTo(free.size());
+    resize(fitted);
+    move(std::clamp(x(), free.left(), free.right() + 1 - fitted.width()),
+         std::clamp(y(), free.top(), free.bottom() + 1 - fitted.height()));
 }
 
 void MainWindow::fitFirstStart()

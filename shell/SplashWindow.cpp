@@ -69,8 +69,8 @@ SplashWindow::SplashWindow(QWidget* parent)
 
     auto* logo = new QLabel(frame);
     logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setPixmap(QPixmap(QStringLiteral(":/paydove.png"))
-                        .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Drawn from the large picture at the screen's own pixels: sharp at 200 %.
+    logo->setPixmap(QIcon(QStringLiteral(":/paydove.png")).pixmap(QSize(96, 96), logo->devicePixelRatioF()));
     logo->setAccessibleName(QStringLiteral("Paydove 图标"));
     style::placeTwips(logo, 420, 540, 1440, 1440);
 

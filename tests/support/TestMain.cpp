@@ -10,8 +10,9 @@
 
 int main(int argc, char** argv)
 {
-    // Offscreen, unless a run takes pictures on a real (virtual) screen.
-    if (qEnvironmentVariableIsEmpty("PAYDOVE_SCREENSHOTS"))
+    // Offscreen, unless a run takes pictures on a real (virtual) screen; an
+    // offscreen screen described by a run (its size, its dpi) is kept.
+    if (qEnvironmentVariableIsEmpty("PAYDOVE_SCREENSHOTS") && !qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A Chinese desktop, unless a run asks for another desktop locale
     // (PAYDOVE_TEST_LOCALE) to show that the texts do not change with it.
