@@ -597,8 +597,9 @@ TEST(ScalingSettings, StoredTwipsOpenTheMainWindowAtTheSameLogicalSize)
         const QSize stored(c.width / 15, c.height / 15);
         EXPECT_EQ(w.size(), stored.boundedTo(free.size())) << c.width;
         EXPECT_TRUE(free.contains(w.geometry())) << c.width;
-        if (stored.width() <= free.width())
+        if (stored.width() <= free.width()) {
             EXPECT_EQ(w.pos(), QPoint(c.left / 15, c.top / 15));
+        }
     }
     QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).clear();  // the other tests start afresh
 }
