@@ -463,6 +463,15 @@ bool loadList(QWidget* window)
     return true;
 }
 
+// One fill of an open list and its paint. Kept out of line, so that a
+// profiler can be told to count this alone (valgrind --tool=callgrind
+// --toggle-collect='*refillAndPaint*').
+[[gnu::noinline]] void refillAndPaint(QWidget* list)
+{
+    loadList(list);
+    settle();
+}
+
 // A list window's whole path from its query: the rows read, turned into
 // texts, put into the grid, striped and sized, then painted.
 void BM_List(benchmark::State& state, const char* window)
@@ -478,10 +487,8 @@ void BM_List(benchmark::State& state, const char* window)
         return;
     }
     settle();
-    for (auto _ : state) {
-        loadList(list);
-        settle();
-    }
+    for (auto _ : state)
+        refillAndPaint(list);
     state.counters["rows"] = grid->rows() - 1;
     reportMemory(state);
     state.counters["grid_MB"] = currentRssMb() - rssBefore;

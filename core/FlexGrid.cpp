@@ -15,11 +15,18 @@ constexpr int kDefaultColWidthTwips = 975;
 constexpr int kDefaultRowHeightTwips = 350;
 constexpr QRgb kNoColor = 0;
 
+GridDataProbe gDataProbe = nullptr;
+
 std::uint64_t cellKey(int row, int col)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
 }
 }  // namespace
+
+void setGridDataProbe(GridDataProbe probe)
+{
+    gDataProbe = probe;
+}
 
 // ---------------------------------------------------------------- model
 
@@ -43,6 +50,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows || index.column() >= m_cols)
         return {};
+    if (gDataProbe)
+        gDataProbe(index.row(), index.column(), role);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {

@@ -18,6 +18,12 @@
 #include <optional>
 #include <vector>
 
+// Called with every cell and role the view asks a grid's model for, so that
+// a benchmark or a test can see what a scroll or a paint reads. Compiled into
+// every build; nothing is called unless a benchmark or test sets it.
+using GridDataProbe = void (*)(int row, int col, int role);
+void setGridDataProbe(GridDataProbe probe);
+
 class FlexGridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:

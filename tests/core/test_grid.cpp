@@ -6,7 +6,10 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +189,57 @@ TEST(AutoSizeColumns, FitsTheWidestTextAndKeepsHiddenColumnsHidden)
     EXPECT_TRUE(grid->isColumnHidden(1));
     AutoSizeColumns(window, *grid, 200);
     EXPECT_EQ(grid->colWidth(2), fitted("一段很长很长的备注文字") + 300);
+}
+
+// Rows the view asked the model for, while the probe is set.
+std::vector<int> gAskedRows;
+
+TEST(FlexGrid, ScrollingReadsOnlyTheRowsOnScreen)
+{
+    QWidget window;
+    auto* grid = new FlexGrid(&window);
+    grid->resize(400, 300);
+    grid->setCols(3);
+    grid->setRows(20'000);
+    for (int r = 0; r < grid->rows(); ++r) {
+        grid->setTextMatrix(r, 0, QString::number(r));
+        grid->setTextMatrix(r, 2, QStringLiteral("备注"));
+    }
+    StripeGrid(*grid);
+    AutoSizeColumns(window, *grid, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    const int onScreen = grid->viewport()->height() / grid->QTableView::rowHeight(0) + 2;
+
+    setGridDataProbe([](int row, int, int) { gAskedRows.push_back(row); });
+    const auto rowsAskedBy = [&](auto&& step) {
+        gAskedRows.clear();
+        step();
+        QCoreApplication::processEvents();
+        std::sort(gAskedRows.begin(), gAskedRows.end());
+        return std::unique(gAskedRows.begin(), gAskedRows.end()) - gAskedRows.begin();
+    };
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } steps[] = {
+        {"Down", [&] { QTest::keyClick(grid, Qt::Key_Down); }},
+        {"PageDown", [&] { QTest::keyClick(grid, Qt::Key_PageDown); }},
+        {"Ctrl+End", [&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); }},
+        {"Ctrl+Home", [&] { QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier); }},
+        {"wheel", [&] {
+             const QPointF at(grid->viewport()->rect().center());
+             QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(grid->viewport(), &wheel);
+         }},
+    };
+    for (const auto& s : steps)
+        EXPECT_LE(rowsAskedBy(s.run), onScreen) << s.step;
+    setGridDataProbe(nullptr);
+    EXPECT_EQ(grid->currentIndex().row(), 0);  // Ctrl+Home went back to the top
 }
 
 }  // namespace
