@@ -284,6 +284,25 @@ void BM_RecomputeStatements(benchmark::State& state)
 }
 BENCHMARK(BM_RecomputeStatements)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same run on a file that does not keep its repaid totals yet (the first
+// run after an upgrade, or after a trigger was dropped by hand): every row is
+// read, and the totals are made.
+void BM_RecomputeFromEveryRow(benchmark::State& state)
+{
+    Db& db = ledger();
+    FixedClock clock(kToday);
+    OkPrompter prompter;
+    Context ctx{db, prompter, clock};
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execScript("DROP TABLE IF EXISTS liushui_repaid");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RecomputeStatements(ctx));
+    }
+    reportMemory(state);
+}
+BENCHMARK(BM_RecomputeFromEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What the instalment editor does when its card box names a card: every
 // statement brought up to date, the card found, its unpaid total read.
 void BM_InstalmentCardField(benchmark::State& state)
