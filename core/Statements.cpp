@@ -7,6 +7,7 @@
 #include "Clock.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,56 +75,76 @@ void sumEveryTransaction(Db& db, std::vector<CardCycle>& cards,
 // key, 是否还款 0 or 1, a whole amount, a text date or none. Any other row is
 // counted under the key '' instead, and while there is one, the run reads
 // every row as it always did.
-constexpr const char* kRepaidTotalsTable = "liushui_repaid";
-
-// The key a row is summed under, its repaid amount and whether it is in the
-// plain form; `r` is NEW or OLD.
-std::string plainRow(const char* r)
-{
-    const std::string p(r);
-    return "(typeof(" + p + ".\"卡号id\") = 'text' AND typeof(" + p + ".\"是否还款\") = 'integer' AND " + p +
-           ".\"是否还款\" IN (0, 1) AND typeof(" + p + ".\"消费金额\") = 'integer' AND typeof(" + p +
-           ".\"消费日期\") IN ('text', 'null'))";
-}
-std::string rowKey(const char* r)
-{
-    return "CASE WHEN " + plainRow(r) + " THEN " + std::string(r) + ".\"卡号id\" ELSE '' END";
-}
-std::string rowRepaid(const char* r)
-{
-    const std::string p(r);
-    return "CASE WHEN " + plainRow(r) + " AND " + p + ".\"是否还款\" = 1 THEN " + p + ".\"消费金额\" ELSE 0 END";
-}
-std::string rowOdd(const char* r)
-{
-    return "CASE WHEN " + plainRow(r) + " THEN 0 ELSE 1 END";
-}
-// Adds (sign "+") or takes away (sign "-") the row `r` from its key's totals.
-std::string addRow(const char* r, const char* sign)
-{
-    const std::string key = rowKey(r), s(sign);
-    return "INSERT OR IGNORE INTO liushui_repaid VALUES (" + key + ", 0, 0); UPDATE liushui_repaid SET"
-           " \"已还款总额\" = \"已还款总额\" " + s + " " + rowRepaid(r) + ", \"例外行数\" = \"例外行数\" " + s + " " +
-           rowOdd(r) + " WHERE \"卡号id\" = " + key + ";";
-}
-
+//
+// sqlite fires no delete trigger for a row that an INSERT OR REPLACE pushes
+// out (unless recursive triggers are on); nothing in this program replaces
+// rows of cardliushui that way.
+//
 // The table and its triggers, each as sqlite keeps its text.
-const std::vector<std::pair<std::string, std::string>>& repaidTotalsSchema()
-{
-    static const std::vector<std::pair<std::string, std::string>> schema = {
-        {kRepaidTotalsTable,
-         "CREATE TABLE liushui_repaid (\"卡号id\" TEXT PRIMARY KEY, \"已还款总额\" INTEGER NOT NULL,"
-         " \"例外行数\" INTEGER NOT NULL) WITHOUT ROWID"},
-        {"liushui_repaid_insert",
-         "CREATE TRIGGER liushui_repaid_insert AFTER INSERT ON cardliushui BEGIN " + addRow("NEW", "+") + " END"},
-        {"liushui_repaid_delete",
-         "CREATE TRIGGER liushui_repaid_delete AFTER DELETE ON cardliushui BEGIN " + addRow("OLD", "-") + " END"},
-        {"liushui_repaid_update",
-         "CREATE TRIGGER liushui_repaid_update AFTER UPDATE OF \"卡号id\", \"消费日期\", \"消费金额\", \"是否还款\""
-         " ON cardliushui BEGIN " + addRow("OLD", "-") + " " + addRow("NEW", "+") + " END"},
-    };
-    return schema;
-}
+const char* const kRepaidTotalsSchema[][2] = {
+    {"liushui_repaid",
+        R"SQL(CREATE TABLE liushui_repaid ("卡号id" TEXT PRIMARY KEY, "已还款总额" INTEGER NOT NULL, "例外行数" INTEGER NOT )SQL"
+        R"SQL(NULL) WITHOUT ROWID)SQL"},
+    {"liushui_repaid_insert",
+        R"SQL(CREATE TRIGGER liushui_repaid_insert AFTER INSERT ON cardliushui BEGIN INSERT OR IGNORE INTO )SQL"
+        R"SQL(liushui_repaid VALUES (CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND )SQL"
+        R"SQL(NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) )SQL"
+        R"SQL(THEN NEW."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid SET "已还款总额" = "已还款总额" + CASE WHEN )SQL"
+        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) AND NEW."是否还款" = 1 THEN )SQL"
+        R"SQL(NEW."消费金额" ELSE 0 END, "例外行数" = "例外行数" + CASE WHEN (typeof(NEW."卡号id") = 'text' AND )SQL"
+        R"SQL(typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND )SQL"
+        R"SQL(typeof(NEW."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE "卡号id" = CASE WHEN )SQL"
+        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN NEW."卡号id" ELSE '' )SQL"
+        R"SQL(END; END)SQL"},
+    {"liushui_repaid_delete",
+        R"SQL(CREATE TRIGGER liushui_repaid_delete AFTER DELETE ON cardliushui BEGIN INSERT OR IGNORE INTO )SQL"
+        R"SQL(liushui_repaid VALUES (CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND )SQL"
+        R"SQL(OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) )SQL"
+        R"SQL(THEN OLD."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid SET "已还款总额" = "已还款总额" - CASE WHEN )SQL"
+        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) AND OLD."是否还款" = 1 THEN )SQL"
+        R"SQL(OLD."消费金额" ELSE 0 END, "例外行数" = "例外行数" - CASE WHEN (typeof(OLD."卡号id") = 'text' AND )SQL"
+        R"SQL(typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND )SQL"
+        R"SQL(typeof(OLD."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE "卡号id" = CASE WHEN )SQL"
+        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN OLD."卡号id" ELSE '' )SQL"
+        R"SQL(END; END)SQL"},
+    {"liushui_repaid_update",
+        R"SQL(CREATE TRIGGER liushui_repaid_update AFTER UPDATE OF "卡号id", "消费日期", "消费金额", "是否还款" ON cardliushui )SQL"
+        R"SQL(BEGIN INSERT OR IGNORE INTO liushui_repaid VALUES (CASE WHEN (typeof(OLD."卡号id") = 'text' AND )SQL"
+        R"SQL(typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND )SQL"
+        R"SQL(typeof(OLD."消费日期") IN ('text', 'null')) THEN OLD."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid )SQL"
+        R"SQL(SET "已还款总额" = "已还款总额" - CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' )SQL"
+        R"SQL(AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', )SQL"
+        R"SQL('null')) AND OLD."是否还款" = 1 THEN OLD."消费金额" ELSE 0 END, "例外行数" = "例外行数" - CASE WHEN )SQL"
+        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE )SQL"
+        R"SQL("卡号id" = CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN )SQL"
+        R"SQL((0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN )SQL"
+        R"SQL(OLD."卡号id" ELSE '' END; INSERT OR IGNORE INTO liushui_repaid VALUES (CASE WHEN (typeof(NEW."卡号id") = )SQL"
+        R"SQL('text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = )SQL"
+        R"SQL('integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN NEW."卡号id" ELSE '' END, 0, 0); UPDATE )SQL"
+        R"SQL(liushui_repaid SET "已还款总额" = "已还款总额" + CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") )SQL"
+        R"SQL(= 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN )SQL"
+        R"SQL(('text', 'null')) AND NEW."是否还款" = 1 THEN NEW."消费金额" ELSE 0 END, "例外行数" = "例外行数" + CASE WHEN )SQL"
+        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE )SQL"
+        R"SQL("卡号id" = CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN )SQL"
+        R"SQL((0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN )SQL"
+        R"SQL(NEW."卡号id" ELSE '' END; END)SQL"},
+};
+
+// Every row summed under its key, as the triggers would have summed it.
+constexpr const char* kRepaidTotalsFill =
+        R"SQL(INSERT INTO liushui_repaid SELECT CASE WHEN (typeof(r."卡号id") = 'text' AND typeof(r."是否还款") = )SQL"
+        R"SQL('integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND typeof(r."消费日期") IN ('text', )SQL"
+        R"SQL('null')) THEN r."卡号id" ELSE '' END, SUM(CASE WHEN (typeof(r."卡号id") = 'text' AND typeof(r."是否还款") = )SQL"
+        R"SQL('integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND typeof(r."消费日期") IN ('text', )SQL"
+        R"SQL('null')) AND r."是否还款" = 1 THEN r."消费金额" ELSE 0 END), SUM(CASE WHEN (typeof(r."卡号id") = 'text' AND )SQL"
+        R"SQL(typeof(r."是否还款") = 'integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND )SQL"
+        R"SQL(typeof(r."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END) FROM cardliushui r GROUP BY 1)SQL";
 
 // Whether the table and every trigger are in the file exactly as this
 // program makes them: a trigger dropped or changed by hand leaves totals that
@@ -136,12 +157,12 @@ bool repaidTotalsKept(Db& db)
         R"( AND "tbl_name" IN ('liushui_repaid', 'cardliushui'))");
     std::size_t matching = 0;
     while (st.next()) {
-        for (const auto& [name, sql] : repaidTotalsSchema()) {
+        for (const auto& [name, sql] : kRepaidTotalsSchema) {
             if (st.utf8(0) == name && st.utf8(1) == sql)
                 ++matching;
         }
     }
-    return matching == repaidTotalsSchema().size();
+    return matching == std::size(kRepaidTotalsSchema);
 }
 
 // (Re)makes the totals from every row, inside the run's transaction.
@@ -149,16 +170,13 @@ void keepRepaidTotals(Db& db)
 {
     if (repaidTotalsKept(db))
         return;
-    for (const auto& [name, sql] : repaidTotalsSchema()) {
-        if (name != kRepaidTotalsTable)
-            db.execScript(("DROP TRIGGER IF EXISTS " + name).c_str());
-    }
-    db.execScript("DROP TABLE IF EXISTS liushui_repaid");
-    for (const auto& [name, sql] : repaidTotalsSchema())
-        db.execScript(sql.c_str());
-    db.execScript(("INSERT INTO liushui_repaid SELECT " + rowKey("r") + ", SUM(" + rowRepaid("r") + "), SUM(" +
-                   rowOdd("r") + ") FROM cardliushui r GROUP BY 1")
-                      .c_str());
+    db.execScript("DROP TRIGGER IF EXISTS liushui_repaid_insert;"
+                  "DROP TRIGGER IF EXISTS liushui_repaid_delete;"
+                  "DROP TRIGGER IF EXISTS liushui_repaid_update;"
+                  "DROP TABLE IF EXISTS liushui_repaid;");
+    for (const auto& [name, sql] : kRepaidTotalsSchema)
+        db.execScript(sql);
+    db.execScript(kRepaidTotalsFill);
 }
 
 // The sums from the kept totals; false (nothing summed) when they cannot be
