@@ -266,13 +266,21 @@ struct ListWindow {
 
 // ---------------------------------------------------------------- benchmarks
 
-void BM_RecomputeStatements(benchmark::State& state)
+// `fromEveryRow`: the run on a file that does not keep its repaid totals yet
+// (the first run after an upgrade, or after a trigger was dropped by hand):
+// every row is read, and the totals are made.
+void recomputeRuns(benchmark::State& state, bool fromEveryRow)
 {
     Db& db = ledger();
     FixedClock clock(kToday);
     OkPrompter prompter;
     Context ctx{db, prompter, clock};
     for (auto _ : state) {
+        if (fromEveryRow) {
+            state.PauseTiming();
+            db.execScript("DROP TABLE IF EXISTS liushui_repaid");
+            state.ResumeTiming();
+        }
         const bool complete = RecomputeStatements(ctx);
         benchmark::DoNotOptimize(complete);
         if (!complete) {
@@ -282,7 +290,16 @@ void BM_RecomputeStatements(benchmark::State& state)
     }
     reportMemory(state);
 }
+void BM_RecomputeStatements(benchmark::State& state)
+{
+    recomputeRuns(state, false);
+}
 BENCHMARK(BM_RecomputeStatements)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_RecomputeFromEveryRow(benchmark::State& state)
+{
+    recomputeRuns(state, true);
+}
+BENCHMARK(BM_RecomputeFromEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the instalment editor does when its card box names a card: every
 // statement brought up to date, the card found, its unpaid total read.

@@ -5,7 +5,8 @@
 # sqlcipher shell's floors on the same file, and prints each figure beside its
 # floor with the ratio, for wall and CPU time (the machine is shared: the CPU
 # ratio is the steadier one). Medians of [runs] (3) repetitions each.
-#   RecomputeStatements   floor.sql, every card's sums in one query
+#   RecomputeStatements   floor.sql, every card's sums in one query (also
+#                         RecomputeFromEveryRow: a file without its kept totals)
 #   each list's fill      list_NAME.sql, the same joined rows printed
 #   (BM_List; BM_ListWindow is the same with the window made anew)
 #   the filter and undo   no floor; the target is 300 ms
@@ -24,7 +25,7 @@ out=$build/compare-last
 mkdir -p "$out"
 
 PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" \
-    --benchmark_filter='BM_RecomputeStatements|BM_List|BM_Filter|BM_OpenLedger' \
+    --benchmark_filter='BM_Recompute|BM_List|BM_Filter|BM_OpenLedger' \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/bench.json" --benchmark_out_format=json >"$out/bench.txt"
 
@@ -48,7 +49,7 @@ floors = {}
 for line in open(sys.argv[2]):
     _, label, wall, cpu = line.split()
     floors[label] = (float(wall), float(cpu))
-rows = [("BM_RecomputeStatements", "floor", 0.5)]
+rows = [("BM_RecomputeStatements", "floor", 0.5), ("BM_RecomputeFromEveryRow", "floor", 0.5)]
 for name in ("spending", "repayment", "instalment", "statement", "card"):
     rows.append(("BM_List/" + name, "list_" + name, 1.5))
 for name in ("spending", "repayment", "instalment", "statement", "card"):

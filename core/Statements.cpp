@@ -7,6 +7,7 @@
 #include "Clock.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,198 @@ struct CardCycle {
 std::string utf8(const QString& s)
 {
     return s.toStdString();
+}
+
+// Stored dates are ISO text, so comparing the text compares the times; the
+// cycle dates carry no time of day, so a transaction on the billing day after
+// midnight falls after it.
+void addTransaction(CardCycle& card, bool repaid, std::string_view date, Money amount,
+                    const std::string& overdueBefore)
+{
+    if (!repaid) {
+        // A row without a readable date (an old row whose date was lost, a
+        // year past 9999) cannot be said to be due: it counts as spent in
+        // this cycle and never as overdue.
+        if (!dates::startsWithStoredDay(date)) {
+            card.spent += amount;
+            return;
+        }
+        (date <= card.cycle ? card.due : card.spent) += amount;
+        // More than 50 whole days old: its day, with any time of day left
+        // out, is before the day 50 days ago.
+        if (date.substr(0, 10) < overdueBefore)
+            card.overdue = true;
+    } else {
+        (date > card.previousCycle ? card.repaid : card.older) += amount;
+    }
+}
+
+// One pass over every transaction.
+void sumEveryTransaction(Db& db, std::vector<CardCycle>& cards,
+                         const std::unordered_map<std::string, std::size_t>& byKey, const std::string& overdueBefore)
+{
+    Statement st = db.prepare(R"(SELECT "卡号id", "是否还款", "消费日期", "消费金额" FROM cardliushui)");
+    while (st.next()) {
+        const auto found = byKey.find(std::string(st.utf8(0)));
+        if (found != byKey.end())
+            addTransaction(cards[found->second], st.flag(1), st.utf8(2), st.money(3), overdueBefore);
+    }
+}
+
+// A decade of spending is almost all repaid long ago, and reading every row
+// of it is most of a run (the file decrypts page by page). So the file keeps,
+// per card key, the total of its repaid spending, and triggers keep that
+// total right whoever writes the rows: this program, an older build, or a
+// database shell. A run then reads only the unpaid rows and the repaid rows
+// of the latest cycle, through the index on (卡号id, 是否还款, 消费日期), and
+// takes the older repaid spending as the total less the latest cycle's.
+//
+// Only rows in the form this program writes are summed that way: a text card
+// key, 是否还款 0 or 1, a whole amount, a text date or none. Any other row is
+// counted under the key '' instead, and while there is one, the run reads
+// every row as it always did.
+//
+// sqlite fires no delete trigger for a row that an INSERT OR REPLACE pushes
+// out (unless recursive triggers are on); nothing in this program replaces
+// rows of cardliushui that way.
+//
+// The table and its triggers, each as sqlite keeps its text.
+const char* const kRepaidTotalsSchema[][2] = {
+    {"liushui_repaid",
+        R"SQL(CREATE TABLE liushui_repaid ("卡号id" TEXT PRIMARY KEY, "已还款总额" INTEGER NOT NULL, "例外行数" INTEGER NOT )SQL"
+        R"SQL(NULL) WITHOUT ROWID)SQL"},
+    {"liushui_repaid_insert",
+        R"SQL(CREATE TRIGGER liushui_repaid_insert AFTER INSERT ON cardliushui BEGIN INSERT OR IGNORE INTO )SQL"
+        R"SQL(liushui_repaid VALUES (CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND )SQL"
+        R"SQL(NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) )SQL"
+        R"SQL(THEN NEW."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid SET "已还款总额" = "已还款总额" + CASE WHEN )SQL"
+        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) AND NEW."是否还款" = 1 THEN )SQL"
+        R"SQL(NEW."消费金额" ELSE 0 END, "例外行数" = "例外行数" + CASE WHEN (typeof(NEW."卡号id") = 'text' AND )SQL"
+        R"SQL(typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND )SQL"
+        R"SQL(typeof(NEW."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE "卡号id" = CASE WHEN )SQL"
+        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN NEW."卡号id" ELSE '' )SQL"
+        R"SQL(END; END)SQL"},
+    {"liushui_repaid_delete",
+        R"SQL(CREATE TRIGGER liushui_repaid_delete AFTER DELETE ON cardliushui BEGIN INSERT OR IGNORE INTO )SQL"
+        R"SQL(liushui_repaid VALUES (CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND )SQL"
+        R"SQL(OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) )SQL"
+        R"SQL(THEN OLD."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid SET "已还款总额" = "已还款总额" - CASE WHEN )SQL"
+        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) AND OLD."是否还款" = 1 THEN )SQL"
+        R"SQL(OLD."消费金额" ELSE 0 END, "例外行数" = "例外行数" - CASE WHEN (typeof(OLD."卡号id") = 'text' AND )SQL"
+        R"SQL(typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND )SQL"
+        R"SQL(typeof(OLD."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE "卡号id" = CASE WHEN )SQL"
+        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN OLD."卡号id" ELSE '' )SQL"
+        R"SQL(END; END)SQL"},
+    {"liushui_repaid_update",
+        R"SQL(CREATE TRIGGER liushui_repaid_update AFTER UPDATE OF "卡号id", "消费日期", "消费金额", "是否还款" ON cardliushui )SQL"
+        R"SQL(BEGIN INSERT OR IGNORE INTO liushui_repaid VALUES (CASE WHEN (typeof(OLD."卡号id") = 'text' AND )SQL"
+        R"SQL(typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND )SQL"
+        R"SQL(typeof(OLD."消费日期") IN ('text', 'null')) THEN OLD."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid )SQL"
+        R"SQL(SET "已还款总额" = "已还款总额" - CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' )SQL"
+        R"SQL(AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', )SQL"
+        R"SQL('null')) AND OLD."是否还款" = 1 THEN OLD."消费金额" ELSE 0 END, "例外行数" = "例外行数" - CASE WHEN )SQL"
+        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE )SQL"
+        R"SQL("卡号id" = CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN )SQL"
+        R"SQL((0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN )SQL"
+        R"SQL(OLD."卡号id" ELSE '' END; INSERT OR IGNORE INTO liushui_repaid VALUES (CASE WHEN (typeof(NEW."卡号id") = )SQL"
+        R"SQL('text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = )SQL"
+        R"SQL('integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN NEW."卡号id" ELSE '' END, 0, 0); UPDATE )SQL"
+        R"SQL(liushui_repaid SET "已还款总额" = "已还款总额" + CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") )SQL"
+        R"SQL(= 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN )SQL"
+        R"SQL(('text', 'null')) AND NEW."是否还款" = 1 THEN NEW."消费金额" ELSE 0 END, "例外行数" = "例外行数" + CASE WHEN )SQL"
+        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE )SQL"
+        R"SQL("卡号id" = CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN )SQL"
+        R"SQL((0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN )SQL"
+        R"SQL(NEW."卡号id" ELSE '' END; END)SQL"},
+};
+
+// Every row summed under its key, as the triggers would have summed it.
+constexpr const char* kRepaidTotalsFill =
+        R"SQL(INSERT INTO liushui_repaid SELECT CASE WHEN (typeof(r."卡号id") = 'text' AND typeof(r."是否还款") = )SQL"
+        R"SQL('integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND typeof(r."消费日期") IN ('text', )SQL"
+        R"SQL('null')) THEN r."卡号id" ELSE '' END, SUM(CASE WHEN (typeof(r."卡号id") = 'text' AND typeof(r."是否还款") = )SQL"
+        R"SQL('integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND typeof(r."消费日期") IN ('text', )SQL"
+        R"SQL('null')) AND r."是否还款" = 1 THEN r."消费金额" ELSE 0 END), SUM(CASE WHEN (typeof(r."卡号id") = 'text' AND )SQL"
+        R"SQL(typeof(r."是否还款") = 'integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND )SQL"
+        R"SQL(typeof(r."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END) FROM cardliushui r GROUP BY 1)SQL";
+
+// Whether the table and every trigger are in the file exactly as this
+// program makes them: a trigger dropped or changed by hand leaves totals that
+// can no longer be trusted.
+bool repaidTotalsKept(Db& db)
+{
+    Statement st = db.prepare(
+        R"(SELECT "name", "sql" FROM sqlite_master WHERE "name" IN )"
+        R"(('liushui_repaid', 'liushui_repaid_insert', 'liushui_repaid_delete', 'liushui_repaid_update'))"
+        R"( AND "tbl_name" IN ('liushui_repaid', 'cardliushui'))");
+    std::size_t matching = 0;
+    while (st.next()) {
+        for (const auto& [name, sql] : kRepaidTotalsSchema) {
+            if (st.utf8(0) == name && st.utf8(1) == sql)
+                ++matching;
+        }
+    }
+    return matching == std::size(kRepaidTotalsSchema);
+}
+
+// (Re)makes the totals from every row, inside the run's transaction.
+void keepRepaidTotals(Db& db)
+{
+    if (repaidTotalsKept(db))
+        return;
+    db.execScript("DROP TRIGGER IF EXISTS liushui_repaid_insert;"
+                  "DROP TRIGGER IF EXISTS liushui_repaid_delete;"
+                  "DROP TRIGGER IF EXISTS liushui_repaid_update;"
+                  "DROP TABLE IF EXISTS liushui_repaid;");
+    for (const auto& [name, sql] : kRepaidTotalsSchema)
+        db.execScript(sql);
+    db.execScript(kRepaidTotalsFill);
+}
+
+// The sums from the kept totals; false (nothing summed) when they cannot be
+// used and every row must be read.
+bool sumFromRepaidTotals(Db& db, std::vector<CardCycle>& cards, const std::string& overdueBefore)
+{
+    if (!repaidTotalsKept(db))
+        return false;
+    {
+        Statement st = db.prepare(
+            R"(SELECT 1 FROM liushui_repaid WHERE "例外行数" != 0 OR typeof("已还款总额") != 'integer' LIMIT 1)");
+        if (st.next())
+            return false;
+    }
+    for (CardCycle& card : cards) {
+        const std::string key = std::to_string(card.id);
+        Money repaidTotal;
+        {
+            Statement st = db.prepare(R"(SELECT "已还款总额" FROM liushui_repaid WHERE "卡号id" = ?1)");
+            st.bindUtf8(1, key);
+            if (st.next())
+                repaidTotal = st.money(0);
+        }
+        {
+            Statement st = db.prepare(
+                R"(SELECT "消费日期", "消费金额" FROM cardliushui WHERE "卡号id" = ?1 AND "是否还款" = 0)");
+            st.bindUtf8(1, key);
+            while (st.next())
+                addTransaction(card, false, st.utf8(0), st.money(1), overdueBefore);
+        }
+        {
+            Statement st = db.prepare(R"(SELECT "消费日期", "消费金额" FROM cardliushui)"
+                                      R"( WHERE "卡号id" = ?1 AND "是否还款" = 1 AND "消费日期" > ?2)");
+            st.bindUtf8(1, key).bindUtf8(2, card.previousCycle);
+            while (st.next())
+                addTransaction(card, true, st.utf8(0), st.money(1), overdueBefore);
+        }
+        card.older = repaidTotal - card.repaid;
+    }
+    return true;
 }
 
 }  // namespace
@@ -55,37 +248,10 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
     if (cards.empty())
         return false;
 
-    // One pass over every transaction. Stored dates are ISO text, so comparing
-    // the text compares the times; the cycle dates carry no time of day, so a
-    // transaction on the billing day after midnight falls after it.
     const std::string overdueBefore = utf8(today.addDays(-50).toString(Qt::ISODate));
-    {
-        Statement st = db.prepare(R"(SELECT "卡号id", "是否还款", "消费日期", "消费金额" FROM cardliushui)");
-        while (st.next()) {
-            const auto found = byKey.find(std::string(st.utf8(0)));
-            if (found == byKey.end())
-                continue;
-            CardCycle& card = cards[found->second];
-            const bool repaid = st.flag(1);
-            const std::string_view date = st.utf8(2);
-            const Money amount = st.money(3);
-            if (!repaid) {
-                // A row without a readable date (an old row whose date was
-                // lost, a year past 9999) cannot be said to be due: it counts
-                // as spent in this cycle and never as overdue.
-                if (!dates::startsWithStoredDay(date)) {
-                    card.spent += amount;
-                    continue;
-                }
-                (date <= card.cycle ? card.due : card.spent) += amount;
-                // More than 50 whole days old: its day, with any time of day
-                // left out, is before the day 50 days ago.
-                if (date.substr(0, 10) < overdueBefore)
-                    card.overdue = true;
-            } else {
-                (date > card.previousCycle ? card.repaid : card.older) += amount;
-            }
-        }
+    if (!sumFromRepaidTotals(db, cards, overdueBefore)) {
+        sumEveryTransaction(db, cards, byKey, overdueBefore);
+        keepRepaidTotals(db);
     }
     // The run stops at the first card without a statement row; cards before
     // it are written, and only the cards reached can raise the warning.

@@ -14,26 +14,94 @@
 #include "ReminderWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+// On most logons nothing is due and start ends without a word. The window
+// system, its fonts and the translations are set up only when something must
+// show (a message, the reminder): until then start is a plain program that
+// reads and writes the ledger.
+class Gui {
+public:
+    Gui(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+
+    QApplication& app()
+    {
+        if (!m_app) {
+            m_app = std::make_unique<QApplication>(m_argc, m_argv);
+            installTranslations(*m_app);
+            installAccessibleComboNames();
+        }
+        return *m_app;
+    }
+
+private:
+    int& m_argc;
+    char** m_argv;
+    std::unique_ptr<QApplication> m_app;
+};
+
+// Message boxes that bring the window system up first.
+class GuiPrompter final : public Prompter {
+public:
+    explicit GuiPrompter(Gui& gui) : m_gui(gui) {}
+    void setParent(QWidget* parent) { m_boxes.setParent(parent); }
+
+    Answer ask(const QString& text, const QString& title, Buttons buttons) override
+    {
+        m_gui.app();
+        return m_boxes.ask(text, title, buttons);
+    }
+    void warn(const QString& text, const QString& title) override
+    {
+        m_gui.app();
+        m_boxes.warn(text, title);
+    }
+    void tellWithDetails(const QString& text, const QString& details) override
+    {
+        m_gui.app();
+        m_boxes.tellWithDetails(text, details);
+    }
+
+private:
+    Gui& m_gui;
+    MessageBoxPrompter m_boxes;
+};
+
+// The folder of this program, asked before any application object exists.
+QString programFolder(int& argc, char** argv)
+{
+#ifdef Q_OS_LINUX
+    // What the application object would answer, without making one.
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    if (self.exists())
+        return self.canonicalPath();
+#endif
+    const QCoreApplication probe(argc, argv);
+    return QCoreApplication::applicationDirPath();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Paydove"));
-    QApplication::setOrganizationName(QStringLiteral("Paydove"));
-    installTranslations(app);
-    installAccessibleComboNames();
-
-    MessageBoxPrompter prompter;
-    auto db = openProgramDatabase(dataFolder(QApplication::applicationDirPath()), prompter);
+    QCoreApplication::setApplicationName(QStringLiteral("Paydove"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Paydove"));
+    Gui gui(argc, argv);
+    GuiPrompter prompter(gui);
+    auto db = openProgramDatabase(dataFolder(programFolder(argc, argv)), prompter);
     if (!db)
         return 1;
     SystemClock clock;
     Context ctx{*db, prompter, clock};
-    const Platform platform(Platform::systemFolders());
     try {
         // Nothing due (or no cards at all): end without a window.
         if (!reminder::reminderNeeded(ctx))
             return 0;
+        QApplication& app = gui.app();
+        const Platform platform(Platform::systemFolders());
         ReminderWindow window(ctx, platform);
         prompter.setParent(&window);
         QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit);
@@ -43,6 +111,8 @@ int main(int argc, char* argv[])
         window.activateWindow();
         return QApplication::exec();
     } catch (const DbError& e) {
+        // The reminder window is gone by now.
+        prompter.setParent(nullptr);
         reportDatabaseError(prompter, e);
         return 1;
     }

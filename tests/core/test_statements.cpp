@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -211,6 +214,80 @@ TEST(RecomputeStatements, ReminderWarnsOnceAboutOldUnpaidSpending)
         if (warned)
             ledger.prompter().expect(kOverdue);
         EXPECT_TRUE(RecomputeStatements(ledger.ctx(), OverdueWarning::On));
+    }
+}
+
+// The file keeps each card's total of repaid spending, so that a run need not
+// read a decade of rows. Whatever writes the rows, and however, the sums must
+// be those of reading every row.
+TEST(RecomputeStatements, KeptRepaidTotalsFollowEveryChangeToTheRows)
+{
+    Ledger ledger;
+    ledger.clock().setToday(QDate(2024, 3, 20));  // billing day 5: repaid cycle after 5 February
+    const auto a = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
+    const auto b = ledger.addCard(QStringLiteral("2222"), QStringLiteral("9"));
+    const auto old = ledger.addSpending(a, QStringLiteral("2023-11-01 10:00:00"), yuan("30"), true);
+    const auto recent = ledger.addSpending(a, QStringLiteral("2024-02-10 10:00:00"), yuan("70"), true);
+    const auto unpaid = ledger.addSpending(a, QStringLiteral("2024-03-01 10:00:00"), yuan("100"));
+    ledger.addSpending(b, QStringLiteral("2023-05-01 10:00:00"), yuan("8.5"), true);
+    ledger.addSpending(b, QStringLiteral("2024-03-12 10:00:00"), yuan("12"));
+
+    using AllSums = std::vector<std::array<Money, 5>>;
+    const auto sums = [&] {
+        AllSums all;
+        for (auto card : {a, b}) {
+            const auto row = ledger.statement(card);
+            all.push_back({row.spent, row.due, row.repaid, row.totalSpent, row.totalRepaid});
+        }
+        return all;
+    };
+    // Without the kept totals the run reads every row, and keeps them anew.
+    const auto fromEveryRow = [&] {
+        ledger.db().execScript("DROP TABLE liushui_repaid");
+        EXPECT_TRUE(RecomputeStatements(ledger.ctx()));
+        return sums();
+    };
+    EXPECT_TRUE(RecomputeStatements(ledger.ctx()));
+    expectSums(ledger, a, {"0", "100", "70", "200", "100"});
+
+    // The run does read the kept totals (else this test would prove nothing).
+    ledger.db().execScript(R"(UPDATE liushui_repaid SET "已还款总额" = "已还款总额" + 1)");
+    EXPECT_TRUE(RecomputeStatements(ledger.ctx()));
+    EXPECT_EQ(ledger.statement(a).totalRepaid, yuan("100") + Money::fromUnits(1));
+    fromEveryRow();
+
+    const QString ia = QString::number(a), ib = QString::number(b);
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+    };
+    Db& db = ledger.db();
+    const Change changes[] = {
+        {"a repaid row added", [&] { ledger.addSpending(a, QStringLiteral("2022-01-01 00:00:00"), yuan("5"), true); }},
+        {"unpaid marked repaid", [&] { db.execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE "编号" = ?1)", unpaid); }},
+        {"repaid marked unpaid", [&] { db.execute(R"(UPDATE cardliushui SET "是否还款" = 0 WHERE "编号" = ?1)", old); }},
+        {"an amount changed", [&] { db.execute(R"(UPDATE cardliushui SET "消费金额" = 1234 WHERE "编号" = ?1)", recent); }},
+        {"a date moved back a cycle",
+         [&] { db.execute(R"(UPDATE cardliushui SET "消费日期" = '2024-01-10 10:00:00' WHERE "编号" = ?1)", recent); }},
+        {"a row moved to the other card",
+         [&] { db.execute(R"(UPDATE cardliushui SET "卡号id" = ?1 WHERE "编号" = ?2)", ib, recent); }},
+        {"every row of a card deleted", [&] { db.execute(R"(DELETE FROM cardliushui WHERE "卡号id" = ?1)", ia); }},
+        {"a row of a form this program never writes",
+         [&] { db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "是否还款")
+                            VALUES (?1, '2024-01-01', '300000', 'x'))", ib); }},
+        {"and gone again", [&] { db.execute(R"(DELETE FROM cardliushui WHERE "是否还款" = 'x')"); }},
+        {"a trigger dropped by hand, then a row added",
+         [&] {
+             db.execScript("DROP TRIGGER liushui_repaid_insert");
+             ledger.addSpending(b, QStringLiteral("2021-01-01 00:00:00"), yuan("40"), true);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.run();
+        EXPECT_TRUE(RecomputeStatements(ledger.ctx()));
+        const AllSums kept = sums();
+        EXPECT_EQ(kept, fromEveryRow());
     }
 }
 
