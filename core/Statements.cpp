@@ -180,8 +180,12 @@ void keepRepaidTotals(Db& db)
 }
 
 // The sums from the kept totals; false (nothing summed) when they cannot be
-// used and every row must be read.
-bool sumFromRepaidTotals(Db& db, std::vector<CardCycle>& cards, const std::string& overdueBefore)
+// used and every row must be read. Three reads of whole tables, none per
+// card: the kept totals, every card's unpaid rows, and the repaid rows since
+// the earliest of the cards' previous cycles (each card keeps those after its
+// own; the rest are in its total).
+bool sumFromRepaidTotals(Db& db, std::vector<CardCycle>& cards,
+                         const std::unordered_map<std::string, std::size_t>& byKey, const std::string& overdueBefore)
 {
     if (!repaidTotalsKept(db))
         return false;
@@ -191,31 +195,46 @@ bool sumFromRepaidTotals(Db& db, std::vector<CardCycle>& cards, const std::strin
         if (st.next())
             return false;
     }
-    for (CardCycle& card : cards) {
-        const std::string key = std::to_string(card.id);
-        Money repaidTotal;
-        {
-            Statement st = db.prepare(R"(SELECT "已还款总额" FROM liushui_repaid WHERE "卡号id" = ?1)");
-            st.bindUtf8(1, key);
-            if (st.next())
-                repaidTotal = st.money(0);
+    std::vector<Money> repaidTotals(cards.size());
+    {
+        Statement st = db.prepare(R"(SELECT "卡号id", "已还款总额" FROM liushui_repaid)");
+        while (st.next()) {
+            const auto found = byKey.find(std::string(st.utf8(0)));
+            if (found != byKey.end())
+                repaidTotals[found->second] = st.money(1);
         }
-        {
-            Statement st = db.prepare(
-                R"(SELECT "消费日期", "消费金额" FROM cardliushui WHERE "卡号id" = ?1 AND "是否还款" = 0)");
-            st.bindUtf8(1, key);
-            while (st.next())
-                addTransaction(card, false, st.utf8(0), st.money(1), overdueBefore);
-        }
-        {
-            Statement st = db.prepare(R"(SELECT "消费日期", "消费金额" FROM cardliushui)"
-                                      R"( WHERE "卡号id" = ?1 AND "是否还款" = 1 AND "消费日期" > ?2)");
-            st.bindUtf8(1, key).bindUtf8(2, card.previousCycle);
-            while (st.next())
-                addTransaction(card, true, st.utf8(0), st.money(1), overdueBefore);
-        }
-        card.older = repaidTotal - card.repaid;
     }
+    // The card keys go in as a list the index on (卡号id, 是否还款, 消费日期)
+    // is searched with, key by key, inside one statement.
+    {
+        Statement st = db.prepare(R"(SELECT "卡号id", "消费日期", "消费金额" FROM cardliushui)"
+                                  R"( WHERE "卡号id" IN (SELECT CAST("编号" AS TEXT) FROM card) AND "是否还款" = 0)");
+        while (st.next()) {
+            const auto found = byKey.find(std::string(st.utf8(0)));
+            if (found != byKey.end())
+                addTransaction(cards[found->second], false, st.utf8(1), st.money(2), overdueBefore);
+        }
+    }
+    const auto earliest = std::min_element(cards.begin(), cards.end(), [](const CardCycle& a, const CardCycle& b) {
+        return a.previousCycle < b.previousCycle;
+    });
+    {
+        Statement st = db.prepare(R"(SELECT "卡号id", "消费日期", "消费金额" FROM cardliushui)"
+                                  R"( WHERE "卡号id" IN (SELECT CAST("编号" AS TEXT) FROM card) AND "是否还款" = 1)"
+                                  R"( AND "消费日期" > ?1)");
+        st.bindUtf8(1, earliest->previousCycle);
+        while (st.next()) {
+            const auto found = byKey.find(std::string(st.utf8(0)));
+            if (found == byKey.end())
+                continue;
+            CardCycle& card = cards[found->second];
+            const std::string_view date = st.utf8(1);
+            if (date > card.previousCycle)
+                addTransaction(card, true, date, st.money(2), overdueBefore);
+        }
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        cards[i].older = repaidTotals[i] - cards[i].repaid;
     return true;
 }
 
@@ -249,7 +268,7 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
         return false;
 
     const std::string overdueBefore = utf8(today.addDays(-50).toString(Qt::ISODate));
-    if (!sumFromRepaidTotals(db, cards, overdueBefore)) {
+    if (!sumFromRepaidTotals(db, cards, byKey, overdueBefore)) {
         sumEveryTransaction(db, cards, byKey, overdueBefore);
         keepRepaidTotals(db);
     }
