@@ -46,7 +46,20 @@ std::optional<QDate> dayFromDbText(QStringView text)
 
 QString shortDate(const QDate& date)
 {
-    return chinaLocale().toString(date, QLocale::ShortFormat);
+    // China's short form is year/month/day without leading zeros. Lists show
+    // thousands of dates, and QLocale parses its format text for every one,
+    // so years of four digits are written here; others go through QLocale.
+    const int year = date.year();
+    if (!date.isValid() || year < 1000 || year > 9999)
+        return chinaLocale().toString(date, QLocale::ShortFormat);
+    QString text;
+    text.reserve(10);
+    text += QString::number(year);
+    text += u'/';
+    text += QString::number(date.month());
+    text += u'/';
+    text += QString::number(date.day());
+    return text;
 }
 
 QDate fromShortDate(const QString& text)

@@ -43,6 +43,15 @@ TEST(Dates, StoredFormOrdersAsTime)
 TEST(Dates, ShortDateIsTheChineseForm)
 {
     EXPECT_EQ(dates::shortDate(QDate(2024, 6, 5)).toStdString(), "2024/6/5");
+    // Written by hand for speed: the same text as China's locale gives, and
+    // read back to the same day, on every day of a few years and at the edges.
+    const QLocale china(QLocale::Chinese, QLocale::China);
+    for (QDate day(1999, 1, 1); day <= QDate(2001, 12, 31); day = day.addDays(1)) {
+        ASSERT_EQ(dates::shortDate(day), china.toString(day, QLocale::ShortFormat)) << day.toString().toStdString();
+        ASSERT_EQ(dates::fromShortDate(dates::shortDate(day)), day);
+    }
+    for (const QDate& day : {QDate(999, 12, 31), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate()})
+        EXPECT_EQ(dates::shortDate(day), china.toString(day, QLocale::ShortFormat)) << day.year();
 }
 
 TEST(Dates, DayNumbersOutsideTheMonthClamp)
