@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <QTime>
 #include <array>
 #include <random>
@@ -205,9 +206,11 @@ void generateLedger(Db& db, const GeneratorOptions& options)
                                + digits(random, 8);
         const QString name = bank + text(random.pick(kCardKinds));
         const QString cvv = digits(random, 3);
-        const QString expiry = QStringLiteral("%1/%2")
-                                   .arg(random.between(1, 12), 2, 10, QChar(u'0'))
-                                   .arg(options.today.year() + random.between(1, 5) - 2000);
+        // Stored as the card editor writes it: year, "/", month, with a year
+        // the editor offers (up to 2030).
+        const int month = random.between(1, 12);
+        const int year = std::min(2030, options.today.year() + random.between(1, 5));
+        const QString expiry = QStringLiteral("%1/%2").arg(year).arg(month);
         db.execute(
             R"(INSERT INTO card ("卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期",)"
             R"( "帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注"))"

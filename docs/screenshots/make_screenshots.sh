@@ -9,13 +9,13 @@
 #
 # Needs the programs built (cmake --build <build> --target mivra start), the
 # generator built (a -DPAYDOVE_BUILD_BENCH=ON build, target make_ledger), and
-# xvfb-run, xdotool, ImageMagick's import and the sqlcipher shell.
+# xvfb-run, xdotool and ImageMagick's import.
 set -eu
 
 build=$(cd "$1" && pwd)
 bench=$(cd "$2" && pwd)
 out=$(mkdir -p "${3:-$(dirname "$0")}" && cd "${3:-$(dirname "$0")}" && pwd)
-for tool in xvfb-run xdotool import sqlcipher; do
+for tool in xvfb-run xdotool import; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 
@@ -35,19 +35,6 @@ CONF
 # A decade of a small household's cards, up to date as of today.
 QT_QPA_PLATFORM=offscreen "$bench/bench/make_ledger" "$work/demo" \
     --today "$(date +%F)" --transactions 3000 --recompute >/dev/null
-# The generator writes expiries as MM/YY; the program stores the year, "/"
-# and the month, with years up to 2030.
-sqlcipher "$work/demo/mivra.dat" >/dev/null <<'SQL'
-PRAGMA key = 'tevtevtevtevtevtev';
-PRAGMA cipher_page_size = 1024;
-PRAGMA kdf_iter = 64000;
-PRAGMA cipher_use_hmac = ON;
-PRAGMA cipher_hmac_algorithm = HMAC_SHA1;
-PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;
-UPDATE card SET "有效期" = min(2030, 2000 + CAST(substr("有效期", 4, 2) AS INTEGER))
-                          || '/' || CAST(substr("有效期", 1, 2) AS INTEGER)
- WHERE "有效期" GLOB '[0-9][0-9]/[0-9][0-9]';
-SQL
 cp "$build/bin/mivra" "$build/bin/start" "$build/bin/使用说明.txt" "$work/demo/"
 
 cat > "$work/shoot.sh" <<SHOOT
