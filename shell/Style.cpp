@@ -1,5 +1,6 @@
 #include "Style.h"
 
+#include "Keyboard.h"
 #include "Locale.h"
 #include "Twips.h"
 
@@ -62,6 +63,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     b->setObjectName(name);
     b->setAccessibleName(QString(caption).remove(u'&'));
     b->setAutoDefault(false);
+    keyboard::enterPresses(b);
     return b;
 }
 
