@@ -1,9 +1,12 @@
 #include "KeyboardCheck.h"
 
+#include "FlexGrid.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -146,6 +149,46 @@ void expectEnterKeepsTyping(QWidget* window, const QString& text, const QStringL
         ASSERT_TRUE(open && open->isVisible()) << "Enter in " << w->objectName().toStdString() << " closed the window";
     }
     EXPECT_GT(boxes, 0) << window->objectName().toStdString();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void showActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+}
+
+void press(QWidget* target, QKeyCombination keys)
+{
+    QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
+    settle();
+}
+
+void enterOn(QWidget* window, const char* name)
+{
+    auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(button) << name;
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    settle();
+}
+
+void doubleClickRow(QWidget* list, int row)
+{
+    auto* grid = list->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+    ASSERT_TRUE(grid);
+    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    settle();
 }
 
 }  // namespace keys

@@ -2,6 +2,7 @@
 // Checks of a window's keyboard order: the chain Tab follows, against the
 // order a reader takes in the controls from where they stand.
 
+#include <QKeyCombination>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -43,5 +44,21 @@ QString typeAndEnter(QWidget* box, const QString& text);
 // chain but those named in `skip`: each box keeps the text, and the window
 // stays open.
 void expectEnterKeepsTyping(QWidget* window, const QString& text, const QStringList& skip = {});
+
+// Lets closes, deletions and rebuilt lists happen.
+void settle();
+
+// Shows `window` and makes it the active window, as the desktop does.
+void showActive(QWidget* window);
+
+// Presses `keys` on `target` (a menu key on the main window); then settles.
+void press(QWidget* target, QKeyCombination keys);
+
+// Gives the button `name` of `window` the focus and presses Enter on it, as
+// a keyboard user does; then settles.
+void enterOn(QWidget* window, const char* name);
+
+// Double-clicks row `row` of the grid MSFlexGrid1 of `list`; then settles.
+void doubleClickRow(QWidget* list, int row);
 
 }  // namespace keys
