@@ -15,6 +15,16 @@
 namespace style {
 
 namespace {
+// Tab leaves the date box for the next control, as in every other box; the
+// arrow keys move between its year, month and day.
+class DatePicker final : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
+};
+
 QFont named(const QString& family, double points, bool bold)
 {
     QFont font(family);
@@ -69,7 +79,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 QDateEdit* datePicker(QWidget* parent, const QDate& date)
 {
-    auto* picker = new QDateEdit(date, parent);
+    auto* picker = new DatePicker(date, parent);
     picker->setObjectName(QStringLiteral("DTPicker1"));
     // The short form of China whatever the desktop's locale: 2024/6/5.
     picker->setLocale(chinaLocale());  // the calendar's month and day names too
