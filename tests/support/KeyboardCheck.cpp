@@ -116,9 +116,10 @@ void expectKeyboardOrder(QWidget* window, const QList<QRect>& columns)
     QWidget* focused = QApplication::focusWidget();
     EXPECT_EQ(focused ? names({focused}).first().toStdString() : std::string("(none)"), chain.first().toStdString())
         << "focus when " << title.toStdString() << " opens";
-    if (focused && window->isAncestorOf(focused) && focused == tabChain(window).first())
+    if (focused && window->isAncestorOf(focused) && focused == tabChain(window).first()) {
         EXPECT_EQ(names(tabbedThrough(window)).join(u' ').toStdString(), chain.join(u' ').toStdString())
             << "Tab pressed round " << title.toStdString();
+    }
 }
 
 QString typeAndEnter(QWidget* box, const QString& text)
