@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Context.h"
 #include "ErrorReport.h"
+#include "Keyboard.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
@@ -159,13 +160,6 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
     if (reportHeight > m_report->height())
         m_report->resize(m_report->width(), reportHeight);
 
-    // Down the rows, left to right.
-    const QList<QWidget*> order = {m_card,      m_billingDay, m_dueDay,    m_spending,  m_cash,
-                                   m_feeRate,   m_feeUnit,    m_dailyRate, m_minimumFee, m_periods,
-                                   m_repayDate, m_spendDate,  m_amount,    m_calculate, m_report};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
     // The window's load: the cards, the days and the periods to choose from.
     const QStringList cards = cardNumbers(main.ctx().db);
     if (cards.isEmpty()) {
@@ -216,6 +210,15 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
 
     resize(twipsToPixels(5325, this), m_report->geometry().bottom() + twipsToPixels(255, this));
     setFixedSize(size());
+    setKeyboardOrder();
+}
+
+void CostCalcWindow::setKeyboardOrder()
+{
+    // Down the rows, left to right.
+    keyboard::setTabOrder({m_card, m_billingDay, m_dueDay, m_spending, m_cash, m_feeRate, m_feeUnit, m_dailyRate,
+                           m_minimumFee, m_periods, m_repayDate, m_spendDate, m_amount, m_calculate, m_report});
+    keyboard::focusFirst(this);
 }
 
 bool CostCalcWindow::event(QEvent* event)

@@ -29,6 +29,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The order Tab follows through the window, and where the focus starts.
+    void setKeyboardOrder();
     void pickCard();
     void setUpMode(CostMode mode);
     void guard(QLineEdit* box, NumberBox kind);

@@ -4,6 +4,7 @@
 #include "Context.h"
 #include "Db.h"
 #include "ErrorReport.h"
+#include "Keyboard.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "MainWindow.h"
@@ -184,11 +185,6 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
     style::placeTwips(m_save, 240, 5520, 1335, 495);
     style::placeTwips(quit, 2160, 5520, 1335, 495);
 
-    for (int i = 0; i + 1 < kColumns; ++i)
-        setTabOrder(m_boxes[i], m_boxes[i + 1]);
-    setTabOrder(m_boxes[kColumns - 1], m_save);
-    setTabOrder(m_save, quit);
-
     if (!gBankEdit) {
         for (QLineEdit* box : m_boxes)
             box->clear();
@@ -210,6 +206,15 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
 
     connect(m_save, &QPushButton::clicked, this, &BankEditorWindow::save);
     connect(quit, &QPushButton::clicked, this, &BankEditorWindow::closeWindow);
+    setKeyboardOrder();
+}
+
+void BankEditorWindow::setKeyboardOrder()
+{
+    QList<QWidget*> order(std::begin(m_boxes), std::end(m_boxes));
+    order << m_save << findChild<QPushButton*>(QStringLiteral("Command2"));
+    keyboard::setTabOrder(order);
+    keyboard::focusFirst(this);
 }
 
 void BankEditorWindow::save()

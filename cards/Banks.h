@@ -53,6 +53,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The order Tab follows through the window, and where the focus starts.
+    void setKeyboardOrder();
     void save();
     void closeWindow();
 

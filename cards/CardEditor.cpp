@@ -4,6 +4,7 @@
 #include "CardOps.h"
 #include "Context.h"
 #include "ErrorReport.h"
+#include "Keyboard.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
@@ -257,14 +258,6 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
     m_text[0]->setEnabled(false);
     m_text[6]->setEnabled(false);
 
-    // Tab goes down the left column, then down the right one, then the buttons.
-    const QList<QWidget*> order = {m_text[1], m_text[2], m_bank,     m_scheme,   m_text[3],    m_text[4],
-                                   m_text[5], m_text[7], m_year,     m_month,    m_billingDay, m_dueDay,
-                                   m_autoRepay, m_text[6], m_ownLimit, m_groupPick, m_save,    m_delete,
-                                   m_close};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
     // The guard watches what the user types or pastes, not what the list fills in.
     for (QLineEdit* box : m_text)
         connect(box, &QLineEdit::textEdited, this, &CardEditor::guardNumbers);
@@ -276,7 +269,16 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &CardEditor::closeEditor);
 
     showGroup();
+    setKeyboardOrder();
+}
 
+void CardEditor::setKeyboardOrder()
+{
+    // Down the left column, then down the right one (the group's list under
+    // its choice box), then the buttons.
+    keyboard::setTabOrder({m_text[0], m_text[1], m_text[2], m_bank, m_scheme, m_text[3], m_text[4], m_text[5],
+                           m_text[7], m_year, m_month, m_billingDay, m_dueDay, m_autoRepay, m_text[6], m_ownLimit,
+                           m_groupPick, m_groupText, m_save, m_delete, m_close});
 }
 
 void CardEditor::resetForFill(const QStringList& bankNames)
@@ -299,6 +301,7 @@ void CardEditor::resetForFill(const QStringList& bankNames)
     // No group from a card shown before.
     m_group = GroupState{};
     showGroup();
+    keyboard::focusFirst(this);
 }
 
 void CardEditor::showCard(const CardRecord& card)

@@ -45,6 +45,8 @@ public:
     const QString& GxStr() const { return m_group.gxStr; }
 
 private:
+    // The order Tab follows through the window, and where the focus starts.
+    void setKeyboardOrder();
     void guardNumbers();
     void chooseOwnLimit(int index);
     void pickGroupCard(int index);

@@ -3,6 +3,7 @@
 #include "Context.h"
 #include "Db.h"
 #include "ErrorReport.h"
+#include "Keyboard.h"
 #include "ExportOps.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -81,12 +82,18 @@ ExportWindow::ExportWindow(MainWindow& main, QWidget* parent) : QWidget(parent),
     // Two lines of hint; one line's height would hide the folder's line.
     style::placeTwips(hint, 600, 2280, 5415, 510);
 
-    setTabOrder(m_name, exportButton);
-    setTabOrder(exportButton, close);
-
     m_name->installEventFilter(this);
     connect(exportButton, &QPushButton::clicked, this, &ExportWindow::exportNow);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    setKeyboardOrder();
+}
+
+void ExportWindow::setKeyboardOrder()
+{
+    // The name, then the buttons as they stand: 关闭窗口 left of 导出到文本文件.
+    keyboard::setTabOrder({m_name, findChild<QPushButton*>(QStringLiteral("Command2")),
+                           findChild<QPushButton*>(QStringLiteral("Command1"))});
+    keyboard::focusFirst(this);
 }
 
 bool ExportWindow::eventFilter(QObject* watched, QEvent* event)

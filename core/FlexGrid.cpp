@@ -4,6 +4,7 @@
 #include "Twips.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QMetaObject>
 #include <algorithm>
@@ -332,6 +333,37 @@ void FlexGridModel::scheduleRefresh()
 
 // ---------------------------------------------------------------- view
 
+namespace {
+
+// Enter on a row does what a double-click on its current cell does, so that
+// a row can be opened without the mouse. The key goes on to the view and the
+// window as before (a dialog's default button still answers it).
+class EnterOpensRow final : public QObject {
+public:
+    explicit EnterOpensRow(FlexGrid* grid) : QObject(grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QModelIndex current = m_grid->currentIndex();
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && current.isValid()) {
+            m_grid->setRow(current.row());
+            m_grid->setCol(current.column());
+            emit m_grid->dblClick();
+        }
+        return false;
+    }
+
+private:
+    FlexGrid* m_grid;
+};
+
+}  // namespace
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_defaultRowHeight(kDefaultRowHeightTwips)
 {
     setModel(&m_model);
@@ -344,6 +376,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_defaultRowHeight(kDe
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the window's next control; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -363,6 +397,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_defaultRowHeight(kDe
         setCol(index.column());
         emit dblClick();
     });
+    installEventFilter(new EnterOpensRow(this));
     // Inserting rows or columns in the model resets the header's sizes for them.
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < cols(); ++c)

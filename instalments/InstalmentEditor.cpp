@@ -5,6 +5,7 @@
 #include "Context.h"
 #include "Dates.h"
 #include "ErrorReport.h"
+#include "Keyboard.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
 #include "Style.h"
@@ -164,10 +165,6 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
     style::placeTwips(m_save, 720, 4440, 1575, 495);
     style::placeTwips(m_close, 2640, 4440, 1575, 495);
 
-    const QList<QWidget*> order = {m_date, m_card, m_amount, m_fee, m_periods, m_remark, m_save, m_close};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
     connect(m_card, &QComboBox::editTextChanged, this, &InstalmentEditor::cardTextChanged);
     connect(m_periods, &QComboBox::editTextChanged, this, &InstalmentEditor::updatePeriodLabel);
     // The per-period total follows the amount and the fee as well, so that it
@@ -186,7 +183,13 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
         reportDatabaseError(m_main.ctx().prompter, e);
     }
     setNewMode(numbers);
+    setKeyboardOrder();
+}
 
+void InstalmentEditor::setKeyboardOrder()
+{
+    keyboard::setTabOrder({m_date, m_id, m_card, m_amount, m_fee, m_periods, m_remark, m_save, m_close});
+    keyboard::focusFirst(this);
 }
 
 void InstalmentEditor::setNewMode(const QStringList& cardNumbers)
@@ -202,8 +205,8 @@ void InstalmentEditor::setNewMode(const QStringList& cardNumbers)
     m_remark->setPlainText(QStringLiteral("无"));
     fillCombo(m_periods, periodChoices(), QStringLiteral("2"));
     // Typing replaces the prompt.
-    m_card->setFocus();
     m_card->lineEdit()->selectAll();
+    keyboard::focusFirst(this);
 }
 
 void InstalmentEditor::showPlan(const PlanRow& row)
@@ -231,7 +234,7 @@ void InstalmentEditor::showPlan(const PlanRow& row)
     m_amount->setText(col(plancol::Amount));
     m_remark->setPlainText(col(plancol::Remark));
     setPeriodLabel(QStringLiteral("每期应还金额：") + col(plancol::PerPeriod));
-    m_close->setFocus();
+    keyboard::focusFirst(this);
 }
 
 void InstalmentEditor::setEditable(bool editable)

@@ -33,6 +33,8 @@ public:
     void showPlan(const PlanRow& row);
 
 private:
+    // The order Tab follows through the window, and where the focus starts.
+    void setKeyboardOrder();
     void cardTextChanged(const QString& text);
     void showUnpaid(const QString& cardText);
     void updatePeriodLabel();

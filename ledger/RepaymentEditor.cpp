@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Context.h"
 #include "ErrorReport.h"
+#include "Keyboard.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
 #include "Prompter.h"
@@ -124,11 +125,6 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
     style::placeTwips(m_save, 600, 4200, 1095, 495);
     style::placeTwips(m_close, 3240, 4200, 1095, 495);
 
-    const QList<QWidget*> order = {m_date, m_card, m_amount, m_due, m_deposit, m_interest,
-                                   m_overflow, m_remark, m_save, m_close};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
     connect(m_card, &QComboBox::activated, this, &RepaymentEditor::chooseCard);
     connect(m_amount, &QLineEdit::textChanged, this, &RepaymentEditor::amountTyped);
     connect(m_interest, &QCheckBox::clicked, this, &RepaymentEditor::toggleOverflow);
@@ -143,6 +139,14 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
         m_main.openWindow(kListName);
         ListWindow::editorOpened(m_main, kListName);
     }
+    setKeyboardOrder();
+}
+
+void RepaymentEditor::setKeyboardOrder()
+{
+    keyboard::setTabOrder({m_date, m_id, m_card, m_amount, m_due, m_deposit, m_interest, m_overflow, m_remark,
+                           m_save, m_close});
+    keyboard::focusFirst(this);
 }
 
 void RepaymentEditor::reset()
@@ -176,7 +180,7 @@ void RepaymentEditor::showNew(const QStringList& cardNumbers)
     m_card->addItems(cardNumbers);
     m_card->setCurrentIndex(-1);
     m_card->setEditText(QStringLiteral("请选择卡号"));
-    m_card->setFocus();
+    keyboard::focusFirst(this);
 }
 
 void RepaymentEditor::showSaved(const QString& id, const QString& cardNumber, const QDate& date,
@@ -195,7 +199,7 @@ void RepaymentEditor::showSaved(const QString& id, const QString& cardNumber, co
     m_remark->setPlainText(remark);
     m_remark->setReadOnly(true);
     m_save->setEnabled(false);
-    m_close->setFocus();
+    keyboard::focusFirst(this);
 }
 
 void RepaymentEditor::showPrefilled(const QString& cardNumber, const QString& due, const QString& remark)
@@ -206,8 +210,8 @@ void RepaymentEditor::showPrefilled(const QString& cardNumber, const QString& du
     m_due->setText(due);
     m_amount->setText(due);
     m_remark->setPlainText(remark);
-    m_amount->setFocus();
     m_amount->selectAll();
+    keyboard::focusFirst(this);
 }
 
 void RepaymentEditor::chooseCard()

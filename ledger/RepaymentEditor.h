@@ -36,6 +36,8 @@ public:
     void showPrefilled(const QString& cardNumber, const QString& due, const QString& remark);
 
 private:
+    // The order Tab follows through the window, and where the focus starts.
+    void setKeyboardOrder();
     void reset();
     void chooseCard();
     void amountTyped();

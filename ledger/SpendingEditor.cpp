@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Context.h"
 #include "ErrorReport.h"
+#include "Keyboard.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
 #include "Style.h"
@@ -107,10 +108,6 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
     style::placeTwips(m_delete, 1560, 3600, 1095, 495);
     style::placeTwips(m_close, 2880, 3600, 1095, 495);
 
-    const QList<QWidget*> order = {m_date, m_card, m_amount, m_remark, m_fee, m_save, m_delete, m_close};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
     // The name follows the number, chosen or typed, and shows for a stored spending too.
     connect(m_card, &QComboBox::editTextChanged, this, &SpendingEditor::showCardName);
     connect(m_save, &QPushButton::clicked, this, &SpendingEditor::save);
@@ -118,6 +115,13 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &SpendingEditor::closeEditor);
 
     setNewMode({}, m_main.ctx().clock.today());
+    setKeyboardOrder();
+}
+
+void SpendingEditor::setKeyboardOrder()
+{
+    keyboard::setTabOrder({m_date, m_id, m_card, m_amount, m_remark, m_fee, m_save, m_delete, m_close});
+    keyboard::focusFirst(this);
 }
 
 void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& today)
@@ -138,6 +142,7 @@ void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& tod
     m_remark->setPlainText(QStringLiteral("无"));
     m_fee->setChecked(false);
     m_delete->setVisible(false);
+    keyboard::focusFirst(this);
 }
 
 void SpendingEditor::showSpending(const SpendingForm& form, bool readOnly)
@@ -156,6 +161,7 @@ void SpendingEditor::showSpending(const SpendingForm& form, bool readOnly)
     m_fee->setChecked(form.fee);
     m_delete->setVisible(true);
     setReadOnly(readOnly);
+    keyboard::focusFirst(this);
 }
 
 void SpendingEditor::setReadOnly(bool readOnly)

@@ -37,6 +37,8 @@ public:
     bool WasFee() const { return m_wasFee; }
 
 private:
+    // The order Tab follows through the window, and where the focus starts.
+    void setKeyboardOrder();
     void setReadOnly(bool readOnly);
     void showCardName();
     SpendingForm readForm() const;

@@ -7,6 +7,7 @@
 #include "DueCards.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
+#include "Keyboard.h"
 #include "Platform.h"
 #include "Prompter.h"
 #include "Style.h"
@@ -93,6 +94,13 @@ ReminderWindow::ReminderWindow(Context& ctx, const Platform& platform, QWidget* 
 
     fill();
     layOut();
+    setKeyboardOrder();
+}
+
+void ReminderWindow::setKeyboardOrder()
+{
+    keyboard::setTabOrder({m_grid, m_open, m_close});
+    // A notice to answer rather than a form to fill: the focus starts on its answer.
     m_open->setFocus();
 }
 

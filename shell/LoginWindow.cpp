@@ -1,6 +1,7 @@
 #include "LoginWindow.h"
 
 #include "ErrorReport.h"
+#include "Keyboard.h"
 #include "Password.h"
 #include "Prompter.h"
 #include "Style.h"
@@ -51,6 +52,14 @@ LoginWindow::LoginWindow(Db& db, Prompter& prompter, QWidget* parent)
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
+    setKeyboardOrder();
+}
+
+void LoginWindow::setKeyboardOrder()
+{
+    keyboard::setTabOrder({m_password, findChild<QPushButton*>(QStringLiteral("cmdOK")),
+                           findChild<QPushButton*>(QStringLiteral("cmdCancel"))});
+    keyboard::focusFirst(this);
 }
 
 void LoginWindow::tryLogin()

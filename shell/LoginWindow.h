@@ -17,6 +17,8 @@ public:
     bool OK = false;
 
 private:
+    // The order Tab follows through the window, and where the focus starts.
+    void setKeyboardOrder();
     void tryLogin();
 
     Db& m_db;

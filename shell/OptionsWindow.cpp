@@ -2,6 +2,7 @@
 
 #include "Context.h"
 #include "Db.h"
+#include "Keyboard.h"
 #include "Options.h"
 #include "Platform.h"
 #include "Prompter.h"
@@ -91,13 +92,6 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     style::placeTwips(m_apply, 2280, 2400, 975, 420);
     style::placeTwips(label4, 120, 3000);
 
-    setTabOrder(m_old, m_new);
-    setTabOrder(m_new, m_again);
-    setTabOrder(m_again, m_autoStart);
-    setTabOrder(m_autoStart, ok);
-    setTabOrder(ok, cancel);
-    setTabOrder(cancel, m_apply);
-
     // Load: the boxes start empty; the tick shows whether the reminder is set up now.
     m_autoStart->setChecked(m_platform.IsAutoStartEnabled());
 
@@ -108,6 +102,15 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
+    setKeyboardOrder();
+}
+
+void OptionsWindow::setKeyboardOrder()
+{
+    // Down the three passwords, the reminder switch, then the buttons as they stand.
+    keyboard::setTabOrder({m_old, m_new, m_again, m_autoStart, findChild<QPushButton*>(QStringLiteral("cmdOK")),
+                           findChild<QPushButton*>(QStringLiteral("cmdCancel")), m_apply});
+    keyboard::focusFirst(this);
 }
 
 void OptionsWindow::apply()

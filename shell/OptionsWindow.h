@@ -17,6 +17,8 @@ public:
     OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent = nullptr);
 
 private:
+    // The order Tab follows through the window, and where the focus starts.
+    void setKeyboardOrder();
     void apply();
     void applyAndClose();
     // Closes the MDI sub-window that holds this window, or the window itself.

@@ -1,5 +1,6 @@
 #include "Style.h"
 
+#include "Keyboard.h"
 #include "Locale.h"
 #include "Twips.h"
 
@@ -15,6 +16,16 @@
 namespace style {
 
 namespace {
+// Tab leaves the date box for the next control, as in every other box; the
+// arrow keys move between its year, month and day.
+class DatePicker final : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
+};
+
 QFont named(const QString& family, double points, bool bold)
 {
     QFont font(family);
@@ -66,12 +77,13 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     static const QRegularExpression mnemonic(QStringLiteral("\\(&\\w\\)"));
     b->setAccessibleName(QString(caption).remove(mnemonic).remove(u'&').remove(u' '));
     b->setAutoDefault(false);
+    keyboard::enterPresses(b);
     return b;
 }
 
 QDateEdit* datePicker(QWidget* parent, const QDate& date)
 {
-    auto* picker = new QDateEdit(date, parent);
+    auto* picker = new DatePicker(date, parent);
     picker->setObjectName(QStringLiteral("DTPicker1"));
     // The short form of China whatever the desktop's locale: 2024/6/5.
     picker->setLocale(chinaLocale());  // the calendar's month and day names too

@@ -30,7 +30,8 @@ void placeTwips(QWidget* widget, int left, int top, int width = 0, int height = 
 void resizeTwips(QWidget* widget, int width, int height);
 
 // A push button with its objectName and a caption that is also its
-// accessible name; it does not take Enter from the window's text boxes.
+// accessible name; it does not take Enter from the window's text boxes, and
+// Enter presses it while it has the focus.
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
 
 // The date picker DTPicker1 of the editors: a date box in the short date
