@@ -190,11 +190,11 @@ TEST(FlexGrid, NumbersStoredInTheCellReadBackAsWritten)
 TEST(FlexGrid, DistinctTextsAndRowTestsCoverPooledAndNumberCells)
 {
     FlexGrid grid;
-    fill(grid, {{"日"}, {"15"}, {"无"}, {"15"}, {""}, {"5"}, {"无"}, {"2024/3/5"}});
+    fill(grid, {{"day"}, {"15"}, {"无"}, {"15"}, {""}, {"5"}, {"无"}, {"2024/3/5"}});
     QStringList seen;
     grid.gridModel().forEachDistinctText(0, [&](const QString& t) { seen << t; });
     seen.sort();
-    EXPECT_EQ(seen, (QStringList{"", "15", "2024/3/5", "5", "无", "日"}));
+    EXPECT_EQ(seen, (QStringList{"", "15", "2024/3/5", "5", "day", "无"}));
     int tests = 0;
     const std::vector<bool> rows = grid.gridModel().rowsWhere(0, [&](const QString& t) {
         ++tests;
