@@ -537,6 +537,29 @@ void BM_ListWindow(benchmark::State& state, const char* window)
     state.counters["grid_MB"] = currentRssMb() - rssBefore;
 }
 
+// Memory as the user meets it with every list window open at once: the
+// process's resident memory with the five lists filled, painted and kept
+// open. Run it alone (compare.sh does) so that nothing else adds to it.
+void BM_EveryListOpen(benchmark::State& state)
+{
+    Program& p = program();
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const ListName& list : kLists) {
+            const FlexGrid* grid = listGrid(p.main.reloadWindow(QString::fromLatin1(list.window)));
+            settle();
+            if (!grid) {
+                state.SkipWithError("a list did not open");
+                return;
+            }
+            rows += grid->rows() - 1;
+        }
+    }
+    state.counters["rows"] = rows;
+    reportMemory(state);
+}
+
 // The spending list, its grid, and the number of the card that has the most
 // rows in it, to filter on.
 struct FilterCase {
@@ -668,6 +691,10 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("BM_Filter", BM_Filter)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_FilterUndo", BM_FilterUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_EveryListOpen", BM_EveryListOpen)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,6 +11,8 @@
 #   (BM_List; BM_ListWindow is the same with the window made anew)
 #   the filter and undo   no floor; the target is 300 ms
 #   opening the ledger    the key derivation, the floor of start-up
+#   memory                every list window open at once (BM_EveryListOpen,
+#                         alone in its process): resident and peak memory
 set -eu
 if [ $# -lt 2 ]; then
     echo "usage: $0 <bench build folder> <ledger folder> [runs]" >&2
@@ -29,6 +31,10 @@ PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/bench.json" --benchmark_out_format=json >"$out/bench.txt"
 
+# Memory with every list open, in a process of its own.
+PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" --benchmark_filter='BM_EveryListOpen' \
+    --benchmark_out="$out/memory.json" --benchmark_out_format=json >"$out/memory.txt"
+
 floors=$(( runs > 5 ? runs : 5 ))
 {
     "$here/measure_floor.sh" "$ledger" "$floors" | tail -1
@@ -37,7 +43,7 @@ floors=$(( runs > 5 ? runs : 5 ))
     done
 } >"$out/floors.txt"
 
-python3 - "$out/bench.json" "$out/floors.txt" <<'PY'
+python3 - "$out/bench.json" "$out/floors.txt" "$out/memory.json" <<'PY'
 import json, sys
 bench = {}
 # The median of the repetitions; a single run stands for itself.
@@ -74,4 +80,8 @@ for name, floor, target in rows:
         print("%-24s %9.1f %9.1f %9s %9s %7s %7s %6s %8s" %
               (name, wall, cpu, "", "", "", "", "300ms" if "Filter" in name else "",
                "%d" % rowcount if rowcount != "" else ""))
+for b in json.load(open(sys.argv[3]))["benchmarks"]:
+    if b["run_name"].startswith("BM_EveryListOpen"):
+        print("%-24s %9.1f MB resident, %.1f MB peak, target 500 MB, %d rows in the five lists" %
+              ("memory, every list open", b["rss_MB"], b["peak_rss_MB"], b["rows"]))
 PY

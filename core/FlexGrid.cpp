@@ -22,11 +22,129 @@ std::uint64_t cellKey(int row, int col)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(col);
 }
+
+// An inline cell: the flag, the sign, the number of places after the point
+// (0 to 3) and the digits without the point as one whole number.
+constexpr std::uint32_t kNegative = 0x40000000u;
+constexpr int kPlacesShift = 28;
+constexpr std::uint32_t kDigitsMask = 0x0fffffffu;
+constexpr int kMostPlaces = 3;
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A set of inline cells, for walking a column's distinct texts: an id column
+// of a million rows holds a million of them.
+class InlineSet {
+public:
+    // True when `cell` was not in the set yet.
+    bool insert(std::uint32_t cell)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        std::size_t i = slot(cell);
+        while (m_slots[i] != 0) {
+            if (m_slots[i] == cell)
+                return false;
+            i = (i + 1) & (m_slots.size() - 1);
+        }
+        m_slots[i] = cell;
+        ++m_count;
+        return true;
+    }
+
+private:
+    std::size_t slot(std::uint32_t cell) const
+    {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(cell) * 0x9e3779b97f4a7c15ull) >> 32) &
+               (m_slots.size() - 1);
+    }
+    void grow()
+    {
+        std::vector<std::uint32_t> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+        for (const std::uint32_t cell : old) {
+            if (cell == 0)
+                continue;
+            std::size_t i = slot(cell);
+            while (m_slots[i] != 0)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = cell;
+        }
+    }
+
+    std::vector<std::uint32_t> m_slots;  // 0: empty (an inline cell always has its flag set)
+    std::size_t m_count = 0;
+};
 }  // namespace
 
 void setGridDataProbe(GridDataProbe probe)
 {
     gDataProbe = probe;
+}
+
+std::optional<std::uint32_t> FlexGridModel::inlineCell(const QString& text)
+{
+    const qsizetype n = text.size();
+    // A sign, nine digits, the point.
+    if (n == 0 || n > 11)
+        return std::nullopt;
+    const QChar* c = text.constData();
+    qsizetype i = 0;
+    const bool negative = c[0] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype wholeStart = i;
+    std::uint32_t digits = 0;
+    for (; i < n && isDigit(c[i]); ++i) {
+        digits = digits * 10 + static_cast<std::uint32_t>(c[i].unicode() - u'0');
+        if (digits > kDigitsMask)
+            return std::nullopt;
+    }
+    const qsizetype whole = i - wholeStart;
+    // "007" would come back as "7".
+    if (whole == 0 || (whole > 1 && c[wholeStart] == u'0'))
+        return std::nullopt;
+    int places = 0;
+    if (i < n) {
+        if (c[i] != u'.')
+            return std::nullopt;
+        for (++i; i < n && isDigit(c[i]); ++i) {
+            digits = digits * 10 + static_cast<std::uint32_t>(c[i].unicode() - u'0');
+            if (digits > kDigitsMask || ++places > kMostPlaces)
+                return std::nullopt;
+        }
+        // "1.50" and "1." would come back as "1.5" and "1".
+        if (i < n || places == 0 || c[n - 1] == u'0')
+            return std::nullopt;
+    }
+    // "-0" would come back as "0".
+    if (negative && digits == 0)
+        return std::nullopt;
+    return kInlineFlag | (negative ? kNegative : 0u) | (static_cast<std::uint32_t>(places) << kPlacesShift) | digits;
+}
+
+QString FlexGridModel::inlineText(std::uint32_t cell)
+{
+    char16_t out[16];
+    int start = 16;
+    std::uint32_t digits = cell & kDigitsMask;
+    const int places = static_cast<int>((cell >> kPlacesShift) & 3u);
+    for (int p = 0; p < places; ++p) {
+        out[--start] = static_cast<char16_t>(u'0' + digits % 10);
+        digits /= 10;
+    }
+    if (places > 0)
+        out[--start] = u'.';
+    do {
+        out[--start] = static_cast<char16_t>(u'0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    if (cell & kNegative)
+        out[--start] = u'-';
+    return QString::fromUtf16(out + start, 16 - start);
 }
 
 // ---------------------------------------------------------------- model
@@ -56,7 +174,7 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-        const QString& t = text(index.row(), index.column());
+        const QString t = text(index.row(), index.column());
         return t.isEmpty() ? QVariant() : QVariant(t);
     }
     case Qt::BackgroundRole: {
@@ -65,8 +183,8 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     }
     case Qt::TextAlignmentRole: {
         // General alignment: numbers to the right, words to the left.
-        const QString& t = text(index.row(), index.column());
-        const Qt::Alignment h = isNumeric(t) ? Qt::AlignRight : Qt::AlignLeft;
+        const std::uint32_t cell = m_cells[cellIndex(index.row(), index.column())];
+        const Qt::Alignment h = isInline(cell) || isNumeric(m_pool[cell]) ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(h | Qt::AlignVCenter);
     }
     default:
@@ -137,11 +255,12 @@ void FlexGridModel::setRows(int rows)
         compactPool();
 }
 
-const QString& FlexGridModel::text(int row, int col) const
+QString FlexGridModel::text(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= m_rows || col >= m_cols)
-        return m_pool[0];
-    return m_pool[m_cells[cellIndex(row, col)]];
+        return {};
+    const std::uint32_t cell = m_cells[cellIndex(row, col)];
+    return isInline(cell) ? inlineText(cell) : m_pool[cell];
 }
 
 void FlexGridModel::setText(int row, int col, const QString& text)
@@ -171,6 +290,8 @@ std::uint32_t FlexGridModel::intern(const QString& text)
 {
     if (text.isEmpty())
         return 0;
+    if (const auto cell = inlineCell(text))
+        return *cell;
     const auto found = m_poolIndex.constFind(text);
     if (found != m_poolIndex.cend())
         return *found;
@@ -189,6 +310,8 @@ void FlexGridModel::compactPool()
     pool.emplace_back();
     index.insert(QString(), 0);
     for (std::uint32_t& id : m_cells) {
+        if (isInline(id))
+            continue;
         if (id != 0 && remap[id] == 0) {
             remap[id] = static_cast<std::uint32_t>(pool.size());
             index.insert(m_pool[id], remap[id]);
@@ -227,34 +350,83 @@ void FlexGridModel::keepRows(const std::vector<bool>& keep)
 {
     const auto flag = [&](int r) { return static_cast<std::size_t>(r) < keep.size() && keep[static_cast<std::size_t>(r)]; };
     beginResetModel();
-    if (!m_unfiltered)
-        m_unfiltered = Unfiltered{m_rows, m_cells, m_rowColor, m_cellColor};
+    // The kept rows go into new arrays; the full ones are moved aside (the
+    // first filter) or dropped (a filter on a filter), never copied.
     std::vector<int> newRow(static_cast<std::size_t>(m_rows), -1);
     int kept = 0;
     for (int r = 0; r < m_rows; ++r) {
-        if (!flag(r))
+        if (flag(r))
+            newRow[static_cast<std::size_t>(r)] = kept++;
+    }
+    std::vector<std::uint32_t> cells;
+    cells.reserve(cellIndex(kept, 0));
+    std::vector<QRgb> rowColor;
+    rowColor.reserve(static_cast<std::size_t>(kept));
+    for (int r = 0; r < m_rows; ++r) {
+        if (newRow[static_cast<std::size_t>(r)] < 0)
             continue;
-        newRow[static_cast<std::size_t>(r)] = kept;
-        if (kept != r) {
-            std::copy_n(m_cells.begin() + static_cast<std::ptrdiff_t>(cellIndex(r, 0)), m_cols,
-                        m_cells.begin() + static_cast<std::ptrdiff_t>(cellIndex(kept, 0)));
-            m_rowColor[static_cast<std::size_t>(kept)] = m_rowColor[static_cast<std::size_t>(r)];
-        }
-        ++kept;
+        const auto first = m_cells.cbegin() + static_cast<std::ptrdiff_t>(cellIndex(r, 0));
+        cells.insert(cells.end(), first, first + m_cols);
+        rowColor.push_back(m_rowColor[static_cast<std::size_t>(r)]);
     }
-    m_cells.resize(cellIndex(kept, 0));
-    m_rowColor.resize(static_cast<std::size_t>(kept));
-    if (!m_cellColor.isEmpty()) {
-        QHash<std::uint64_t, QRgb> moved;
-        for (auto it = m_cellColor.cbegin(); it != m_cellColor.cend(); ++it) {
-            const int to = newRow[static_cast<std::size_t>(it.key() >> 32)];
-            if (to >= 0)
-                moved.insert(cellKey(to, static_cast<int>(it.key() & 0xffffffffu)), it.value());
-        }
-        m_cellColor = std::move(moved);
+    QHash<std::uint64_t, QRgb> cellColor;
+    for (auto it = m_cellColor.cbegin(); it != m_cellColor.cend(); ++it) {
+        const int to = newRow[static_cast<std::size_t>(it.key() >> 32)];
+        if (to >= 0)
+            cellColor.insert(cellKey(to, static_cast<int>(it.key() & 0xffffffffu)), it.value());
     }
+    if (!m_unfiltered)
+        m_unfiltered = Unfiltered{m_rows, std::move(m_cells), std::move(m_rowColor), std::move(m_cellColor)};
+    m_cells = std::move(cells);
+    m_rowColor = std::move(rowColor);
+    m_cellColor = std::move(cellColor);
     m_rows = kept;
     endResetModel();
+}
+
+std::vector<bool> FlexGridModel::rowsWhere(int col, const std::function<bool(const QString&)>& test) const
+{
+    std::vector<bool> out(static_cast<std::size_t>(m_rows), false);
+    if (col < 0 || col >= m_cols)
+        return out;
+    // -1: not tested yet; else the answer.
+    std::vector<signed char> poolAnswer(m_pool.size(), -1);
+    QHash<std::uint32_t, bool> inlineAnswer;
+    for (int r = 0; r < m_rows; ++r) {
+        const std::uint32_t cell = m_cells[cellIndex(r, col)];
+        bool yes;
+        if (isInline(cell)) {
+            auto found = inlineAnswer.constFind(cell);
+            if (found == inlineAnswer.cend())
+                found = inlineAnswer.insert(cell, test(inlineText(cell)));
+            yes = *found;
+        } else {
+            signed char& answer = poolAnswer[cell];
+            if (answer < 0)
+                answer = test(m_pool[cell]) ? 1 : 0;
+            yes = answer != 0;
+        }
+        out[static_cast<std::size_t>(r)] = yes;
+    }
+    return out;
+}
+
+void FlexGridModel::forEachDistinctText(int col, const std::function<void(const QString&)>& visit) const
+{
+    if (col < 0 || col >= m_cols)
+        return;
+    std::vector<bool> seen(m_pool.size(), false);
+    InlineSet seenInline;
+    for (int r = 0; r < m_rows; ++r) {
+        const std::uint32_t cell = m_cells[cellIndex(r, col)];
+        if (isInline(cell)) {
+            if (seenInline.insert(cell))
+                visit(inlineText(cell));
+        } else if (!seen[cell]) {
+            seen[cell] = true;
+            visit(m_pool[cell]);
+        }
+    }
 }
 
 bool FlexGridModel::restoreRows()
@@ -526,16 +698,19 @@ void FlexGrid::keepRows(const std::vector<bool>& keep)
 {
     if (!m_model.hasHiddenRows())
         m_unfilteredRowHeight = m_rowHeight;
-    std::map<int, int> moved;
-    int kept = 0;
-    for (int r = 0; r < rows(); ++r) {
-        if (static_cast<std::size_t>(r) >= keep.size() || !keep[static_cast<std::size_t>(r)])
-            continue;
-        if (const auto found = m_rowHeight.find(r); found != m_rowHeight.end())
-            moved.emplace(kept, found->second);
-        ++kept;
+    // Striped lists have no row of a height of its own: nothing to move then.
+    if (!m_rowHeight.empty()) {
+        std::map<int, int> moved;
+        int kept = 0;
+        for (int r = 0; r < rows(); ++r) {
+            if (static_cast<std::size_t>(r) >= keep.size() || !keep[static_cast<std::size_t>(r)])
+                continue;
+            if (const auto found = m_rowHeight.find(r); found != m_rowHeight.end())
+                moved.emplace(kept, found->second);
+            ++kept;
+        }
+        m_rowHeight = std::move(moved);
     }
-    m_rowHeight = std::move(moved);
     m_model.keepRows(keep);  // the reset applies widths and heights again
 }
 

@@ -5,15 +5,19 @@
 // twips. The current cell (row(), col()) and the selected range (up to
 // rowSel(), colSel()) are the grid's own, set by the program or by the user's
 // clicks; setCellBackColor colours the cell, or with FillStyle::Repeat the
-// whole range. Cells are stored as indexes into a pool of distinct texts, so
-// that 200,000 rows of repeated names, dates and amounts stay small and each
-// distinct text is measured once when the columns are sized.
+// whole range. A cell is four bytes: a short plain decimal number (an id, an
+// amount, a day of the month) is written into the cell itself; any other
+// text is an index into a pool of distinct texts, so that a million rows of
+// repeated names and dates stay small and each distinct text is measured
+// once when the columns are sized. Ids and amounts, nearly all distinct, would
+// otherwise fill the pool with a text each.
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
 #include <QTableView>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -39,7 +43,7 @@ public:
     int rows() const { return m_rows; }
     int cols() const { return m_cols; }
 
-    const QString& text(int row, int col) const;
+    QString text(int row, int col) const;
     void setText(int row, int col, const QString& text);
     void removeRow(int row);
     // Keeps the rows whose flag is set, in order; one change for the view.
@@ -50,26 +54,28 @@ public:
     // view; false (and nothing changes) when there is nothing to bring back.
     bool restoreRows();
     bool hasHiddenRows() const { return m_unfiltered.has_value(); }
+    // For each row, whether `test` holds for its text in column `col`; each
+    // distinct text of the column is tested once.
+    std::vector<bool> rowsWhere(int col, const std::function<bool(const QString&)>& test) const;
 
     // Background colours; an invalid colour means the grid's own.
     QColor background(int row, int col) const;
     void setBackground(int firstRow, int lastRow, int firstCol, int lastCol, const QColor& color);
 
     // Calls `visit` once for each distinct text of column `col`.
-    template <typename Visit>
-    void forEachDistinctText(int col, Visit&& visit) const
-    {
-        std::vector<bool> seen(m_pool.size(), false);
-        for (int r = 0; r < m_rows; ++r) {
-            const std::uint32_t id = m_cells[cellIndex(r, col)];
-            if (!seen[id]) {
-                seen[id] = true;
-                visit(m_pool[id]);
-            }
-        }
-    }
+    void forEachDistinctText(int col, const std::function<void(const QString&)>& visit) const;
+
+    // The cell a text is stored as when it is written into the cell itself:
+    // a plain decimal number (no leading zero, no trailing zero after the
+    // point, at most three places) small enough for the cell, read back as
+    // exactly the same text. Public for the tests.
+    static std::optional<std::uint32_t> inlineCell(const QString& text);
+    static QString inlineText(std::uint32_t cell);
+    static bool isInline(std::uint32_t cell) { return (cell & kInlineFlag) != 0; }
 
 private:
+    static constexpr std::uint32_t kInlineFlag = 0x80000000u;
+
     std::size_t cellIndex(int row, int col) const
     {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_cols) + static_cast<std::size_t>(col);
@@ -90,7 +96,7 @@ private:
 
     int m_rows = 0;
     int m_cols = 0;
-    std::vector<std::uint32_t> m_cells;  // row-major indexes into m_pool
+    std::vector<std::uint32_t> m_cells;  // row-major: an index into m_pool, or an inline number
     std::vector<QString> m_pool;         // m_pool[0] is the empty text
     QHash<QString, std::uint32_t> m_poolIndex;
     // Per column, the text last written and its index. A list writes the same

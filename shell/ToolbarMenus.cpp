@@ -97,9 +97,12 @@ void filterGridRows(FlexGrid& grid, const QString& word, const QString& itemText
     }
     if (column <= 0)
         return;
-    std::vector<bool> keep(static_cast<std::size_t>(grid.rows()), true);
-    for (int r = 1; r < grid.rows(); ++r)
-        keep[static_cast<std::size_t>(r)] = itemText.contains(grid.textMatrix(r, column));
+    // A column holds few distinct texts (a card's number, a day): each is
+    // looked for in the item's text once, not once per row.
+    std::vector<bool> keep =
+        grid.gridModel().rowsWhere(column, [&](const QString& cell) { return itemText.contains(cell); });
+    if (!keep.empty())
+        keep[0] = true;
     grid.keepRows(keep);
 }
 

@@ -154,6 +154,59 @@ TEST(FlexGrid, ATextChangedAfterItWasWrittenIsStoredAsChanged)
     EXPECT_EQ(texts(grid, 0), (QStringList{"a", "x1", "x2", "x3"}));
 }
 
+TEST(FlexGrid, NumbersStoredInTheCellReadBackAsWritten)
+{
+    // Plain numbers are kept in the cell itself; every other text, and any
+    // number that would not read back exactly as written, goes to the pool.
+    const struct {
+        const char* text;
+        bool inCell;
+    } cases[] = {
+        {"0", true},           {"7", true},          {"123456", true},      {"268435455", true},
+        {"-12.5", true},       {"0.05", true},       {"1999.99", true},     {"-0.001", true},
+        {"12.345", true},      {"268435456", false}, {"2684354.56", false}, {"007", false},
+        {"1.50", false},       {"1.", false},        {".5", false},         {"-0", false},
+        {"-", false},          {"1.2345", false},    {"1e5", false},        {"+5", false},
+        {"６", false},         {"2024/3/5", false},  {"12 ", false},        {"6225880112345678", false},
+        {"无", false},
+    };
+    FlexGrid grid;
+    grid.setCols(1);
+    grid.setRows(static_cast<int>(std::size(cases)));
+    for (int r = 0; r < grid.rows(); ++r) {
+        const QString text = QString::fromUtf8(cases[r].text);
+        EXPECT_EQ(FlexGridModel::inlineCell(text).has_value(), cases[r].inCell) << cases[r].text;
+        grid.setTextMatrix(r, 0, text);
+    }
+    for (int r = 0; r < grid.rows(); ++r)
+        EXPECT_EQ(grid.textMatrix(r, 0), QString::fromUtf8(cases[r].text));
+    // Numbers align right, words left, wherever they are kept.
+    const auto alignment = [&](int row) {
+        return grid.gridModel().data(grid.gridModel().index(row, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+               Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(2), Qt::AlignRight);   // in the cell
+    EXPECT_EQ(alignment(9), Qt::AlignRight);   // in the pool
+    EXPECT_EQ(alignment(24), Qt::AlignLeft);
+}
+
+TEST(FlexGrid, DistinctTextsAndRowTestsCoverPooledAndNumberCells)
+{
+    FlexGrid grid;
+    fill(grid, {{"day"}, {"15"}, {"无"}, {"15"}, {""}, {"5"}, {"无"}, {"2024/3/5"}});
+    QStringList seen;
+    grid.gridModel().forEachDistinctText(0, [&](const QString& t) { seen << t; });
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{"", "15", "2024/3/5", "5", "day", "无"}));
+    int tests = 0;
+    const std::vector<bool> rows = grid.gridModel().rowsWhere(0, [&](const QString& t) {
+        ++tests;
+        return QStringLiteral("每月15日").contains(t);
+    });
+    EXPECT_EQ(rows, (std::vector<bool>{false, true, false, true, true, true, false, false}));
+    EXPECT_EQ(tests, 6);  // once per distinct text
+}
+
 TEST(StripeGrid, ColoursRowsByTurnOrAllYellowForTheReminder)
 {
     FlexGrid grid;
