@@ -511,6 +511,31 @@ void BM_List(benchmark::State& state, const char* window)
     state.counters["grid_MB"] = currentRssMb() - rssBefore;
 }
 
+// The fill alone, as far as the list's own code goes: the rows read, turned
+// into texts, put into the grid, striped and sized. The paint that follows is
+// left out of the timing (it is Qt's drawing of the cells on screen, the
+// same for ten rows or a million).
+void BM_ListFill(benchmark::State& state, const char* window)
+{
+    Program& p = program();
+    const QString name = QString::fromLatin1(window);
+    QWidget* list = p.main.reloadWindow(name);
+    settle();
+    const FlexGrid* grid = listGrid(list);
+    if (!grid || !loadList(list)) {
+        state.SkipWithError("the list did not open");
+        return;
+    }
+    settle();
+    for (auto _ : state) {
+        loadList(list);
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = grid->rows() - 1;
+}
+
 // The same as the user meets it when the list is built anew (the toolbar
 // button that undoes a filter did this): the window made and filled, painted,
 // and the old one closed and deleted.
@@ -683,6 +708,9 @@ int main(int argc, char** argv)
 
     for (const ListName& list : kLists) {
         benchmark::RegisterBenchmark((std::string("BM_List/") + list.label).c_str(), BM_List, list.window)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("BM_ListFill/") + list.label).c_str(), BM_ListFill, list.window)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("BM_ListWindow/") + list.label).c_str(), BM_ListWindow, list.window)

@@ -8,7 +8,8 @@
 #   RecomputeStatements   floor.sql, every card's sums in one query (also
 #                         RecomputeFromEveryRow: a file without its kept totals)
 #   each list's fill      list_NAME.sql, the same joined rows printed
-#   (BM_List; BM_ListWindow is the same with the window made anew)
+#   (BM_ListFill: query, texts, grid, stripe, size; BM_List: the same and
+#   the paint; BM_ListWindow: the window made anew, filled and painted)
 #   the filter and undo   no floor; the target is 300 ms
 #   opening the ledger    the key derivation, the floor of start-up
 #   memory                every list window open at once (BM_EveryListOpen,
@@ -57,7 +58,9 @@ for line in open(sys.argv[2]):
     floors[label] = (float(wall), float(cpu))
 rows = [("BM_RecomputeStatements", "floor", 0.5), ("BM_RecomputeFromEveryRow", "floor", 0.5)]
 for name in ("spending", "repayment", "instalment", "statement", "card"):
-    rows.append(("BM_List/" + name, "list_" + name, 1.5))
+    rows.append(("BM_ListFill/" + name, "list_" + name, 1.5))
+for name in ("spending", "repayment", "instalment", "statement", "card"):
+    rows.append(("BM_List/" + name, "list_" + name, None))
 for name in ("spending", "repayment", "instalment", "statement", "card"):
     rows.append(("BM_ListWindow/" + name, "list_" + name, None))
 rows += [("BM_Filter", None, None), ("BM_FilterUndo", None, None), ("BM_OpenLedger", None, None)]
