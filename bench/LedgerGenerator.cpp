@@ -208,8 +208,8 @@ void generateLedger(Db& db, const GeneratorOptions& options)
         const QString cvv = digits(random, 3);
         // Stored as the card editor writes it: year, "/", month, with a year
         // the editor offers (up to 2030).
-        const int month = random.between(1, 12);
-        const int year = std::min(2030, options.today.year() + random.between(1, 5));
+        const auto month = random.between(1, 12);
+        const auto year = std::min<std::int64_t>(2030, options.today.year() + random.between(1, 5));
         const QString expiry = QStringLiteral("%1/%2").arg(year).arg(month);
         db.execute(
             R"(INSERT INTO card ("卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期",)"
