@@ -64,6 +64,11 @@ public:
 
     // Calls `visit` once for each distinct text of column `col`.
     void forEachDistinctText(int col, const std::function<void(const QString&)>& visit) const;
+    // The same, except that the numbers kept in cells are visited once per
+    // shape (sign, digits before and after the point), each shape as one
+    // number of it: what measuring a column needs in a font whose digits all
+    // have one width, without making a text of every id and amount.
+    void forEachDistinctShape(int col, const std::function<void(const QString&)>& visit) const;
 
     // The cell a text is stored as when it is written into the cell itself:
     // a plain decimal number (no leading zero, no trailing zero after the

@@ -62,21 +62,23 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
             continue;
         int widest = 0;
         QSet<QString> measured;
-        grid.gridModel().forEachDistinctText(c, [&](const QString& text) {
-            if (!sameDigits) {
+        if (!sameDigits) {
+            grid.gridModel().forEachDistinctText(c, [&](const QString& text) {
                 widest = std::max(widest, metrics.horizontalAdvance(text));
-                return;
-            }
-            QString shape = text;
-            for (QChar& ch : shape) {
-                if (ch >= u'1' && ch <= u'9')
-                    ch = u'0';
-            }
-            if (!measured.contains(shape)) {
-                measured.insert(shape);
-                widest = std::max(widest, metrics.horizontalAdvance(shape));
-            }
-        });
+            });
+        } else {
+            grid.gridModel().forEachDistinctShape(c, [&](const QString& text) {
+                QString shape = text;
+                for (QChar& ch : shape) {
+                    if (ch >= u'1' && ch <= u'9')
+                        ch = u'0';
+                }
+                if (!measured.contains(shape)) {
+                    measured.insert(shape);
+                    widest = std::max(widest, metrics.horizontalAdvance(shape));
+                }
+            });
+        }
         grid.setColWidth(c, pixelsToTwips(widest + cellPadding, &window) + marginTwips + 100);
     }
 }

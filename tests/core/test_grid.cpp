@@ -244,6 +244,37 @@ TEST(AutoSizeColumns, FitsTheWidestTextAndKeepsHiddenColumnsHidden)
     EXPECT_EQ(grid->colWidth(2), fitted("一段很长很长的备注文字") + 300);
 }
 
+// Numbers kept in cells are visited once per shape; texts of the pool once
+// each. A shape stands for its numbers only if it writes as many characters
+// in the same places, which is what a width in a font of even digits needs.
+TEST(FlexGrid, DistinctShapesStandForTheirNumbers)
+{
+    FlexGridModel model;
+    const std::vector<QString> texts = {"7",     "42",   "99",      "-3",    "-85",  "0.05", "0.5",     "12.34",
+                                        "98.76", "1000", "268435455", "6225880112345678", "2024/6/5", "无", "1.50"};
+    model.setShape(static_cast<int>(texts.size()), 1);
+    for (int r = 0; r < static_cast<int>(texts.size()); ++r)
+        model.setText(r, 0, texts[r]);
+    const auto shapeOf = [](QString text) {
+        for (QChar& ch : text) {
+            if (ch >= u'1' && ch <= u'9')
+                ch = u'0';
+        }
+        return text;
+    };
+    QStringList visited;
+    model.forEachDistinctShape(0, [&](const QString& text) { visited << text; });
+    QSet<QString> wanted, got;
+    for (const QString& t : texts)
+        wanted.insert(shapeOf(t));
+    for (const QString& t : visited)
+        got.insert(shapeOf(t));
+    EXPECT_EQ(got, wanted);
+    // Nine shapes of numbers in cells, and the four texts of the pool each
+    // once ("1.50" is pooled: as a number it would read back as "1.5").
+    EXPECT_EQ(visited.size(), 13);
+}
+
 // Rows the view asked the model for, while the probe is set.
 std::vector<int> gAskedRows;
 
