@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include "Money.h"
 
@@ -36,6 +37,16 @@ bool LoadCard(Db& db, const QString& key, CardRecord& into = gCard);
 
 // The stored credit limit of the card with id `cardId`; none when no such card.
 std::optional<Money> cardLimit(Db& db, std::int64_t cardId);
+
+// The columns the lists borrow from a card, as texts (the limit in its
+// shortest form).
+struct CardTexts {
+    QString name, number, bank, holder, limit, expiry, billingDay, dueDay, ownStatement, group;
+};
+
+// Every card once, keyed by its id: lists read thousands of rows against a
+// handful of cards.
+std::unordered_map<std::int64_t, CardTexts> cardTextsById(Db& db);
 
 // The number of every card, in table order: what the editors' card boxes list.
 QStringList cardNumbers(Db& db);

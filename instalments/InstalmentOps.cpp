@@ -10,6 +10,9 @@
 #include "Prompter.h"
 #include "Statements.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace instalments {
 
 QString chooseCardPrompt()
@@ -27,28 +30,40 @@ QStringList periodChoices()
 
 std::vector<PlanRow> planRows(Db& db)
 {
-    // The plan's 卡号id holds its card's 编号: the card is found by that id
-    // alone, never by a card number that happens to read the same. The cards
-    // are read once, keyed by that text (LIMIT -1 keeps SQLite from merging
-    // them into the join, so that it indexes them): joined on CAST directly,
-    // the card table would be scanned once for every plan.
-    Statement st = db.prepare(
-        R"(SELECT f."编号", c."卡名称", c."卡号", c."发卡行", c."持卡人", c."人民币额度", f."分期日期",)"
-        R"( f."分期金额", f."分期费用", f."分期期数", f."每期还款金额", f."备注", c."有效期", c."帐单日",)"
-        R"( c."最后还款日", c."是否独立帐单", c."帐单卡", c."编号" IS NOT NULL)"
-        R"( FROM cardfenqi AS f LEFT JOIN (SELECT CAST("编号" AS TEXT) AS "键", * FROM card LIMIT -1) AS c)"
-        R"( ON c."键" = f."卡号id")"
-        R"( ORDER BY f."分期日期" DESC, f."编号")");
+    // The plan's 卡号id holds its card's 编号 as text: the card is found by
+    // that text alone, never by a card number that happens to read the same,
+    // nor by a text that only reads as the same number ("05", " 5"). The
+    // cards are read once and shared by their plans' rows.
+    std::unordered_map<std::string, CardTexts> cards;
+    for (auto& [id, texts] : cardTextsById(db))
+        cards.emplace(std::to_string(id), std::move(texts));
+    Statement st = db.prepare(R"(SELECT "编号", "卡号id", "分期日期", "分期金额", "分期费用", "分期期数", "每期还款金额", "备注")"
+                              R"( FROM cardfenqi ORDER BY "分期日期" DESC, "编号")");
     std::vector<PlanRow> rows;
     while (st.next()) {
         PlanRow row;
-        if (st.flag(17)) {
-            for (int c = 0; c < static_cast<int>(row.size()); ++c)
-                row[static_cast<std::size_t>(c)] = st.text(c);
-            for (int c : {plancol::Limit, plancol::Amount, plancol::Fee, plancol::PerPeriod})
-                row[static_cast<std::size_t>(c)] = st.money(c).toString();
-            if (const auto day = dates::dayFromDbText(st.text(plancol::Date)))
-                row[plancol::Date] = dates::shortDate(*day);
+        const auto card = cards.find(std::string(st.utf8(1)));
+        if (card != cards.end()) {
+            const CardTexts& c = card->second;
+            row[plancol::Id] = st.text(0);
+            row[plancol::CardName] = c.name;
+            row[plancol::CardNumber] = c.number;
+            row[plancol::Bank] = c.bank;
+            row[plancol::Holder] = c.holder;
+            row[plancol::Limit] = c.limit;
+            const QString date = st.text(2);
+            const auto day = dates::dayFromDbText(date);
+            row[plancol::Date] = day ? dates::shortDate(*day) : date;
+            row[plancol::Amount] = st.money(3).toString();
+            row[plancol::Fee] = st.money(4).toString();
+            row[plancol::Periods] = st.text(5);
+            row[plancol::PerPeriod] = st.money(6).toString();
+            row[plancol::Remark] = st.text(7);
+            row[plancol::Expiry] = c.expiry;
+            row[plancol::BillingDay] = c.billingDay;
+            row[plancol::DueDay] = c.dueDay;
+            row[plancol::OwnStatement] = c.ownStatement;
+            row[plancol::GroupCards] = c.group;
         }
         rows.push_back(std::move(row));
     }

@@ -57,25 +57,6 @@ std::optional<std::int64_t> wholeNumber(const QString& text)
     return wholeNumber(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-// The columns a spending row borrows from its card, as texts.
-struct CardTexts {
-    QString name, number, bank, holder, limit, expiry, billingDay, dueDay, ownStatement, group;
-};
-
-// Every card once, keyed by its id: the list reads 200,000 rows against a
-// handful of cards.
-std::unordered_map<std::int64_t, CardTexts> cardsById(Db& db)
-{
-    std::unordered_map<std::int64_t, CardTexts> cards;
-    Statement st = db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "持卡人", "人民币额度", "有效期", "帐单日", )"
-                              R"("最后还款日", "是否独立帐单", "帐单卡" FROM card)");
-    while (st.next()) {
-        cards[st.int64(0)] = {st.text(1), st.text(2), st.text(3), st.text(4), st.money(5).toString(),
-                              st.text(6), st.text(7), st.text(8), st.text(9), st.text(10)};
-    }
-    return cards;
-}
-
 }  // namespace
 
 int spendingCount(Db& db)
@@ -86,7 +67,7 @@ int spendingCount(Db& db)
 
 int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
 {
-    const auto cards = cardsById(db);
+    const auto cards = cardTextsById(db);
     // Read in the table's own order and sorted once ("+" keeps the date index
     // out of it): walking the index would fetch each row's page apart, and on
     // an encrypted file every page fetched is a page decrypted. On a decade
