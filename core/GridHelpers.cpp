@@ -4,6 +4,7 @@
 #include "Twips.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QSet>
 #include <QStyle>
 #include <QWidget>
@@ -35,6 +36,30 @@ void StripeGrid(FlexGrid& grid, Striping striping)
 namespace {
 
 // Whether the ten digits of the font are equally wide, as in most UI fonts.
+// Widths already measured in one font. A list is filled again after every
+// save, mostly with the texts it had, and shaping a text is most of a small
+// list's fill; the cache is dropped when the font changes or it grows large.
+class WidthCache {
+public:
+    int width(const QFontMetrics& metrics, const QString& fontKey, const QString& text)
+    {
+        if (fontKey != m_fontKey || m_widths.size() > 50'000) {
+            m_widths.clear();
+            m_fontKey = fontKey;
+        }
+        const auto found = m_widths.constFind(text);
+        if (found != m_widths.cend())
+            return *found;
+        const int w = metrics.horizontalAdvance(text);
+        m_widths.insert(text, w);
+        return w;
+    }
+
+private:
+    QString m_fontKey;
+    QHash<QString, int> m_widths;
+};
+
 bool tabularDigits(const QFontMetrics& metrics)
 {
     const int zero = metrics.horizontalAdvance(u'0');
@@ -50,6 +75,9 @@ bool tabularDigits(const QFontMetrics& metrics)
 void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
 {
     const QFontMetrics metrics(window.font());
+    static WidthCache cache;
+    // The font and the resolution it is measured at.
+    const QString fontKey = window.font().key() + u'@' + QString::number(metrics.fontDpi());
     // Ids, amounts and dates are nearly all distinct texts. When every digit
     // has the same width, a text is as wide as the same text with each digit
     // made 0, so each such shape is measured once instead of each text.
@@ -64,7 +92,7 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
         QSet<QString> measured;
         if (!sameDigits) {
             grid.gridModel().forEachDistinctText(c, [&](const QString& text) {
-                widest = std::max(widest, metrics.horizontalAdvance(text));
+                widest = std::max(widest, cache.width(metrics, fontKey, text));
             });
         } else {
             grid.gridModel().forEachDistinctShape(c, [&](const QString& text) {
@@ -75,7 +103,7 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
                 }
                 if (!measured.contains(shape)) {
                     measured.insert(shape);
-                    widest = std::max(widest, metrics.horizontalAdvance(shape));
+                    widest = std::max(widest, cache.width(metrics, fontKey, shape));
                 }
             });
         }

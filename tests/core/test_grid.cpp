@@ -244,6 +244,26 @@ TEST(AutoSizeColumns, FitsTheWidestTextAndKeepsHiddenColumnsHidden)
     EXPECT_EQ(grid->colWidth(2), fitted("一段很长很长的备注文字") + 300);
 }
 
+// Widths measured once are kept for the next fill: a font changed in between
+// must be measured anew, not served from what the old font gave.
+TEST(AutoSizeColumns, FollowsAChangeOfFont)
+{
+    QWidget window;
+    auto* grid = new FlexGrid(&window);
+    fill(*grid, {{"备注"}, {"一段很长很长的备注文字"}});
+    const auto widthIn = [&](int pointSize) {
+        QFont font = window.font();
+        font.setPointSize(pointSize);
+        window.setFont(font);
+        AutoSizeColumns(window, *grid, 0);
+        return grid->colWidth(0);
+    };
+    const int small = widthIn(9);
+    const int large = widthIn(18);
+    EXPECT_GT(large, small + 1000);
+    EXPECT_EQ(widthIn(9), small);
+}
+
 // Numbers kept in cells are visited once per shape; texts of the pool once
 // each. A shape stands for its numbers only if it writes as many characters
 // in the same places, which is what a width in a font of even digits needs.
