@@ -489,21 +489,29 @@ bool loadList(QWidget* window)
     settle();
 }
 
+// The list window opened anew and filled once, painted and settled; none
+// (and the benchmark skipped) when it has no grid or does not fill.
+QWidget* openFilledList(benchmark::State& state, const char* window)
+{
+    QWidget* list = program().main.reloadWindow(QString::fromLatin1(window));
+    settle();
+    if (!listGrid(list) || !loadList(list)) {
+        state.SkipWithError("the list did not open");
+        return nullptr;
+    }
+    settle();
+    return list;
+}
+
 // A list window's whole path from its query: the rows read, turned into
 // texts, put into the grid, striped and sized, then painted.
 void BM_List(benchmark::State& state, const char* window)
 {
-    Program& p = program();
-    const QString name = QString::fromLatin1(window);
     const double rssBefore = currentRssMb();
-    QWidget* list = p.main.reloadWindow(name);
-    settle();
-    const FlexGrid* grid = listGrid(list);
-    if (!grid || !loadList(list)) {
-        state.SkipWithError("the list did not open");
+    QWidget* list = openFilledList(state, window);
+    if (!list)
         return;
-    }
-    settle();
+    const FlexGrid* grid = listGrid(list);
     for (auto _ : state)
         refillAndPaint(list);
     state.counters["rows"] = grid->rows() - 1;
@@ -517,16 +525,10 @@ void BM_List(benchmark::State& state, const char* window)
 // same for ten rows or a million).
 void BM_ListFill(benchmark::State& state, const char* window)
 {
-    Program& p = program();
-    const QString name = QString::fromLatin1(window);
-    QWidget* list = p.main.reloadWindow(name);
-    settle();
-    const FlexGrid* grid = listGrid(list);
-    if (!grid || !loadList(list)) {
-        state.SkipWithError("the list did not open");
+    QWidget* list = openFilledList(state, window);
+    if (!list)
         return;
-    }
-    settle();
+    const FlexGrid* grid = listGrid(list);
     for (auto _ : state) {
         loadList(list);
         state.PauseTiming();

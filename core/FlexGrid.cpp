@@ -413,39 +413,33 @@ std::vector<bool> FlexGridModel::rowsWhere(int col, const std::function<bool(con
 
 void FlexGridModel::forEachDistinctText(int col, const std::function<void(const QString&)>& visit) const
 {
+    visitDistinct(col, false, visit);
+}
+
+void FlexGridModel::forEachDistinctShape(int col, const std::function<void(const QString&)>& visit) const
+{
+    visitDistinct(col, true, visit);
+}
+
+void FlexGridModel::visitDistinct(int col, bool numbersByShape, const std::function<void(const QString&)>& visit) const
+{
     if (col < 0 || col >= m_cols)
         return;
     std::vector<bool> seen(m_pool.size(), false);
     InlineSet seenInline;
     for (int r = 0; r < m_rows; ++r) {
-        const std::uint32_t cell = m_cells[cellIndex(r, col)];
+        std::uint32_t cell = m_cells[cellIndex(r, col)];
         if (isInline(cell)) {
+            if (numbersByShape) {
+                // The shape's number: 1 followed by as many zeros as the cell
+                // has digits after the first (0.05 and 0.01 write the same).
+                std::uint32_t shape = 1;
+                for (std::uint32_t digits = cell & kDigitsMask; digits >= 10; digits /= 10)
+                    shape *= 10;
+                cell = shape | (cell & ~kDigitsMask);
+            }
             if (seenInline.insert(cell))
                 visit(inlineText(cell));
-        } else if (!seen[cell]) {
-            seen[cell] = true;
-            visit(m_pool[cell]);
-        }
-    }
-}
-
-void FlexGridModel::forEachDistinctShape(int col, const std::function<void(const QString&)>& visit) const
-{
-    if (col < 0 || col >= m_cols)
-        return;
-    std::vector<bool> seen(m_pool.size(), false);
-    InlineSet seenShapes;
-    for (int r = 0; r < m_rows; ++r) {
-        const std::uint32_t cell = m_cells[cellIndex(r, col)];
-        if (isInline(cell)) {
-            // The shape's number: 1 followed by as many zeros as the cell
-            // has digits after the first (0.05 and 0.01 write the same).
-            std::uint32_t shape = 1;
-            for (std::uint32_t digits = cell & kDigitsMask; digits >= 10; digits /= 10)
-                shape *= 10;
-            shape |= cell & ~kDigitsMask;
-            if (seenShapes.insert(shape))
-                visit(inlineText(shape));
         } else if (!seen[cell]) {
             seen[cell] = true;
             visit(m_pool[cell]);

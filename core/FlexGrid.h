@@ -89,6 +89,7 @@ private:
     std::uint32_t intern(const QString& text);
     void compactPool();
     void scheduleRefresh();
+    void visitDistinct(int col, bool numbersByShape, const std::function<void(const QString&)>& visit) const;
     void dropUnfiltered() { m_unfiltered.reset(); }
 
     // The rows and colours before the first keepRows.

@@ -5,7 +5,6 @@
 
 #include <QFontMetrics>
 #include <QHash>
-#include <QSet>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -89,11 +88,11 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
         if (grid.colWidth(c) == 0)
             continue;
         int widest = 0;
-        QSet<QString> measured;
+        const auto measure = [&](const QString& text) {
+            widest = std::max(widest, cache.width(metrics, fontKey, text));
+        };
         if (!sameDigits) {
-            grid.gridModel().forEachDistinctText(c, [&](const QString& text) {
-                widest = std::max(widest, cache.width(metrics, fontKey, text));
-            });
+            grid.gridModel().forEachDistinctText(c, measure);
         } else {
             grid.gridModel().forEachDistinctShape(c, [&](const QString& text) {
                 QString shape = text;
@@ -101,10 +100,7 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
                     if (ch >= u'1' && ch <= u'9')
                         ch = u'0';
                 }
-                if (!measured.contains(shape)) {
-                    measured.insert(shape);
-                    widest = std::max(widest, cache.width(metrics, fontKey, shape));
-                }
+                measure(shape);
             });
         }
         grid.setColWidth(c, pixelsToTwips(widest + cellPadding, &window) + marginTwips + 100);
