@@ -51,22 +51,12 @@ CardList::CardList(MainWindow& main, QWidget* parent)
 
 void CardList::LoadCardRows()
 {
-    std::vector<CardRecord> cards;
+    Db& db = m_main.ctx().db;
     try {
-        cards = cardRows(m_main.ctx().db);
+        showListRows(*this, *m_grid, 0, [&db](CellSink& sink) { readCardRows(db, sink); });
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    m_grid->setRows(1);
-    if (!cards.empty()) {
-        m_grid->setRows(static_cast<int>(cards.size()) + 1);
-        for (std::size_t r = 0; r < cards.size(); ++r) {
-            for (int c = 0; c < 16; ++c)
-                m_grid->setTextMatrix(static_cast<int>(r) + 1, c, cards[r][static_cast<std::size_t>(c)]);
-        }
-    }
-    StripeGrid(*m_grid);
-    AutoSizeColumns(*this, *m_grid, 0);
 }
 
 void CardList::openPickedCard()

@@ -88,22 +88,28 @@ QStringList bankNames(Db& db)
     return names;
 }
 
-std::vector<CardRecord> cardRows(Db& db)
+void readCardRows(Db& db, CellSink& sink)
 {
-    std::vector<CardRecord> rows;
     Statement st = db.prepare(
         R"(SELECT "编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
         R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注" FROM card ORDER BY "编号")");
+    const int columns = static_cast<int>(CardRecord().size());
     while (st.next()) {
-        CardRecord row;
-        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+        for (int c = 0; c < columns; ++c) {
             if (st.isNull(c))
                 continue;
-            row[static_cast<std::size_t>(c)] = c == cardcol::Limit ? st.money(c).toString() : st.text(c);
+            if (c == cardcol::Limit)
+                sink.amount(c, st.money(c));
+            else
+                sink.storedText(c, st.utf8(c));
         }
-        rows.push_back(std::move(row));
+        sink.endRow();
     }
-    return rows;
+}
+
+std::vector<CardRecord> cardRows(Db& db)
+{
+    return textRows<std::tuple_size_v<CardRecord>>([&db](CellSink& sink) { readCardRows(db, sink); });
 }
 
 bool isCardNumber(const QString& text)

@@ -4,6 +4,7 @@
 // statement row in one transaction) and deleting a card with all its rows.
 // The editor reads its boxes into a CardForm, calls these and shows the result.
 
+#include "CellSink.h"
 #include "CardLookup.h"
 
 #include <QString>
@@ -36,6 +37,7 @@ QStringList bankNames(Db& db);
 
 // Every card, in table order, its columns as the list shows them: the limit
 // in its shortest form, a column without a value as the empty text.
+void readCardRows(Db& db, CellSink& sink);
 std::vector<CardRecord> cardRows(Db& db);
 
 // A card number as a save accepts it: a number (the one number parser)

@@ -38,7 +38,15 @@ std::optional<QDate> dayFromDbText(QStringView text)
     // Qt's ISO reader lets other separators pass ("2024%02-29").
     if (!startsWithStoredDay(text))
         return std::nullopt;
-    const QDate day = QDate::fromString(text.left(10).toString(), Qt::ISODate);
+    // The digits are checked above; read them here rather than through
+    // QDate's text reader, which lists would call for every row.
+    const auto digits = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i)
+            value = value * 10 + (text[i].unicode() - u'0');
+        return value;
+    };
+    const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
     if (!day.isValid())
         return std::nullopt;
     return day;
@@ -52,14 +60,19 @@ QString shortDate(const QDate& date)
     const int year = date.year();
     if (!date.isValid() || year < 1000 || year > 9999)
         return chinaLocale().toString(date, QLocale::ShortFormat);
-    QString text;
-    text.reserve(10);
-    text += QString::number(year);
-    text += u'/';
-    text += QString::number(date.month());
-    text += u'/';
-    text += QString::number(date.day());
-    return text;
+    char16_t out[10];
+    int n = 0;
+    out[n++] = static_cast<char16_t>(u'0' + year / 1000);
+    out[n++] = static_cast<char16_t>(u'0' + year / 100 % 10);
+    out[n++] = static_cast<char16_t>(u'0' + year / 10 % 10);
+    out[n++] = static_cast<char16_t>(u'0' + year % 10);
+    for (const int part : {date.month(), date.day()}) {
+        out[n++] = u'/';
+        if (part >= 10)
+            out[n++] = static_cast<char16_t>(u'0' + part / 10);
+        out[n++] = static_cast<char16_t>(u'0' + part % 10);
+    }
+    return QString::fromUtf16(out, n);
 }
 
 QDate fromShortDate(const QString& text)

@@ -30,11 +30,6 @@ constexpr int kPlacesShift = 28;
 constexpr std::uint32_t kDigitsMask = 0x0fffffffu;
 constexpr int kMostPlaces = 3;
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // A set of inline cells, for walking a column's distinct texts: an id column
 // of a million rows holds a million of them.
 class InlineSet {
@@ -85,44 +80,84 @@ void setGridDataProbe(GridDataProbe probe)
     gDataProbe = probe;
 }
 
-std::optional<std::uint32_t> FlexGridModel::inlineCell(const QString& text)
+namespace {
+
+int unit(QChar c)
 {
-    const qsizetype n = text.size();
+    return c.unicode();
+}
+
+int unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// The inline cell of a text in UTF-16 or UTF-8: only ASCII makes a number.
+template <typename Char>
+std::optional<std::uint32_t> inlineFrom(const Char* c, qsizetype n)
+{
     // A sign, nine digits, the point.
     if (n == 0 || n > 11)
         return std::nullopt;
-    const QChar* c = text.constData();
+    const auto digit = [&](qsizetype i) { return unit(c[i]) >= '0' && unit(c[i]) <= '9'; };
     qsizetype i = 0;
-    const bool negative = c[0] == u'-';
+    const bool negative = unit(c[0]) == '-';
     if (negative)
         ++i;
     const qsizetype wholeStart = i;
     std::uint32_t digits = 0;
-    for (; i < n && isDigit(c[i]); ++i) {
-        digits = digits * 10 + static_cast<std::uint32_t>(c[i].unicode() - u'0');
+    for (; i < n && digit(i); ++i) {
+        digits = digits * 10 + static_cast<std::uint32_t>(unit(c[i]) - '0');
         if (digits > kDigitsMask)
             return std::nullopt;
     }
     const qsizetype whole = i - wholeStart;
     // "007" would come back as "7".
-    if (whole == 0 || (whole > 1 && c[wholeStart] == u'0'))
+    if (whole == 0 || (whole > 1 && unit(c[wholeStart]) == '0'))
         return std::nullopt;
     int places = 0;
     if (i < n) {
-        if (c[i] != u'.')
+        if (unit(c[i]) != '.')
             return std::nullopt;
-        for (++i; i < n && isDigit(c[i]); ++i) {
-            digits = digits * 10 + static_cast<std::uint32_t>(c[i].unicode() - u'0');
+        for (++i; i < n && digit(i); ++i) {
+            digits = digits * 10 + static_cast<std::uint32_t>(unit(c[i]) - '0');
             if (digits > kDigitsMask || ++places > kMostPlaces)
                 return std::nullopt;
         }
         // "1.50" and "1." would come back as "1.5" and "1".
-        if (i < n || places == 0 || c[n - 1] == u'0')
+        if (i < n || places == 0 || unit(c[n - 1]) == '0')
             return std::nullopt;
     }
     // "-0" would come back as "0".
     if (negative && digits == 0)
         return std::nullopt;
+    return FlexGridModel::kInlineFlag | (negative ? kNegative : 0u) |
+           (static_cast<std::uint32_t>(places) << kPlacesShift) | digits;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> FlexGridModel::inlineCell(const QString& text)
+{
+    return inlineFrom(text.constData(), text.size());
+}
+
+std::optional<std::uint32_t> FlexGridModel::inlineCell(std::string_view utf8)
+{
+    return inlineFrom(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::optional<std::uint32_t> FlexGridModel::inlineDecimal(std::int64_t scaled, int places)
+{
+    // The shortest form drops the zeros at the end of the places.
+    while (places > 0 && scaled % 10 == 0) {
+        scaled /= 10;
+        --places;
+    }
+    if (places > kMostPlaces || scaled > kDigitsMask || scaled < -static_cast<std::int64_t>(kDigitsMask))
+        return std::nullopt;
+    const bool negative = scaled < 0;
+    const auto digits = static_cast<std::uint32_t>(negative ? -scaled : scaled);
     return kInlineFlag | (negative ? kNegative : 0u) | (static_cast<std::uint32_t>(places) << kPlacesShift) | digits;
 }
 
@@ -766,4 +801,97 @@ QString FlexGrid::selectedText() const
         firstInRow = false;
     }
     return out;
+}
+
+// ---------------------------------------------------------------- row sink
+
+GridRowSink::GridRowSink(FlexGrid& grid, int expectedRows)
+    : m_grid(grid),
+      m_model(grid.gridModel()),
+      m_row(static_cast<std::size_t>(grid.cols()), 0),
+      m_lastStored(static_cast<std::size_t>(grid.cols()))
+{
+    // Down to the headings first: the texts of the old rows are let go.
+    m_grid.setRows(1);
+    if (expectedRows > 0)
+        m_grid.setRows(expectedRows + 1);
+}
+
+GridRowSink::~GridRowSink()
+{
+    finish();
+}
+
+void GridRowSink::put(int col, std::uint32_t cell)
+{
+    if (col >= 0 && static_cast<std::size_t>(col) < m_row.size())
+        m_row[static_cast<std::size_t>(col)] = cell;
+}
+
+void GridRowSink::text(int col, const QString& text)
+{
+    if (col >= 0 && col < m_model.cols())
+        put(col, m_model.intern(col, text));
+}
+
+void GridRowSink::storedText(int col, std::string_view utf8)
+{
+    if (col < 0 || static_cast<std::size_t>(col) >= m_lastStored.size())
+        return;
+    if (utf8.empty()) {
+        put(col, 0);
+        return;
+    }
+    if (const auto cell = FlexGridModel::inlineCell(utf8)) {
+        put(col, *cell);
+        return;
+    }
+    // Rows come sorted, so a column's text is often the row before's.
+    LastStored& last = m_lastStored[static_cast<std::size_t>(col)];
+    if (!last.valid || last.bytes != utf8) {
+        last.cell = m_model.intern(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        last.bytes.assign(utf8);
+        last.valid = true;
+    }
+    put(col, last.cell);
+}
+
+void GridRowSink::number(int col, std::int64_t value)
+{
+    const auto cell = FlexGridModel::inlineDecimal(value, 0);
+    put(col, cell ? *cell : m_model.intern(QString::number(value)));
+}
+
+void GridRowSink::amount(int col, Money amount)
+{
+    const auto cell = FlexGridModel::inlineDecimal(amount.units(), 4);
+    put(col, cell ? *cell : m_model.intern(amount.toString()));
+}
+
+void GridRowSink::endRow()
+{
+    if (m_finished)
+        return;
+    const auto cols = static_cast<std::ptrdiff_t>(m_row.size());
+    if (m_next < m_model.m_rows)
+        std::copy(m_row.begin(), m_row.end(), m_model.m_cells.begin() + m_model.cellIndex(m_next, 0));
+    else
+        m_extra.insert(m_extra.end(), m_row.begin(), m_row.begin() + cols);
+    std::fill(m_row.begin(), m_row.end(), 0);
+    ++m_next;
+}
+
+void GridRowSink::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    const int made = m_model.m_rows;
+    // Rows beyond the count read first (added meanwhile) are made now, all
+    // at once; rows not given (gone meanwhile, or left out) are cut off.
+    m_grid.setRows(m_next);
+    if (!m_extra.empty())
+        std::copy(m_extra.begin(), m_extra.end(), m_model.m_cells.begin() + m_model.cellIndex(made, 0));
+    m_model.dropUnfiltered();
+    m_model.scheduleRefresh();
 }

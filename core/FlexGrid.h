@@ -12,6 +12,8 @@
 // once when the columns are sized. Ids and amounts, nearly all distinct, would
 // otherwise fill the pool with a text each.
 
+#include "CellSink.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
@@ -20,6 +22,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Called with every cell and role the view asks a grid's model for, so that
@@ -75,11 +79,16 @@ public:
     // point, at most three places) small enough for the cell, read back as
     // exactly the same text. Public for the tests.
     static std::optional<std::uint32_t> inlineCell(const QString& text);
+    static std::optional<std::uint32_t> inlineCell(std::string_view utf8);
+    // `scaled` with `places` digits after the point, e.g. an amount's units
+    // with 4, in the shortest decimal form.
+    static std::optional<std::uint32_t> inlineDecimal(std::int64_t scaled, int places);
     static QString inlineText(std::uint32_t cell);
+    static constexpr std::uint32_t kInlineFlag = 0x80000000u;
     static bool isInline(std::uint32_t cell) { return (cell & kInlineFlag) != 0; }
 
 private:
-    static constexpr std::uint32_t kInlineFlag = 0x80000000u;
+    friend class GridRowSink;
 
     std::size_t cellIndex(int row, int col) const
     {
@@ -198,4 +207,42 @@ private:
     std::map<int, int> m_unfilteredRowHeight;  // m_rowHeight before keepRows
     int m_row = 0, m_col = 0, m_rowSel = 0, m_colSel = 0;
     FillStyle m_fillStyle = FillStyle::Single;
+};
+
+// Fills a grid below its headings, a row at a time, from a list's reader:
+// numbers and amounts go into their cells without a text being made, and a
+// stored text the column had on the row before is not read again. The view is
+// told once, when finish() has cut the grid to the rows given (the
+// destructor finishes too, e.g. when the reader throws part way).
+class GridRowSink final : public CellSink {
+public:
+    // `expectedRows` (a count read first, or 0) are made at once, so that a
+    // long list does not grow row by row.
+    GridRowSink(FlexGrid& grid, int expectedRows);
+    ~GridRowSink() override;
+    GridRowSink(const GridRowSink&) = delete;
+    GridRowSink& operator=(const GridRowSink&) = delete;
+
+    void text(int col, const QString& text) override;
+    void storedText(int col, std::string_view utf8) override;
+    void number(int col, std::int64_t value) override;
+    void amount(int col, Money amount) override;
+    void endRow() override;
+    void finish();
+
+private:
+    struct LastStored {
+        std::string bytes;
+        std::uint32_t cell = 0;
+        bool valid = false;
+    };
+    void put(int col, std::uint32_t cell);
+
+    FlexGrid& m_grid;
+    FlexGridModel& m_model;
+    int m_next = 1;                      // the row the next endRow() writes
+    std::vector<std::uint32_t> m_row;    // the cells of the row being given
+    std::vector<std::uint32_t> m_extra;  // rows beyond those made at the start
+    std::vector<LastStored> m_lastStored;
+    bool m_finished = false;
 };

@@ -106,3 +106,22 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
         grid.setColWidth(c, pixelsToTwips(widest + cellPadding, &window) + marginTwips + 100);
     }
 }
+
+void showListRows(const QWidget& window, FlexGrid& grid, int expectedRows, const std::function<void(CellSink&)>& read)
+{
+    const auto dress = [&] {
+        StripeGrid(grid);
+        AutoSizeColumns(window, grid, 0);
+    };
+    {
+        GridRowSink sink(grid, expectedRows);
+        try {
+            read(sink);
+        } catch (...) {
+            sink.finish();
+            dress();
+            throw;
+        }
+    }
+    dress();
+}

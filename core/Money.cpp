@@ -11,17 +11,31 @@ QString Money::toString() const
 {
     const std::uint64_t magnitude = m_units < 0 ? 0 - static_cast<std::uint64_t>(m_units)
                                                 : static_cast<std::uint64_t>(m_units);
-    const std::uint64_t whole = magnitude / kScale;
+    std::uint64_t whole = magnitude / kScale;
     std::uint64_t fraction = magnitude % kScale;
-    QString text = m_units < 0 ? QStringLiteral("-") : QString();
-    text += QString::number(whole);
+    // Written backwards into one buffer: lists show an amount on every row,
+    // and building it from pieces cost several allocations each.
+    char16_t out[32];
+    int start = 32;
     if (fraction != 0) {
-        QString digits = QString::number(fraction).rightJustified(4, u'0');
-        while (digits.endsWith(u'0'))
-            digits.chop(1);
-        text += u'.' + digits;
+        int places = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (; places > 0; --places) {
+            out[--start] = static_cast<char16_t>(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        out[--start] = u'.';
     }
-    return text;
+    do {
+        out[--start] = static_cast<char16_t>(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (m_units < 0)
+        out[--start] = u'-';
+    return QString::fromUtf16(out + start, 32 - start);
 }
 
 std::optional<Money> Money::parse(const QString& text, const QLocale& locale)

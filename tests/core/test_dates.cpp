@@ -54,6 +54,22 @@ TEST(Dates, ShortDateIsTheChineseForm)
         EXPECT_EQ(dates::shortDate(day), china.toString(day, QLocale::ShortFormat)) << day.year();
 }
 
+TEST(Dates, StoredDayReadsAsQtReadsIt)
+{
+    // Read by hand for speed: every day of a few years, and days no calendar
+    // has, come out as Qt's ISO reader takes them.
+    for (QDate day(1999, 1, 1); day <= QDate(2001, 12, 31); day = day.addDays(1)) {
+        const QString stored = day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+        ASSERT_EQ(dates::dayFromDbText(stored), day) << stored.toStdString();
+    }
+    for (const char* text : {"2023-02-29", "2024-02-30", "2024-13-01", "2024-00-10", "2024-04-31", "2024-01-00",
+                             "0000-01-01", "9999-12-31", "0001-01-01"}) {
+        const QDate qt = QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+        EXPECT_EQ(dates::dayFromDbText(QString::fromLatin1(text)), qt.isValid() ? std::optional(qt) : std::nullopt)
+            << text;
+    }
+}
+
 TEST(Dates, DayNumbersOutsideTheMonthClamp)
 {
     EXPECT_EQ(dates::dayInMonth(QDate(2024, 2, 10), 31), QDate(2024, 2, 29));
