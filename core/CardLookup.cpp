@@ -115,3 +115,11 @@ bool ComboHasText(const QComboBox& box)
     }
     return false;
 }
+
+void putCardTexts(CellSink& sink, const CardTexts& card, int first, int later)
+{
+    for (const QString* text : {&card.name, &card.number, &card.bank, &card.holder, &card.limit})
+        sink.text(first++, *text);
+    for (const QString* text : {&card.expiry, &card.billingDay, &card.dueDay, &card.ownStatement, &card.group})
+        sink.text(later++, *text);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Looking cards and rows up.
 
+#include "CellSink.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -47,6 +48,11 @@ struct CardTexts {
 // Every card once, keyed by its id: lists read thousands of rows against a
 // handful of cards.
 std::unordered_map<std::int64_t, CardTexts> cardTextsById(Db& db);
+
+// Gives a card's texts to a list's row, in the order the lists show them:
+// name, number, bank, holder and limit from column `first` on; expiry,
+// billing day, due day, own statement and group from column `later` on.
+void putCardTexts(CellSink& sink, const CardTexts& card, int first, int later);
 
 // The number of every card, in table order: what the editors' card boxes list.
 QStringList cardNumbers(Db& db);

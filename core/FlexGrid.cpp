@@ -284,9 +284,10 @@ void FlexGridModel::setRows(int rows)
     }
     m_rows = rows;
     endRemoveRows();
-    // A list cut back to its heading row is about to be filled again: let go
-    // of the texts of the old rows.
-    if (rows <= 1)
+    // A list cut back to its heading row is about to be filled again, mostly
+    // with the texts it had: they stay in the pool, with their widths, unless
+    // the pool has grown well past what it held when it was last compacted.
+    if (rows <= 1 && m_pool.size() > 2 * m_poolKept + 1024)
         compactPool();
 }
 
@@ -354,8 +355,35 @@ void FlexGridModel::compactPool()
         }
         id = remap[id];
     }
+    for (auto it = m_utf8Index.begin(); it != m_utf8Index.end();) {
+        if (remap[it->second] == 0) {
+            it = m_utf8Index.erase(it);
+        } else {
+            it->second = remap[it->second];
+            ++it;
+        }
+    }
+    std::vector<int> widths(pool.size(), -1);
+    for (std::size_t id = 1; id < std::min(remap.size(), m_poolWidth.size()); ++id) {
+        if (remap[id] != 0)
+            widths[remap[id]] = m_poolWidth[id];
+    }
+    m_poolWidth = std::move(widths);
     m_pool = std::move(pool);
     m_poolIndex = std::move(index);
+    m_poolKept = m_pool.size();
+}
+
+std::uint32_t FlexGridModel::internUtf8(std::string_view utf8)
+{
+    if (utf8.empty())
+        return 0;
+    const auto found = m_utf8Index.find(utf8);
+    if (found != m_utf8Index.end())
+        return found->second;
+    const std::uint32_t id = intern(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    m_utf8Index.emplace(std::string(utf8), id);
+    return id;
 }
 
 void FlexGridModel::removeRow(int row)
@@ -446,21 +474,17 @@ std::vector<bool> FlexGridModel::rowsWhere(int col, const std::function<bool(con
     return out;
 }
 
-void FlexGridModel::forEachDistinctText(int col, const std::function<void(const QString&)>& visit) const
-{
-    visitDistinct(col, false, visit);
-}
-
-void FlexGridModel::forEachDistinctShape(int col, const std::function<void(const QString&)>& visit) const
-{
-    visitDistinct(col, true, visit);
-}
-
-void FlexGridModel::visitDistinct(int col, bool numbersByShape, const std::function<void(const QString&)>& visit) const
+int FlexGridModel::widestCell(int col, const QString& widthKey, bool numbersByShape,
+                              const std::function<int(const QString&)>& widthOf)
 {
     if (col < 0 || col >= m_cols)
-        return;
-    std::vector<bool> seen(m_pool.size(), false);
+        return 0;
+    if (widthKey != m_widthKey) {
+        m_widthKey = widthKey;
+        m_poolWidth.clear();
+    }
+    m_poolWidth.resize(m_pool.size(), -1);
+    int widest = 0;
     InlineSet seenInline;
     for (int r = 0; r < m_rows; ++r) {
         std::uint32_t cell = m_cells[cellIndex(r, col)];
@@ -474,12 +498,15 @@ void FlexGridModel::visitDistinct(int col, bool numbersByShape, const std::funct
                 cell = shape | (cell & ~kDigitsMask);
             }
             if (seenInline.insert(cell))
-                visit(inlineText(cell));
-        } else if (!seen[cell]) {
-            seen[cell] = true;
-            visit(m_pool[cell]);
+                widest = std::max(widest, widthOf(inlineText(cell)));
+        } else if (cell != 0) {
+            int& width = m_poolWidth[cell];
+            if (width < 0)
+                width = widthOf(m_pool[cell]);
+            widest = std::max(widest, width);
         }
     }
+    return widest;
 }
 
 bool FlexGridModel::restoreRows()
@@ -808,8 +835,7 @@ QString FlexGrid::selectedText() const
 GridRowSink::GridRowSink(FlexGrid& grid, int expectedRows)
     : m_grid(grid),
       m_model(grid.gridModel()),
-      m_row(static_cast<std::size_t>(grid.cols()), 0),
-      m_lastStored(static_cast<std::size_t>(grid.cols()))
+      m_row(static_cast<std::size_t>(grid.cols()), 0)
 {
     // Down to the headings first: the texts of the old rows are let go.
     m_grid.setRows(1);
@@ -836,24 +862,8 @@ void GridRowSink::text(int col, const QString& text)
 
 void GridRowSink::storedText(int col, std::string_view utf8)
 {
-    if (col < 0 || static_cast<std::size_t>(col) >= m_lastStored.size())
-        return;
-    if (utf8.empty()) {
-        put(col, 0);
-        return;
-    }
-    if (const auto cell = FlexGridModel::inlineCell(utf8)) {
-        put(col, *cell);
-        return;
-    }
-    // Rows come sorted, so a column's text is often the row before's.
-    LastStored& last = m_lastStored[static_cast<std::size_t>(col)];
-    if (!last.valid || last.bytes != utf8) {
-        last.cell = m_model.intern(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-        last.bytes.assign(utf8);
-        last.valid = true;
-    }
-    put(col, last.cell);
+    const auto cell = FlexGridModel::inlineCell(utf8);
+    put(col, cell ? *cell : m_model.internUtf8(utf8));
 }
 
 void GridRowSink::number(int col, std::int64_t value)

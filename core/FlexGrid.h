@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Called with every cell and role the view asks a grid's model for, so that
@@ -66,13 +67,16 @@ public:
     QColor background(int row, int col) const;
     void setBackground(int firstRow, int lastRow, int firstCol, int lastCol, const QColor& color);
 
-    // Calls `visit` once for each distinct text of column `col`.
-    void forEachDistinctText(int col, const std::function<void(const QString&)>& visit) const;
-    // The same, except that the numbers kept in cells are visited once per
-    // shape (sign, digits before and after the point), each shape as one
-    // number of it: what measuring a column needs in a font whose digits all
-    // have one width, without making a text of every id and amount.
-    void forEachDistinctShape(int col, const std::function<void(const QString&)>& visit) const;
+    // The widest of column `col`'s cells as `widthOf` measures them. Each
+    // text of the pool is measured once while `widthKey` (the font) stays the
+    // same: the widths are kept with the pool, and a list filled again mostly
+    // shows the texts it had. Numbers kept in cells are measured once per
+    // distinct number, or with `numbersByShape` once per shape (sign, digits
+    // before and after the point), each shape as one number of it: what a
+    // font whose digits all have one width needs, without making a text of
+    // every id and amount.
+    int widestCell(int col, const QString& widthKey, bool numbersByShape,
+                   const std::function<int(const QString&)>& widthOf);
 
     // The cell a text is stored as when it is written into the cell itself:
     // a plain decimal number (no leading zero, no trailing zero after the
@@ -98,7 +102,7 @@ private:
     std::uint32_t intern(const QString& text);
     void compactPool();
     void scheduleRefresh();
-    void visitDistinct(int col, bool numbersByShape, const std::function<void(const QString&)>& visit) const;
+    std::uint32_t internUtf8(std::string_view utf8);
     void dropUnfiltered() { m_unfiltered.reset(); }
 
     // The rows and colours before the first keepRows.
@@ -114,6 +118,15 @@ private:
     std::vector<std::uint32_t> m_cells;  // row-major: an index into m_pool, or an inline number
     std::vector<QString> m_pool;         // m_pool[0] is the empty text
     QHash<QString, std::uint32_t> m_poolIndex;
+    // The same texts by their UTF-8 bytes, for rows read from the file.
+    struct Utf8Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::uint32_t, Utf8Hash, std::equal_to<>> m_utf8Index;
+    std::size_t m_poolKept = 1;          // the pool's size when last compacted
+    std::vector<int> m_poolWidth;        // per pool text: its width in m_widthKey, or -1
+    QString m_widthKey;
     // Per column, the text last written and its index. A list writes the same
     // string object into a column row after row (its card's name, the day,
     // "是"): the same buffer is the same text, found without hashing it. The
@@ -211,7 +224,7 @@ private:
 
 // Fills a grid below its headings, a row at a time, from a list's reader:
 // numbers and amounts go into their cells without a text being made, and a
-// stored text the column had on the row before is not read again. The view is
+// stored text already in the pool is found by its bytes. The view is
 // told once, when finish() has cut the grid to the rows given (the
 // destructor finishes too, e.g. when the reader throws part way).
 class GridRowSink final : public CellSink {
@@ -231,11 +244,6 @@ public:
     void finish();
 
 private:
-    struct LastStored {
-        std::string bytes;
-        std::uint32_t cell = 0;
-        bool valid = false;
-    };
     void put(int col, std::uint32_t cell);
 
     FlexGrid& m_grid;
@@ -243,6 +251,5 @@ private:
     int m_next = 1;                      // the row the next endRow() writes
     std::vector<std::uint32_t> m_row;    // the cells of the row being given
     std::vector<std::uint32_t> m_extra;  // rows beyond those made at the start
-    std::vector<LastStored> m_lastStored;
     bool m_finished = false;
 };

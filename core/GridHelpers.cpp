@@ -87,22 +87,16 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
     for (int c = 0; c < grid.cols(); ++c) {
         if (grid.colWidth(c) == 0)
             continue;
-        int widest = 0;
-        const auto measure = [&](const QString& text) {
-            widest = std::max(widest, cache.width(metrics, fontKey, text));
-        };
-        if (!sameDigits) {
-            grid.gridModel().forEachDistinctText(c, measure);
-        } else {
-            grid.gridModel().forEachDistinctShape(c, [&](const QString& text) {
-                QString shape = text;
-                for (QChar& ch : shape) {
-                    if (ch >= u'1' && ch <= u'9')
-                        ch = u'0';
-                }
-                measure(shape);
-            });
-        }
+        const int widest = grid.gridModel().widestCell(c, fontKey, sameDigits, [&](const QString& text) {
+            if (!sameDigits)
+                return cache.width(metrics, fontKey, text);
+            QString shape = text;
+            for (QChar& ch : shape) {
+                if (ch >= u'1' && ch <= u'9')
+                    ch = u'0';
+            }
+            return cache.width(metrics, fontKey, shape);
+        });
         grid.setColWidth(c, pixelsToTwips(widest + cellPadding, &window) + marginTwips + 100);
     }
 }

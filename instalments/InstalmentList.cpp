@@ -47,20 +47,12 @@ InstalmentList::InstalmentList(MainWindow& main, QWidget* parent)
 
 void InstalmentList::fill()
 {
-    std::vector<PlanRow> plans;
+    Db& db = m_main.ctx().db;
     try {
-        plans = planRows(m_main.ctx().db);
+        showListRows(*this, *grid(), 0, [&db](CellSink& sink) { readPlanRows(db, sink); });
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    FlexGrid& g = *grid();
-    g.setRows(static_cast<int>(plans.size()) + 1);
-    for (std::size_t r = 0; r < plans.size(); ++r) {
-        for (int c = 0; c < g.cols(); ++c)
-            g.setTextMatrix(static_cast<int>(r) + 1, c, plans[r][static_cast<std::size_t>(c)]);
-    }
-    StripeGrid(g);
-    AutoSizeColumns(*this, g, 0);
 }
 
 void InstalmentList::openPickedPlan()

@@ -28,7 +28,7 @@ QStringList periodChoices()
     return out;
 }
 
-std::vector<PlanRow> planRows(Db& db)
+void readPlanRows(Db& db, CellSink& sink)
 {
     // The plan's 卡号id holds its card's 编号 as text: the card is found by
     // that text alone, never by a card number that happens to read the same,
@@ -39,35 +39,32 @@ std::vector<PlanRow> planRows(Db& db)
         cards.emplace(std::to_string(id), std::move(texts));
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "分期日期", "分期金额", "分期费用", "分期期数", "每期还款金额", "备注")"
                               R"( FROM cardfenqi ORDER BY "分期日期" DESC, "编号")");
-    std::vector<PlanRow> rows;
+    std::string cardKey;
     while (st.next()) {
-        PlanRow row;
-        const auto card = cards.find(std::string(st.utf8(1)));
+        const std::string_view storedCard = st.utf8(1);
+        cardKey.assign(storedCard);
+        const auto card = cards.find(cardKey);
+        // A plan whose card is gone keeps its place as an empty row.
         if (card != cards.end()) {
-            const CardTexts& c = card->second;
-            row[plancol::Id] = st.text(0);
-            row[plancol::CardName] = c.name;
-            row[plancol::CardNumber] = c.number;
-            row[plancol::Bank] = c.bank;
-            row[plancol::Holder] = c.holder;
-            row[plancol::Limit] = c.limit;
-            const QString date = st.text(2);
-            const auto day = dates::dayFromDbText(date);
-            row[plancol::Date] = day ? dates::shortDate(*day) : date;
-            row[plancol::Amount] = st.money(3).toString();
-            row[plancol::Fee] = st.money(4).toString();
-            row[plancol::Periods] = st.text(5);
-            row[plancol::PerPeriod] = st.money(6).toString();
-            row[plancol::Remark] = st.text(7);
-            row[plancol::Expiry] = c.expiry;
-            row[plancol::BillingDay] = c.billingDay;
-            row[plancol::DueDay] = c.dueDay;
-            row[plancol::OwnStatement] = c.ownStatement;
-            row[plancol::GroupCards] = c.group;
+            sink.storedText(plancol::Id, st.utf8(0));
+            putCardTexts(sink, card->second, plancol::CardName, plancol::Expiry);
+            const std::string_view date = st.utf8(2);
+            const QString dateText = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size()));
+            const auto day = dates::dayFromDbText(dateText);
+            sink.text(plancol::Date, day ? dates::shortDate(*day) : dateText);
+            sink.amount(plancol::Amount, st.money(3));
+            sink.amount(plancol::Fee, st.money(4));
+            sink.storedText(plancol::Periods, st.utf8(5));
+            sink.amount(plancol::PerPeriod, st.money(6));
+            sink.storedText(plancol::Remark, st.utf8(7));
         }
-        rows.push_back(std::move(row));
+        sink.endRow();
     }
-    return rows;
+}
+
+std::vector<PlanRow> planRows(Db& db)
+{
+    return textRows<std::tuple_size_v<PlanRow>>([&db](CellSink& sink) { readPlanRows(db, sink); });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // the per-period label, and the save that turns part of a card's unpaid
 // spending into a plan of monthly amount and fee entries.
 
+#include "CellSink.h"
 #include "Money.h"
 
 #include <QDate>
@@ -38,6 +39,7 @@ enum : int {
 // Every plan, the latest instalment date first (plans of one date in the
 // order they were added). A plan whose card no longer exists keeps its
 // place as a row of empty cells.
+void readPlanRows(Db& db, CellSink& sink);
 std::vector<PlanRow> planRows(Db& db);
 
 // What the card field found for a card text.

@@ -49,9 +49,8 @@ void RepaymentList::LoadRepaymentRows()
 {
     Db& db = m_main.ctx().db;
     try {
-        showListRows<repaycol::Count>(*this, *m_grid, repaymentCount(db), [&db](const auto& put) {
-            forEachRepaymentRow(db, put);
-        });
+        showListRows(*this, *m_grid, static_cast<int>(repaymentCount(db)),
+                     [&db](CellSink& sink) { readRepaymentRows(db, sink); });
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }

@@ -16,26 +16,6 @@ class QPushButton;
 
 namespace ledger {
 
-// Fills a list window's grid below its headings: the row count set once to
-// `count`, then `forEach(put)` hands each row to `put`; then the grid is
-// striped and its columns sized.
-template <std::size_t N, typename ForEach>
-void showListRows(QWidget& window, FlexGrid& grid, std::int64_t count, ForEach&& forEach)
-{
-    grid.setRows(static_cast<int>(count) + 1);
-    int r = 0;
-    forEach([&](const std::array<QString, N>& row) {
-        ++r;
-        if (r >= grid.rows())  // a row added meanwhile
-            grid.setRows(r + 1);
-        for (std::size_t c = 0; c < N; ++c)
-            grid.setTextMatrix(r, static_cast<int>(c), row[c]);
-    });
-    grid.setRows(r + 1);
-    StripeGrid(grid);
-    AutoSizeColumns(window, grid, 0);
-}
-
 class RepaymentList : public ListWindow {
     Q_OBJECT
 public:

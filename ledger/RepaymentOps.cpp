@@ -107,26 +107,27 @@ std::int64_t repaymentCount(Db& db)
     return st.next() ? st.int64(0) : 0;
 }
 
-void forEachRepaymentRow(Db& db, const std::function<void(const RepaymentRow&)>& visit)
+void readRepaymentRows(Db& db, CellSink& sink)
 {
     const CardsById cards = cardsById(db);
     DayTexts dayText;
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "还款日期", "还款金额", "备注" FROM cardhuan)"
                               R"( ORDER BY "还款日期" DESC, "编号" DESC)");
-    RepaymentRow row;
     while (st.next()) {
-        row[repaycol::Id] = QString::number(st.int64(0));
-        row[repaycol::Date] = dayText(st.utf8(2));
-        row[repaycol::Amount] = st.money(3).toString();
-        row[repaycol::Remark] = st.text(4);
-        if (const CardRecord* card = findCard(cards, st.utf8(1))) {
-            copyCardColumns(row, *card, kCardColumns);
-        } else {
-            for (const CardColumn& c : kCardColumns)
-                row[static_cast<std::size_t>(c.list)].clear();
-        }
-        visit(row);
+        sink.number(repaycol::Id, st.int64(0));
+        sink.text(repaycol::Date, dayText(st.utf8(2)));
+        sink.amount(repaycol::Amount, st.money(3));
+        sink.storedText(repaycol::Remark, st.utf8(4));
+        if (const CardRecord* card = findCard(cards, st.utf8(1)))
+            putCardColumns(sink, *card, kCardColumns);
+        sink.endRow();
     }
+}
+
+void forEachRepaymentRow(Db& db, const std::function<void(const RepaymentRow&)>& visit)
+{
+    TextRowSink<repaycol::Count> sink(visit);
+    readRepaymentRows(db, sink);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // the deposit and interest boxes, the overflow, and saving a repayment with
 // its penalty, its credit and its allocation over the card's unpaid spending.
 
+#include "CellSink.h"
 #include "CardLookup.h"
 #include "Money.h"
 
@@ -37,12 +38,11 @@ struct CardColumn {
     int list;
     int card;
 };
-// Writes the card's columns into a list row.
-template <std::size_t N>
-void copyCardColumns(std::array<QString, N>& row, const CardRecord& card, std::span<const CardColumn> columns)
+// Gives the card's columns to a list's row.
+inline void putCardColumns(CellSink& sink, const CardRecord& card, std::span<const CardColumn> columns)
 {
     for (const CardColumn& c : columns)
-        row[static_cast<std::size_t>(c.list)] = card[static_cast<std::size_t>(c.card)];
+        sink.text(c.list, card[static_cast<std::size_t>(c.card)]);
 }
 
 // The repayment list's fourteen columns.
@@ -60,6 +60,7 @@ std::int64_t repaymentCount(Db& db);
 // Hands every repayment to `visit`, newest first (equal dates: the later
 // added first), with its card's columns; a decade of rows is not held twice.
 // A repayment whose card is gone keeps its place with the card columns empty.
+void readRepaymentRows(Db& db, CellSink& sink);
 void forEachRepaymentRow(Db& db, const std::function<void(const RepaymentRow&)>& visit);
 
 // The amount a card owes: billed plus not yet billed, from its statement

@@ -53,28 +53,14 @@ SpendingList::SpendingList(MainWindow& main, QWidget* parent)
 
 void SpendingList::LoadSpendingRows()
 {
-    m_grid->setRows(1);
+    Db& db = m_main.ctx().db;
     try {
-        Db& db = m_main.ctx().db;
-        // The row count is set once; rows whose card is gone are cut off the end.
-        const int most = spendingCount(db);
-        if (most > 0)
-            m_grid->setRows(most + 1);
-        int row = 0;
-        spendingRows(db, [&](const SpendingTexts& texts) {
-            ++row;
-            if (row >= m_grid->rows())
-                m_grid->setRows(row + 1);
-            for (int c = 0; c < spendcol::Count; ++c)
-                m_grid->setTextMatrix(row, c, texts[static_cast<std::size_t>(c)]);
-        });
-        m_grid->setRows(row + 1);
+        // Rows whose card is gone are cut off the end of the count.
+        showListRows(*this, *m_grid, spendingCount(db), [&db](CellSink& sink) { readSpendingRows(db, sink); });
     } catch (const std::exception& e) {
         m_grid->setRows(1);
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    StripeGrid(*m_grid);
-    AutoSizeColumns(*this, *m_grid, 0);
 }
 
 void SpendingList::newSpending()

@@ -65,7 +65,7 @@ int spendingCount(Db& db)
     return st.next() ? static_cast<int>(st.int64(0)) : 0;
 }
 
-int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
+int readSpendingRows(Db& db, CellSink& sink)
 {
     const auto cards = cardTextsById(db);
     // Read in the table's own order and sorted once ("+" keeps the date index
@@ -83,14 +83,12 @@ int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
     std::size_t lastDayLength = 0;
     QString lastShown;
 
-    SpendingTexts t;
     int given = 0;
     while (st.next()) {
         const auto id = wholeNumber(st.utf8(1));
         const auto card = id ? cards.find(*id) : cards.end();
         if (card == cards.end())
             continue;
-        const CardTexts& c = card->second;
 
         const std::string_view stored = st.utf8(2);
         const std::size_t dayLength = std::min(stored.size(), kDayLength);
@@ -103,26 +101,23 @@ int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
             std::memcpy(lastDay, stored.data(), lastDayLength);
         }
 
-        t[spendcol::Id] = QString::number(st.int64(0));
-        t[spendcol::CardName] = c.name;
-        t[spendcol::CardNumber] = c.number;
-        t[spendcol::Bank] = c.bank;
-        t[spendcol::Holder] = c.holder;
-        t[spendcol::Limit] = c.limit;
-        t[spendcol::Date] = lastShown;
-        t[spendcol::Amount] = st.money(3).toString();
-        t[spendcol::Remark] = st.text(4);
-        t[spendcol::Expiry] = c.expiry;
-        t[spendcol::BillingDay] = c.billingDay;
-        t[spendcol::DueDay] = c.dueDay;
-        t[spendcol::OwnStatement] = c.ownStatement;
-        t[spendcol::GroupCards] = c.group;
-        t[spendcol::Repaid] = st.flag(5) ? yes : no;
-        t[spendcol::Fee] = st.flag(6) ? yes : no;
-        each(t);
+        sink.number(spendcol::Id, st.int64(0));
+        putCardTexts(sink, card->second, spendcol::CardName, spendcol::Expiry);
+        sink.text(spendcol::Date, lastShown);
+        sink.amount(spendcol::Amount, st.money(3));
+        sink.storedText(spendcol::Remark, st.utf8(4));
+        sink.text(spendcol::Repaid, st.flag(5) ? yes : no);
+        sink.text(spendcol::Fee, st.flag(6) ? yes : no);
+        sink.endRow();
         ++given;
     }
     return given;
+}
+
+int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
+{
+    TextRowSink<spendcol::Count> sink(each);
+    return readSpendingRows(db, sink);
 }
 
 QString cardNameFor(Db& db, const QString& cardText)

@@ -3,6 +3,7 @@
 // any window: the rows of the list, saving one spending (its row and the
 // card's available credit, in one transaction) and deleting one.
 
+#include "CellSink.h"
 #include <QDate>
 #include <QString>
 #include <array>
@@ -33,6 +34,7 @@ int spendingCount(Db& db);
 // columns, the date in the short form, amounts in their shortest form, "是"
 // or "否" for the two flags. A row whose card is gone is left out. Calls
 // `each` once per row; gives the number of rows given.
+int readSpendingRows(Db& db, CellSink& sink);
 int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each);
 
 // The name of the card a typed number (or id) finds; empty when none.

@@ -84,16 +84,12 @@ bool StatementOverview::recompute()
 
 void StatementOverview::LoadStatementRows()
 {
-    std::vector<StatementRowTexts> rows;
+    Db& db = m_main.ctx().db;
     try {
-        rows = statementRows(m_main.ctx().db);
+        showListRows(*this, *m_grid, 0, [&db](CellSink& sink) { readStatementRows(db, sink); });
     } catch (const std::exception& e) {
         reportDatabaseError(m_main.ctx().prompter, e);
     }
-    showListRows<zhangcol::Count>(*this, *m_grid, static_cast<std::int64_t>(rows.size()), [&rows](const auto& put) {
-        for (const StatementRowTexts& row : rows)
-            put(row);
-    });
 }
 
 void StatementOverview::updateStatements()

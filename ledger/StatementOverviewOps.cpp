@@ -20,26 +20,29 @@ constexpr CardColumn kCardColumns[] = {
 };
 }  // namespace
 
-std::vector<StatementRowTexts> statementRows(Db& db)
+void readStatementRows(Db& db, CellSink& sink)
 {
     const CardsById cards = cardsById(db);
-    std::vector<StatementRowTexts> rows;
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "当前可用余额", "已消费金额", "待还款金额", "已还款金额",)"
                               R"( "已消费总额", "已还款总额", "备注" FROM cardzhang ORDER BY "编号")");
     while (st.next()) {
-        StatementRowTexts& row = rows.emplace_back();
-        row[zhangcol::Id] = QString::number(st.int64(0));
-        row[zhangcol::Available] = st.money(2).toString();
-        row[zhangcol::Unbilled] = st.money(3).toString();
-        row[zhangcol::Billed] = st.money(4).toString();
-        row[zhangcol::LastRepaid] = st.money(5).toString();
-        row[zhangcol::TotalSpent] = st.money(6).toString();
-        row[zhangcol::TotalRepaid] = st.money(7).toString();
-        row[zhangcol::Remark] = st.text(8);
+        sink.number(zhangcol::Id, st.int64(0));
+        sink.amount(zhangcol::Available, st.money(2));
+        sink.amount(zhangcol::Unbilled, st.money(3));
+        sink.amount(zhangcol::Billed, st.money(4));
+        sink.amount(zhangcol::LastRepaid, st.money(5));
+        sink.amount(zhangcol::TotalSpent, st.money(6));
+        sink.amount(zhangcol::TotalRepaid, st.money(7));
+        sink.storedText(zhangcol::Remark, st.utf8(8));
         if (const CardRecord* card = findCard(cards, st.utf8(1)))
-            copyCardColumns(row, *card, kCardColumns);
+            putCardColumns(sink, *card, kCardColumns);
+        sink.endRow();
     }
-    return rows;
+}
+
+std::vector<StatementRowTexts> statementRows(Db& db)
+{
+    return textRows<zhangcol::Count>([&db](CellSink& sink) { readStatementRows(db, sink); });
 }
 
 void storeAutoUpdate(Db& db, bool on)

@@ -2,6 +2,7 @@
 // What the statement overview does to the ledger, without any window: its
 // rows (every statement row with its card) and the auto-update option.
 
+#include "CellSink.h"
 #include "Money.h"
 
 #include <QString>
@@ -24,6 +25,7 @@ using StatementRowTexts = std::array<QString, zhangcol::Count>;
 
 // Every statement row in table order, with its card's columns; a row whose
 // card is gone keeps its amounts with the card columns empty.
+void readStatementRows(Db& db, CellSink& sink);
 std::vector<StatementRowTexts> statementRows(Db& db);
 
 // Stores the auto-update option in the settings row and in gAutoUpdate, in

@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 #include "GridHelpers.h"
+#include "Money.h"
 #include "Twips.h"
 
 #include <QFontMetrics>
@@ -195,9 +196,12 @@ TEST(FlexGrid, DistinctTextsAndRowTestsCoverPooledAndNumberCells)
     FlexGrid grid;
     fill(grid, {{"day"}, {"15"}, {"无"}, {"15"}, {""}, {"5"}, {"无"}, {"2024/3/5"}});
     QStringList seen;
-    grid.gridModel().forEachDistinctText(0, [&](const QString& t) { seen << t; });
+    grid.gridModel().widestCell(0, QStringLiteral("font"), false, [&](const QString& t) {
+        seen << t;
+        return 0;
+    });
     seen.sort();
-    EXPECT_EQ(seen, (QStringList{"", "15", "2024/3/5", "5", "day", "无"}));
+    EXPECT_EQ(seen, (QStringList{"15", "2024/3/5", "5", "day", "无"}));
     int tests = 0;
     const std::vector<bool> rows = grid.gridModel().rowsWhere(0, [&](const QString& t) {
         ++tests;
@@ -264,9 +268,53 @@ TEST(AutoSizeColumns, FollowsAChangeOfFont)
     EXPECT_EQ(widthIn(9), small);
 }
 
-// Numbers kept in cells are visited once per shape; texts of the pool once
-// each. A shape stands for its numbers only if it writes as many characters
-// in the same places, which is what a width in a font of even digits needs.
+// What a list's reader gives shows in the grid as the same texts the editors
+// and tests take, however each cell is kept: numbers and amounts at the
+// edges of what a cell holds, stored texts that look like numbers but do not
+// read back as written, texts seen in an earlier fill, more rows and fewer
+// rows than counted first.
+TEST(GridRowSink, ShowsWhatTextRowsShow)
+{
+    const auto read = [](CellSink& sink, int copies) {
+        for (int i = 0; i < copies; ++i) {
+            for (const std::int64_t n : {std::int64_t{0}, std::int64_t{268435455}, std::int64_t{268435456},
+                                         std::int64_t{-268435455}, std::int64_t{-268435456}, INT64_MIN, INT64_MAX})
+                sink.number(0, n), sink.endRow();
+            for (const std::int64_t units : {std::int64_t{0}, std::int64_t{1}, std::int64_t{10}, std::int64_t{-1505000},
+                                             std::int64_t{26843545500}, std::int64_t{2684354550}, INT64_MIN})
+                sink.amount(1, Money::fromUnits(units)), sink.endRow();
+            for (const char* stored : {"", "007", "1.50", "-0", "1.", "12.345", "12.3456", " 5", "5 ", "卡名称", "2024/6/5",
+                                       "268435456", "-268435455"}) {
+                sink.storedText(2, stored);
+                sink.text(3, QString::fromUtf8(stored));
+                sink.endRow();
+            }
+        }
+    };
+    std::vector<std::array<QString, 4>> wanted;
+    TextRowSink<4> texts([&](const std::array<QString, 4>& row) { wanted.push_back(row); });
+    read(texts, 1);
+
+    FlexGrid grid;
+    grid.setCols(4);
+    const int rows = static_cast<int>(wanted.size());
+    // Counted right, counted short (rows added meanwhile), counted long (rows
+    // gone meanwhile), and the same rows once more into a grid that has them.
+    for (const int counted : {rows, 3, rows + 40, rows}) {
+        showListRows(grid, grid, counted, [&](CellSink& sink) { read(sink, 1); });
+        ASSERT_EQ(grid.rows(), rows + 1) << counted;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(grid.textMatrix(r + 1, c), wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                    << "row " << r << " col " << c << " counted " << counted;
+        }
+    }
+}
+
+// Numbers kept in cells are measured once per shape; texts of the pool once
+// each, and again only in another font. A shape stands for its numbers only
+// if it writes as many characters in the same places, which is what a width
+// in a font of even digits needs.
 TEST(FlexGrid, DistinctShapesStandForTheirNumbers)
 {
     FlexGridModel model;
@@ -283,7 +331,11 @@ TEST(FlexGrid, DistinctShapesStandForTheirNumbers)
         return text;
     };
     QStringList visited;
-    model.forEachDistinctShape(0, [&](const QString& text) { visited << text; });
+    const auto measure = [&](const QString& text) {
+        visited << text;
+        return static_cast<int>(text.size());
+    };
+    EXPECT_EQ(model.widestCell(0, QStringLiteral("font"), true, measure), 16);
     QSet<QString> wanted, got;
     for (const QString& t : texts)
         wanted.insert(shapeOf(t));
@@ -292,6 +344,19 @@ TEST(FlexGrid, DistinctShapesStandForTheirNumbers)
     EXPECT_EQ(got, wanted);
     // Nine shapes of numbers in cells, and the four texts of the pool each
     // once ("1.50" is pooled: as a number it would read back as "1.5").
+    EXPECT_EQ(visited.size(), 13);
+
+    // Filled again with the same texts: the pool's widths are kept for the
+    // same font, measured anew in another.
+    model.setRows(1);
+    model.setShape(static_cast<int>(texts.size()), 1);
+    for (int r = 0; r < static_cast<int>(texts.size()); ++r)
+        model.setText(r, 0, texts[r]);
+    visited.clear();
+    EXPECT_EQ(model.widestCell(0, QStringLiteral("font"), true, measure), 16);
+    EXPECT_EQ(visited.size(), 9);
+    visited.clear();
+    model.widestCell(0, QStringLiteral("other font"), true, measure);
     EXPECT_EQ(visited.size(), 13);
 }
 
