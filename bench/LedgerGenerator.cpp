@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <QTime>
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,16 +146,28 @@ QString digits(Random& random, int count)
 
 // The random inserts into the date indexes touch pages all over the file; a
 // cache that holds them all spares writing each page to the log many times
-// over (12 s instead of 2). Afterwards the connection gets back SQLite's
-// default cache, which the program keeps, so that whatever is measured on it
+// over (12 s instead of 2). Afterwards the connection gets back the cache the
+// program set when it opened the file, so that whatever is measured on it
 // later runs as in the program.
 class LargeCache {
+    static constexpr std::int64_t kGeneratorCacheKiB = 131072;
+
 public:
-    explicit LargeCache(Db& db) : m_db(db) { m_db.execScript("PRAGMA cache_size = -131072"); }
+    explicit LargeCache(Db& db) : m_db(db)
+    {
+        {
+            Statement st = m_db.prepare("PRAGMA cache_size");
+            m_kept = st.next() ? st.int64(0) : -2000;
+        }
+        // Negative: KiB; positive: pages (of 1 KiB in this file format).
+        if (std::abs(m_kept) < kGeneratorCacheKiB)
+            m_db.execScript(("PRAGMA cache_size = -" + std::to_string(kGeneratorCacheKiB)).c_str());
+    }
     ~LargeCache()
     {
         try {
-            m_db.execScript("PRAGMA cache_size = -2000");
+            const std::string sql = "PRAGMA cache_size = " + std::to_string(m_kept);
+            m_db.execScript(sql.c_str());
         } catch (const DbError&) {
             // Only the speed of later work on this connection depends on it.
         }
@@ -163,6 +177,7 @@ public:
 
 private:
     Db& m_db;
+    std::int64_t m_kept = -2000;
 };
 
 }  // namespace

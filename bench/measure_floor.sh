@@ -18,6 +18,12 @@
 #
 # The key is the file format's default unless PAYDOVE_DB_KEY says otherwise;
 # it goes to the shell on its input and is never printed.
+#
+# PAYDOVE_FLOOR_PRAGMAS, when set, is given to the shell after the cipher
+# settings, to time the floor with the program's own connection settings:
+#   PAYDOVE_FLOOR_PRAGMAS='PRAGMA cache_size = -262144; PRAGMA temp_store = MEMORY;'
+# (the shell keeps its cache across the runs of one session, as the program
+# keeps it across the fills of one list).
 set -eu
 
 check=no
@@ -56,6 +62,9 @@ query=$(sed "s/'2024-03-20'/'$today'/" "$here/$sql")
 opening() {
     printf "PRAGMA key = '%s';\n" "$(printf '%s' "$key" | sed "s/'/''/g")"
     printf "PRAGMA cipher_page_size = 1024;\nPRAGMA kdf_iter = 64000;\n"
+    if [ -n "${PAYDOVE_FLOOR_PRAGMAS:-}" ]; then
+        printf '%s\n' "$PAYDOVE_FLOOR_PRAGMAS"
+    fi
 }
 
 if [ $check = yes ]; then

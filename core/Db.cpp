@@ -184,10 +184,17 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, bool cr
     if (keyed != SQLITE_OK)
         db->fail(keyed, "key");
     db->execScript(kCipherSettings);
-    // Every page read costs a decryption: keep a decade's ledger (some 25 MB)
-    // in the cache, so that a list walked in date order does not decrypt the
-    // same pages again and again.
-    db->execScript("PRAGMA cache_size = -32768");
+    // Every page read costs a decryption: keep the pages of the whole ledger
+    // once read (a decade is some 25 MB, a million transactions 130 MB), so
+    // that a list filled again does not decrypt its pages again. A cache
+    // smaller than the file is no help to a walk over every row, as each
+    // walk pushes out the pages the next one starts with. Pages are taken
+    // only as they are read: a small ledger costs its own size.
+    db->execScript("PRAGMA cache_size = -262144");
+    // Sorts and temporary tables stay in memory whatever the library was
+    // built with: on disk they would be written in the clear, beside an
+    // encrypted file.
+    db->execScript("PRAGMA temp_store = MEMORY");
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     return db;
 }

@@ -51,16 +51,54 @@ void addTransaction(CardCycle& card, bool repaid, std::string_view date, Money a
     }
 }
 
-// One pass over every transaction.
-void sumEveryTransaction(Db& db, std::vector<CardCycle>& cards,
-                         const std::unordered_map<std::string, std::size_t>& byKey, const std::string& overdueBefore)
+// What the triggers below keep for one card key, as the walk over every row
+// finds it.
+constexpr std::size_t kNoCard = static_cast<std::size_t>(-1);
+struct KeyTotal {
+    explicit KeyTotal(std::size_t cardIndex) : card(cardIndex) {}
+    std::size_t card;     // index into the cards, or kNoCard
+    bool inRows = false;  // some row carries this key
+    Money repaid;
+    std::int64_t otherRows = 0;
+};
+using KeyTotals = std::unordered_map<std::string, KeyTotal>;
+
+// One pass over every transaction: the cards' sums, and in the same walk the
+// repaid totals per card key exactly as the triggers would have kept them
+// (a row in another form counts under the key '').
+KeyTotals sumEveryTransaction(Db& db, std::vector<CardCycle>& cards,
+                              const std::unordered_map<std::string, std::size_t>& byKey,
+                              const std::string& overdueBefore)
 {
-    Statement st = db.prepare(R"(SELECT "卡号id", "是否还款", "消费日期", "消费金额" FROM cardliushui)");
+    KeyTotals keys;
+    for (const auto& [key, card] : byKey)
+        keys.emplace(key, KeyTotal(card));
+    const auto keyOf = [&keys](std::string_view key) {
+        auto found = keys.find(std::string(key));
+        if (found == keys.end())
+            found = keys.emplace(std::string(key), KeyTotal(kNoCard)).first;
+        return found;
+    };
+    // The last column: whether the row is in the form this program writes
+    // (see below), the same test the triggers make.
+    Statement st = db.prepare(
+        R"(SELECT "卡号id", "是否还款", "消费日期", "消费金额", typeof("卡号id") = 'text')"
+        R"( AND typeof("是否还款") = 'integer' AND "是否还款" IN (0, 1) AND typeof("消费金额") = 'integer')"
+        R"( AND typeof("消费日期") IN ('text', 'null') FROM cardliushui)");
     while (st.next()) {
-        const auto found = byKey.find(std::string(st.utf8(0)));
-        if (found != byKey.end())
-            addTransaction(cards[found->second], st.flag(1), st.utf8(2), st.money(3), overdueBefore);
+        const auto found = keyOf(st.utf8(0));
+        const bool repaid = st.flag(1);
+        const Money amount = st.money(3);
+        if (found->second.card != kNoCard)
+            addTransaction(cards[found->second.card], repaid, st.utf8(2), amount, overdueBefore);
+        KeyTotal& kept = st.flag(4) ? found->second : keyOf({})->second;
+        kept.inRows = true;
+        if (!st.flag(4))
+            ++kept.otherRows;
+        else if (repaid)
+            kept.repaid += amount;
     }
+    return keys;
 }
 
 // A decade of spending is almost all repaid long ago, and reading every row
@@ -136,16 +174,6 @@ const char* const kRepaidTotalsSchema[][2] = {
         R"SQL(NEW."卡号id" ELSE '' END; END)SQL"},
 };
 
-// Every row summed under its key, as the triggers would have summed it.
-constexpr const char* kRepaidTotalsFill =
-        R"SQL(INSERT INTO liushui_repaid SELECT CASE WHEN (typeof(r."卡号id") = 'text' AND typeof(r."是否还款") = )SQL"
-        R"SQL('integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND typeof(r."消费日期") IN ('text', )SQL"
-        R"SQL('null')) THEN r."卡号id" ELSE '' END, SUM(CASE WHEN (typeof(r."卡号id") = 'text' AND typeof(r."是否还款") = )SQL"
-        R"SQL('integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND typeof(r."消费日期") IN ('text', )SQL"
-        R"SQL('null')) AND r."是否还款" = 1 THEN r."消费金额" ELSE 0 END), SUM(CASE WHEN (typeof(r."卡号id") = 'text' AND )SQL"
-        R"SQL(typeof(r."是否还款") = 'integer' AND r."是否还款" IN (0, 1) AND typeof(r."消费金额") = 'integer' AND )SQL"
-        R"SQL(typeof(r."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END) FROM cardliushui r GROUP BY 1)SQL";
-
 // Whether the table and every trigger are in the file exactly as this
 // program makes them: a trigger dropped or changed by hand leaves totals that
 // can no longer be trusted.
@@ -165,30 +193,34 @@ bool repaidTotalsKept(Db& db)
     return matching == std::size(kRepaidTotalsSchema);
 }
 
-// (Re)makes the totals from every row, inside the run's transaction.
-void keepRepaidTotals(Db& db)
+// Makes the table and its triggers anew, inside the run's transaction, and
+// fills it with the totals the walk over every row found.
+void keepRepaidTotals(Db& db, const KeyTotals& totals)
 {
-    if (repaidTotalsKept(db))
-        return;
     db.execScript("DROP TRIGGER IF EXISTS liushui_repaid_insert;"
                   "DROP TRIGGER IF EXISTS liushui_repaid_delete;"
                   "DROP TRIGGER IF EXISTS liushui_repaid_update;"
                   "DROP TABLE IF EXISTS liushui_repaid;");
     for (const auto& [name, sql] : kRepaidTotalsSchema)
         db.execScript(sql);
-    db.execScript(kRepaidTotalsFill);
+    // The key goes in as the very bytes the rows hold.
+    for (const auto& [key, total] : totals) {
+        if (!total.inRows)
+            continue;
+        Statement st = db.prepare(R"(INSERT INTO liushui_repaid VALUES (?1, ?2, ?3))");
+        st.bindUtf8(1, key).bind(2, total.repaid).bind(3, total.otherRows);
+        st.run();
+    }
 }
 
-// The sums from the kept totals; false (nothing summed) when they cannot be
-// used and every row must be read. Three reads of whole tables, none per
-// card: the kept totals, every card's unpaid rows, and the repaid rows since
-// the earliest of the cards' previous cycles (each card keeps those after its
-// own; the rest are in its total).
+// The sums from the kept totals (the caller has found them kept); false
+// (nothing summed) when they cannot be used and every row must be read.
+// Three reads of whole tables, none per card: the kept totals, every card's
+// unpaid rows, and the repaid rows since the earliest of the cards' previous
+// cycles (each card keeps those after its own; the rest are in its total).
 bool sumFromRepaidTotals(Db& db, std::vector<CardCycle>& cards,
                          const std::unordered_map<std::string, std::size_t>& byKey, const std::string& overdueBefore)
 {
-    if (!repaidTotalsKept(db))
-        return false;
     {
         Statement st = db.prepare(
             R"(SELECT 1 FROM liushui_repaid WHERE "例外行数" != 0 OR typeof("已还款总额") != 'integer' LIMIT 1)");
@@ -268,9 +300,11 @@ bool RecomputeStatements(Context& ctx, OverdueWarning warning)
         return false;
 
     const std::string overdueBefore = utf8(today.addDays(-50).toString(Qt::ISODate));
-    if (!sumFromRepaidTotals(db, cards, byKey, overdueBefore)) {
-        sumEveryTransaction(db, cards, byKey, overdueBefore);
-        keepRepaidTotals(db);
+    const bool kept = repaidTotalsKept(db);
+    if (!kept || !sumFromRepaidTotals(db, cards, byKey, overdueBefore)) {
+        const KeyTotals totals = sumEveryTransaction(db, cards, byKey, overdueBefore);
+        if (!kept)
+            keepRepaidTotals(db, totals);
     }
     // The run stops at the first card without a statement row; cards before
     // it are written, and only the cards reached can raise the warning.
