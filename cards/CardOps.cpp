@@ -95,13 +95,12 @@ void readCardRows(Db& db, CellSink& sink)
         R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注" FROM card ORDER BY "编号")");
     const int columns = static_cast<int>(CardRecord().size());
     while (st.next()) {
+        // A missing value reads as the empty text, as the file holds none.
         for (int c = 0; c < columns; ++c) {
-            if (st.isNull(c))
-                continue;
-            if (c == cardcol::Limit)
-                sink.amount(c, st.money(c));
-            else
+            if (c != cardcol::Limit)
                 sink.storedText(c, st.utf8(c));
+            else if (!st.isNull(c))
+                sink.amount(c, st.money(c));
         }
         sink.endRow();
     }

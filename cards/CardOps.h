@@ -4,8 +4,8 @@
 // statement row in one transaction) and deleting a card with all its rows.
 // The editor reads its boxes into a CardForm, calls these and shows the result.
 
-#include "CellSink.h"
 #include "CardLookup.h"
+#include "CellSink.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,14 +2,14 @@
 // Looking cards and rows up.
 
 #include "CellSink.h"
+#include "Money.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
-
-#include "Money.h"
 
 class Db;
 class QComboBox;

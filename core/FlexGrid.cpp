@@ -287,7 +287,7 @@ void FlexGridModel::setRows(int rows)
     // A list cut back to its heading row is about to be filled again, mostly
     // with the texts it had: they stay in the pool, with their widths, unless
     // the pool has grown well past what it held when it was last compacted.
-    if (rows <= 1 && m_pool.size() > 2 * m_poolKept + 1024)
+    if (rows <= 1 && !m_filling && m_pool.size() > 2 * m_poolKept + 1024)
         compactPool();
 }
 
@@ -837,10 +837,15 @@ GridRowSink::GridRowSink(FlexGrid& grid, int expectedRows)
       m_model(grid.gridModel()),
       m_row(static_cast<std::size_t>(grid.cols()), 0)
 {
-    // Down to the headings first: the texts of the old rows are let go.
+    // Down to the headings first. The pool keeps the old rows' texts: the
+    // new rows mostly have them too. Whether it has grown too large is
+    // judged at the end, against the texts the new rows use.
+    m_model.m_filling = true;
     m_grid.setRows(1);
     if (expectedRows > 0)
         m_grid.setRows(expectedRows + 1);
+    for (int c = 0; c < m_model.cols(); ++c)
+        use(m_model.m_cells.empty() ? 0 : m_model.m_cells[m_model.cellIndex(0, c)]);
 }
 
 GridRowSink::~GridRowSink()
@@ -848,10 +853,24 @@ GridRowSink::~GridRowSink()
     finish();
 }
 
+void GridRowSink::use(std::uint32_t cell)
+{
+    if (cell == 0 || FlexGridModel::isInline(cell))
+        return;
+    if (cell >= m_used.size())
+        m_used.resize(m_model.m_pool.size(), false);
+    if (!m_used[cell]) {
+        m_used[cell] = true;
+        ++m_usedCount;
+    }
+}
+
 void GridRowSink::put(int col, std::uint32_t cell)
 {
-    if (col >= 0 && static_cast<std::size_t>(col) < m_row.size())
+    if (col >= 0 && static_cast<std::size_t>(col) < m_row.size()) {
         m_row[static_cast<std::size_t>(col)] = cell;
+        use(cell);
+    }
 }
 
 void GridRowSink::text(int col, const QString& text)
@@ -902,6 +921,10 @@ void GridRowSink::finish()
     m_grid.setRows(m_next);
     if (!m_extra.empty())
         std::copy(m_extra.begin(), m_extra.end(), m_model.m_cells.begin() + m_model.cellIndex(made, 0));
+    m_model.m_filling = false;
+    // Texts no row uses any more are let go once they outnumber those in use.
+    if (m_model.m_pool.size() > 2 * (m_usedCount + 1) + 1024)
+        m_model.compactPool();
     m_model.dropUnfiltered();
     m_model.scheduleRefresh();
 }

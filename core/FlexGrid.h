@@ -125,6 +125,7 @@ private:
     };
     std::unordered_map<std::string, std::uint32_t, Utf8Hash, std::equal_to<>> m_utf8Index;
     std::size_t m_poolKept = 1;          // the pool's size when last compacted
+    bool m_filling = false;              // a GridRowSink is filling the grid
     std::vector<int> m_poolWidth;        // per pool text: its width in m_widthKey, or -1
     QString m_widthKey;
     // Per column, the text last written and its index. A list writes the same
@@ -245,11 +246,14 @@ public:
 
 private:
     void put(int col, std::uint32_t cell);
+    void use(std::uint32_t cell);
 
     FlexGrid& m_grid;
     FlexGridModel& m_model;
     int m_next = 1;                      // the row the next endRow() writes
     std::vector<std::uint32_t> m_row;    // the cells of the row being given
     std::vector<std::uint32_t> m_extra;  // rows beyond those made at the start
+    std::vector<bool> m_used;            // the pool texts the rows use
+    std::size_t m_usedCount = 0;
     bool m_finished = false;
 };

@@ -72,17 +72,19 @@ CardsById cardsById(Db& db)
         R"(SELECT "编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
         R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注" FROM card)");
     while (st.next()) {
-        CardRecord card;
+        StoredCard card;
         for (int c = 0; c < static_cast<int>(card.size()); ++c) {
-            if (!st.isNull(c))
-                card[static_cast<std::size_t>(c)] = c == cardcol::Limit ? st.money(c).toString() : st.text(c);
+            if (c == cardcol::Limit)
+                card[static_cast<std::size_t>(c)] = st.isNull(c) ? std::string() : st.money(c).toString().toStdString();
+            else
+                card[static_cast<std::size_t>(c)] = st.utf8(c);
         }
         cards.emplace(st.int64(0), std::move(card));
     }
     return cards;
 }
 
-const CardRecord* findCard(const CardsById& cards, std::string_view storedId)
+const StoredCard* findCard(const CardsById& cards, std::string_view storedId)
 {
     const auto id = storedCardId(storedId);
     if (!id)
@@ -118,7 +120,7 @@ void readRepaymentRows(Db& db, CellSink& sink)
         sink.text(repaycol::Date, dayText(st.utf8(2)));
         sink.amount(repaycol::Amount, st.money(3));
         sink.storedText(repaycol::Remark, st.utf8(4));
-        if (const CardRecord* card = findCard(cards, st.utf8(1)))
+        if (const StoredCard* card = findCard(cards, st.utf8(1)))
             putCardColumns(sink, *card, kCardColumns);
         sink.endRow();
     }

@@ -4,8 +4,8 @@
 // the deposit and interest boxes, the overflow, and saving a repayment with
 // its penalty, its credit and its allocation over the card's unpaid spending.
 
-#include "CellSink.h"
 #include "CardLookup.h"
+#include "CellSink.h"
 #include "Money.h"
 
 #include <QDate>
@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -25,13 +26,15 @@ struct Context;
 
 namespace ledger {
 
-// Every card, its columns as the lists show them (the limit in its shortest
-// form), keyed by its id: read once per fill, so that a list of many rows
-// does not look its cards up one row at a time.
-using CardsById = std::unordered_map<std::int64_t, CardRecord>;
+// Every card, its columns' UTF-8 bytes as the lists show them (the limit in
+// its shortest form), keyed by its id: read once per fill, so that a list of
+// many rows does not look its cards up one row at a time, and kept as bytes,
+// which the grid finds its texts by without making a text of each.
+using StoredCard = std::array<std::string, std::tuple_size_v<CardRecord>>;
+using CardsById = std::unordered_map<std::int64_t, StoredCard>;
 CardsById cardsById(Db& db);
 // The card a row's 卡号id names, or nothing when it names none.
-const CardRecord* findCard(const CardsById& cards, std::string_view storedId);
+const StoredCard* findCard(const CardsById& cards, std::string_view storedId);
 
 // Which card column (cardcol) a list column shows.
 struct CardColumn {
@@ -39,10 +42,10 @@ struct CardColumn {
     int card;
 };
 // Gives the card's columns to a list's row.
-inline void putCardColumns(CellSink& sink, const CardRecord& card, std::span<const CardColumn> columns)
+inline void putCardColumns(CellSink& sink, const StoredCard& card, std::span<const CardColumn> columns)
 {
     for (const CardColumn& c : columns)
-        sink.text(c.list, card[static_cast<std::size_t>(c.card)]);
+        sink.storedText(c.list, card[static_cast<std::size_t>(c.card)]);
 }
 
 // The repayment list's fourteen columns.

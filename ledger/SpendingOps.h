@@ -4,6 +4,7 @@
 // card's available credit, in one transaction) and deleting one.
 
 #include "CellSink.h"
+
 #include <QDate>
 #include <QString>
 #include <array>

@@ -34,7 +34,7 @@ void readStatementRows(Db& db, CellSink& sink)
         sink.amount(zhangcol::TotalSpent, st.money(6));
         sink.amount(zhangcol::TotalRepaid, st.money(7));
         sink.storedText(zhangcol::Remark, st.utf8(8));
-        if (const CardRecord* card = findCard(cards, st.utf8(1)))
+        if (const StoredCard* card = findCard(cards, st.utf8(1)))
             putCardColumns(sink, *card, kCardColumns);
         sink.endRow();
     }
