@@ -39,8 +39,13 @@ PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" --benchmark_filter='BM_Ev
 floors=$(( runs > 5 ? runs : 5 ))
 {
     "$here/measure_floor.sh" "$ledger" "$floors" | tail -1
-    for list in spending repayment instalment statement card; do
+    for list in spending repayment; do
         "$here/measure_floor.sh" --list "$list" "$ledger" "$floors" | tail -1
+    done
+    # The short lists take the shell a millisecond or less: each run is many
+    # queries, one query's share reported.
+    for list in instalment statement card; do
+        PAYDOVE_FLOOR_REPEAT=100 "$here/measure_floor.sh" --list "$list" "$ledger" "$floors" | tail -1
     done
 } >"$out/floors.txt"
 
@@ -75,7 +80,9 @@ for name, floor, target in rows:
     rowcount = b.get("rows", b.get("kept", ""))
     if floor and floor in floors:
         fw, fc = floors[floor]
-        print("%-24s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %6s %8s" %
+        # Three places for the short lists' figures, one for the rest.
+        fmt = "%9.3f" if fc < 10 else "%9.1f"
+        print(("%-24s " + fmt + " " + fmt + " " + fmt + " " + fmt + " %7.2f %7.2f %6s %8s") %
               (name, wall, cpu, fw, fc, wall / fw if fw else 0, cpu / fc if fc else 0,
                "%.1fx" % target if target else "",
                "%d" % rowcount if rowcount != "" else ""))

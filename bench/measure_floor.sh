@@ -19,6 +19,10 @@
 # The key is the file format's default unless PAYDOVE_DB_KEY says otherwise;
 # it goes to the shell on its input and is never printed.
 #
+# PAYDOVE_FLOOR_REPEAT=K makes each run the query K times over and reports
+# one query's share: a list of 60 rows takes the shell under a tenth of a
+# millisecond, below what one timing of it can tell apart from nothing.
+#
 # PAYDOVE_FLOOR_PRAGMAS, when set, is given to the shell after the cipher
 # settings, to time the floor with the program's own connection settings:
 #   PAYDOVE_FLOOR_PRAGMAS='PRAGMA cache_size = -262144; PRAGMA temp_store = MEMORY;'
@@ -48,6 +52,7 @@ fi
 file=$1
 [ -d "$file" ] && file=$file/mivra.dat
 runs=${2:-5}
+repeat=${PAYDOVE_FLOOR_REPEAT:-1}
 today=${3:-2024-03-20}
 key=${PAYDOVE_DB_KEY:-tevtevtevtevtevtev}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -89,24 +94,26 @@ fi
     echo 'SELECT count(*) FROM card;'
     echo '.timer on'
     i=0
-    while [ $i -lt "$runs" ]; do
+    while [ $i -lt $((runs * repeat)) ]; do
         printf '%s\n' "$query"
         i=$((i + 1))
     done
-} | sqlcipher "$file" | awk -v today="$today" -v label="$label" '
+} | sqlcipher "$file" | awk -v today="$today" -v label="$label" -v repeat="$repeat" '
     function median(a, n,    i, j, t) {
         for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
     /^Run Time:/ {
-        n++; wall[n] = $4 * 1000; cpu[n] = ($6 + $8) * 1000
-        printf "run %d: %.0f ms wall, %.0f ms cpu\n", n, wall[n], cpu[n]
+        k++; w += $4 * 1000; c += ($6 + $8) * 1000
+        if (k < repeat) next
+        n++; wall[n] = w / repeat; cpu[n] = c / repeat; k = 0; w = 0; c = 0
+        printf "run %d: %.3f ms wall, %.3f ms cpu\n", n, wall[n], cpu[n]
         if (n == 1 || wall[n] < bw) bw = wall[n]
         if (n == 1 || cpu[n] < bc) bc = cpu[n]
     }
     END {
         if (!n) exit 1
-        printf "%s (today %s, %d runs): best %.0f ms wall, %.0f ms cpu\n", label, today, n, bw, bc
+        printf "%s (today %s, %d runs): best %.3f ms wall, %.3f ms cpu\n", label, today, n, bw, bc
         mw = median(wall, n); mc = median(cpu, n)
-        printf "floor %s %.1f %.1f\n", label, mw, mc
+        printf "floor %s %.3f %.3f\n", label, mw, mc
     }'
