@@ -116,10 +116,20 @@ bool ComboHasText(const QComboBox& box)
     return false;
 }
 
-void putCardTexts(CellSink& sink, const CardTexts& card, int first, int later)
+KeptCardTexts keepCardTexts(CellSink& sink, const CardTexts& card)
 {
-    for (const QString* text : {&card.name, &card.number, &card.bank, &card.holder, &card.limit})
-        sink.text(first++, *text);
-    for (const QString* text : {&card.expiry, &card.billingDay, &card.dueDay, &card.ownStatement, &card.group})
-        sink.text(later++, *text);
+    KeptCardTexts kept{};
+    std::size_t i = 0;
+    for (const QString* text : {&card.name, &card.number, &card.bank, &card.holder, &card.limit, &card.expiry,
+                                &card.billingDay, &card.dueDay, &card.ownStatement, &card.group})
+        kept[i++] = sink.keep(*text);
+    return kept;
+}
+
+void putCardTexts(CellSink& sink, const KeptCardTexts& card, int first, int later)
+{
+    for (std::size_t i = 0; i < 5; ++i)
+        sink.kept(first + static_cast<int>(i), card[i]);
+    for (std::size_t i = 5; i < card.size(); ++i)
+        sink.kept(later + static_cast<int>(i) - 5, card[i]);
 }

@@ -49,10 +49,16 @@ struct CardTexts {
 // handful of cards.
 std::unordered_map<std::int64_t, CardTexts> cardTextsById(Db& db);
 
-// Gives a card's texts to a list's row, in the order the lists show them:
-// name, number, bank, holder and limit from column `first` on; expiry,
-// billing day, due day, own statement and group from column `later` on.
-void putCardTexts(CellSink& sink, const CardTexts& card, int first, int later);
+// A card's texts kept in a list's sink, in the order the lists show them:
+// name, number, bank, holder, limit, expiry, billing day, due day, own
+// statement, group.
+using KeptCardTexts = std::array<CellSink::Kept, 10>;
+KeptCardTexts keepCardTexts(CellSink& sink, const CardTexts& card);
+
+// Gives a card's kept texts to a list's row: name, number, bank, holder and
+// limit from column `first` on; expiry, billing day, due day, own statement
+// and group from column `later` on.
+void putCardTexts(CellSink& sink, const KeptCardTexts& card, int first, int later);
 
 // The number of every card, in table order: what the editors' card boxes list.
 QStringList cardNumbers(Db& db);

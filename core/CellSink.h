@@ -26,6 +26,13 @@ public:
     virtual void amount(int col, Money amount) = 0;
     // Ends the row; a cell the row did not give is empty.
     virtual void endRow() = 0;
+
+    // A text many rows show (a card's columns on each of its rows), kept
+    // once and then given to rows by its handle without being looked up
+    // again. A handle holds for the rest of the reading.
+    using Kept = std::uint32_t;
+    virtual Kept keep(const QString& text) = 0;
+    virtual void kept(int col, Kept text) = 0;
 };
 
 // Rows of N texts, handed one by one to a function as each row ends.
@@ -47,11 +54,18 @@ public:
         m_each(m_row);
         m_row = Row{};
     }
+    Kept keep(const QString& text) override
+    {
+        m_kept.push_back(text);
+        return static_cast<Kept>(m_kept.size() - 1);
+    }
+    void kept(int col, Kept text) override { m_row[index(col)] = m_kept[text]; }
 
 private:
     static std::size_t index(int col) { return static_cast<std::size_t>(col); }
     std::function<void(const Row&)> m_each;
     Row m_row{};
+    std::vector<QString> m_kept;
 };
 
 // Every row `read` gives, as texts.

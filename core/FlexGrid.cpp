@@ -897,6 +897,16 @@ void GridRowSink::amount(int col, Money amount)
     put(col, cell ? *cell : m_model.intern(amount.toString()));
 }
 
+CellSink::Kept GridRowSink::keep(const QString& text)
+{
+    return m_model.intern(text);
+}
+
+void GridRowSink::kept(int col, Kept text)
+{
+    put(col, text);
+}
+
 void GridRowSink::endRow()
 {
     if (m_finished)

@@ -242,6 +242,10 @@ public:
     void number(int col, std::int64_t value) override;
     void amount(int col, Money amount) override;
     void endRow() override;
+    // A kept text is the cell it is written as: the pool only grows while
+    // the grid is being filled.
+    Kept keep(const QString& text) override;
+    void kept(int col, Kept text) override;
     void finish();
 
 private:

@@ -34,9 +34,9 @@ void readPlanRows(Db& db, CellSink& sink)
     // that text alone, never by a card number that happens to read the same,
     // nor by a text that only reads as the same number ("05", " 5"). The
     // cards are read once and shared by their plans' rows.
-    std::unordered_map<std::string, CardTexts> cards;
-    for (auto& [id, texts] : cardTextsById(db))
-        cards.emplace(std::to_string(id), std::move(texts));
+    std::unordered_map<std::string, KeptCardTexts> cards;
+    for (const auto& [id, texts] : cardTextsById(db))
+        cards.emplace(std::to_string(id), keepCardTexts(sink, texts));
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "分期日期", "分期金额", "分期费用", "分期期数", "每期还款金额", "备注")"
                               R"( FROM cardfenqi ORDER BY "分期日期" DESC, "编号")");
     std::string cardKey;

@@ -65,26 +65,28 @@ private:
 
 }  // namespace
 
-CardsById cardsById(Db& db)
+CardsById cardsById(Db& db, CellSink& sink)
 {
     CardsById cards;
     Statement st = db.prepare(
         R"(SELECT "编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
         R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注" FROM card)");
     while (st.next()) {
-        StoredCard card;
+        KeptCard card{};
         for (int c = 0; c < static_cast<int>(card.size()); ++c) {
-            if (c == cardcol::Limit)
-                card[static_cast<std::size_t>(c)] = st.isNull(c) ? std::string() : st.money(c).toString().toStdString();
-            else
-                card[static_cast<std::size_t>(c)] = st.utf8(c);
+            QString text;
+            if (c != cardcol::Limit)
+                text = st.text(c);
+            else if (!st.isNull(c))
+                text = st.money(c).toString();
+            card[static_cast<std::size_t>(c)] = sink.keep(text);
         }
-        cards.emplace(st.int64(0), std::move(card));
+        cards.emplace(st.int64(0), card);
     }
     return cards;
 }
 
-const StoredCard* findCard(const CardsById& cards, std::string_view storedId)
+const KeptCard* findCard(const CardsById& cards, std::string_view storedId)
 {
     const auto id = storedCardId(storedId);
     if (!id)
@@ -111,7 +113,7 @@ std::int64_t repaymentCount(Db& db)
 
 void readRepaymentRows(Db& db, CellSink& sink)
 {
-    const CardsById cards = cardsById(db);
+    const CardsById cards = cardsById(db, sink);
     DayTexts dayText;
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "还款日期", "还款金额", "备注" FROM cardhuan)"
                               R"( ORDER BY "还款日期" DESC, "编号" DESC)");
@@ -120,7 +122,7 @@ void readRepaymentRows(Db& db, CellSink& sink)
         sink.text(repaycol::Date, dayText(st.utf8(2)));
         sink.amount(repaycol::Amount, st.money(3));
         sink.storedText(repaycol::Remark, st.utf8(4));
-        if (const StoredCard* card = findCard(cards, st.utf8(1)))
+        if (const KeptCard* card = findCard(cards, st.utf8(1)))
             putCardColumns(sink, *card, kCardColumns);
         sink.endRow();
     }

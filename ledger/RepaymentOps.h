@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,15 +25,15 @@ struct Context;
 
 namespace ledger {
 
-// Every card, its columns' UTF-8 bytes as the lists show them (the limit in
-// its shortest form), keyed by its id: read once per fill, so that a list of
-// many rows does not look its cards up one row at a time, and kept as bytes,
-// which the grid finds its texts by without making a text of each.
-using StoredCard = std::array<std::string, std::tuple_size_v<CardRecord>>;
-using CardsById = std::unordered_map<std::int64_t, StoredCard>;
-CardsById cardsById(Db& db);
+// Every card, its columns as the lists show them (the limit in its shortest
+// form) kept in the list's sink, keyed by its id: read once per fill, so that
+// a list of many rows does not look its cards up, nor their texts, one row at
+// a time.
+using KeptCard = std::array<CellSink::Kept, std::tuple_size_v<CardRecord>>;
+using CardsById = std::unordered_map<std::int64_t, KeptCard>;
+CardsById cardsById(Db& db, CellSink& sink);
 // The card a row's 卡号id names, or nothing when it names none.
-const StoredCard* findCard(const CardsById& cards, std::string_view storedId);
+const KeptCard* findCard(const CardsById& cards, std::string_view storedId);
 
 // Which card column (cardcol) a list column shows.
 struct CardColumn {
@@ -42,10 +41,10 @@ struct CardColumn {
     int card;
 };
 // Gives the card's columns to a list's row.
-inline void putCardColumns(CellSink& sink, const StoredCard& card, std::span<const CardColumn> columns)
+inline void putCardColumns(CellSink& sink, const KeptCard& card, std::span<const CardColumn> columns)
 {
     for (const CardColumn& c : columns)
-        sink.storedText(c.list, card[static_cast<std::size_t>(c.card)]);
+        sink.kept(c.list, card[static_cast<std::size_t>(c.card)]);
 }
 
 // The repayment list's fourteen columns.

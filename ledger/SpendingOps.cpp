@@ -67,7 +67,9 @@ int spendingCount(Db& db)
 
 int readSpendingRows(Db& db, CellSink& sink)
 {
-    const auto cards = cardTextsById(db);
+    std::unordered_map<std::int64_t, KeptCardTexts> cards;
+    for (const auto& [id, texts] : cardTextsById(db))
+        cards.emplace(id, keepCardTexts(sink, texts));
     // Read in the table's own order and sorted once ("+" keeps the date index
     // out of it): walking the index would fetch each row's page apart, and on
     // an encrypted file every page fetched is a page decrypted. On a decade

@@ -22,7 +22,7 @@ constexpr CardColumn kCardColumns[] = {
 
 void readStatementRows(Db& db, CellSink& sink)
 {
-    const CardsById cards = cardsById(db);
+    const CardsById cards = cardsById(db, sink);
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "当前可用余额", "已消费金额", "待还款金额", "已还款金额",)"
                               R"( "已消费总额", "已还款总额", "备注" FROM cardzhang ORDER BY "编号")");
     while (st.next()) {
@@ -34,7 +34,7 @@ void readStatementRows(Db& db, CellSink& sink)
         sink.amount(zhangcol::TotalSpent, st.money(6));
         sink.amount(zhangcol::TotalRepaid, st.money(7));
         sink.storedText(zhangcol::Remark, st.utf8(8));
-        if (const StoredCard* card = findCard(cards, st.utf8(1)))
+        if (const KeptCard* card = findCard(cards, st.utf8(1)))
             putCardColumns(sink, *card, kCardColumns);
         sink.endRow();
     }

@@ -271,32 +271,41 @@ TEST(AutoSizeColumns, FollowsAChangeOfFont)
 // What a list's reader gives shows in the grid as the same texts the editors
 // and tests take, however each cell is kept: numbers and amounts at the
 // edges of what a cell holds, stored texts that look like numbers but do not
-// read back as written, texts seen in an earlier fill, more rows and fewer
-// rows than counted first.
+// read back as written, texts kept once for many rows, texts seen in an
+// earlier fill, more rows and fewer rows than counted first.
 TEST(GridRowSink, ShowsWhatTextRowsShow)
 {
     const auto read = [](CellSink& sink, int copies) {
+        // Texts many rows show, kept once: words, nothing, numbers.
+        std::vector<CellSink::Kept> kept;
+        for (const char* text : {"招商银行", "", "42", "1.50", "-7.125"})
+            kept.push_back(sink.keep(QString::fromUtf8(text)));
+        std::size_t next = 0;
+        const auto endRow = [&] {
+            sink.kept(4, kept[next++ % kept.size()]);
+            sink.endRow();
+        };
         for (int i = 0; i < copies; ++i) {
             for (const std::int64_t n : {std::int64_t{0}, std::int64_t{268435455}, std::int64_t{268435456},
                                          std::int64_t{-268435455}, std::int64_t{-268435456}, INT64_MIN, INT64_MAX})
-                sink.number(0, n), sink.endRow();
+                sink.number(0, n), endRow();
             for (const std::int64_t units : {std::int64_t{0}, std::int64_t{1}, std::int64_t{10}, std::int64_t{-1505000},
                                              std::int64_t{26843545500}, std::int64_t{2684354550}, INT64_MIN})
-                sink.amount(1, Money::fromUnits(units)), sink.endRow();
+                sink.amount(1, Money::fromUnits(units)), endRow();
             for (const char* stored : {"", "007", "1.50", "-0", "1.", "12.345", "12.3456", " 5", "5 ", "卡名称", "2024/6/5",
                                        "268435456", "-268435455"}) {
                 sink.storedText(2, stored);
                 sink.text(3, QString::fromUtf8(stored));
-                sink.endRow();
+                endRow();
             }
         }
     };
-    std::vector<std::array<QString, 4>> wanted;
-    TextRowSink<4> texts([&](const std::array<QString, 4>& row) { wanted.push_back(row); });
+    std::vector<std::array<QString, 5>> wanted;
+    TextRowSink<5> texts([&](const std::array<QString, 5>& row) { wanted.push_back(row); });
     read(texts, 1);
 
     FlexGrid grid;
-    grid.setCols(4);
+    grid.setCols(5);
     const int rows = static_cast<int>(wanted.size());
     // Counted right, counted short (rows added meanwhile), counted long (rows
     // gone meanwhile), and the same rows once more into a grid that has them.
@@ -304,7 +313,7 @@ TEST(GridRowSink, ShowsWhatTextRowsShow)
         showListRows(grid, grid, counted, [&](CellSink& sink) { read(sink, 1); });
         ASSERT_EQ(grid.rows(), rows + 1) << counted;
         for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < 5; ++c)
                 ASSERT_EQ(grid.textMatrix(r + 1, c), wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
                     << "row " << r << " col " << c << " counted " << counted;
         }
