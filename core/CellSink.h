@@ -32,6 +32,8 @@ public:
     // again. A handle holds for the rest of the reading.
     using Kept = std::uint32_t;
     virtual Kept keep(const QString& text) = 0;
+    // The same for a column's UTF-8 bytes as the file holds them.
+    virtual Kept keepStored(std::string_view utf8) = 0;
     virtual void kept(int col, Kept text) = 0;
 };
 
@@ -58,6 +60,10 @@ public:
     {
         m_kept.push_back(text);
         return static_cast<Kept>(m_kept.size() - 1);
+    }
+    Kept keepStored(std::string_view utf8) override
+    {
+        return keep(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     }
     void kept(int col, Kept text) override { m_row[index(col)] = m_kept[text]; }
 

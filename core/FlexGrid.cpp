@@ -881,8 +881,13 @@ void GridRowSink::text(int col, const QString& text)
 
 void GridRowSink::storedText(int col, std::string_view utf8)
 {
+    put(col, keepStored(utf8));
+}
+
+CellSink::Kept GridRowSink::keepStored(std::string_view utf8)
+{
     const auto cell = FlexGridModel::inlineCell(utf8);
-    put(col, cell ? *cell : m_model.internUtf8(utf8));
+    return cell ? *cell : m_model.internUtf8(utf8);
 }
 
 void GridRowSink::number(int col, std::int64_t value)

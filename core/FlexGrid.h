@@ -245,6 +245,7 @@ public:
     // A kept text is the cell it is written as: the pool only grows while
     // the grid is being filled.
     Kept keep(const QString& text) override;
+    Kept keepStored(std::string_view utf8) override;
     void kept(int col, Kept text) override;
     void finish();
 

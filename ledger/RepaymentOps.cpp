@@ -74,12 +74,11 @@ CardsById cardsById(Db& db, CellSink& sink)
     while (st.next()) {
         KeptCard card{};
         for (int c = 0; c < static_cast<int>(card.size()); ++c) {
-            QString text;
+            CellSink::Kept& text = card[static_cast<std::size_t>(c)];
             if (c != cardcol::Limit)
-                text = st.text(c);
-            else if (!st.isNull(c))
-                text = st.money(c).toString();
-            card[static_cast<std::size_t>(c)] = sink.keep(text);
+                text = sink.keepStored(st.utf8(c));
+            else
+                text = sink.keep(st.isNull(c) ? QString() : st.money(c).toString());
         }
         cards.emplace(st.int64(0), card);
     }

@@ -278,8 +278,10 @@ TEST(GridRowSink, ShowsWhatTextRowsShow)
     const auto read = [](CellSink& sink, int copies) {
         // Texts many rows show, kept once: words, nothing, numbers.
         std::vector<CellSink::Kept> kept;
-        for (const char* text : {"招商银行", "", "42", "1.50", "-7.125"})
+        for (const char* text : {"招商银行", "", "42", "1.50", "-7.125"}) {
             kept.push_back(sink.keep(QString::fromUtf8(text)));
+            kept.push_back(sink.keepStored(text));
+        }
         std::size_t next = 0;
         const auto endRow = [&] {
             sink.kept(4, kept[next++ % kept.size()]);
