@@ -75,6 +75,24 @@ QString shortDate(const QDate& date)
     return QString::fromUtf16(out, n);
 }
 
+QString ShownDays::operator()(std::string_view stored)
+{
+    const std::string_view day = stored.substr(0, 10);
+    if (!m_lastDay.empty() && day == m_lastDay)
+        return m_lastText;
+    auto found = m_texts.find(std::string(day));
+    if (found == m_texts.end()) {
+        const auto parsed = dayFromDbText(QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size())));
+        // A text that is no stored date is shown as it stands.
+        if (!parsed)
+            return QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size()));
+        found = m_texts.emplace(std::string(day), shortDate(*parsed)).first;
+    }
+    m_lastDay = found->first;
+    m_lastText = found->second;
+    return m_lastText;
+}
+
 QDate fromShortDate(const QString& text)
 {
     return chinaLocale().toDate(text, QLocale::ShortFormat);

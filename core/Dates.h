@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace dates {
 
@@ -39,6 +42,21 @@ std::optional<QDate> dayFromDbText(QStringView text);
 
 // The short date form of China, whatever the desktop's locale: 2024/6/5.
 QString shortDate(const QDate& date);
+
+// Stored dates as the lists show them: the short form of the stored day, or
+// a text that is no stored date as it stands. A decade of rows has a few
+// thousand distinct days, and rows read by date mostly share the day of the
+// row before: each day is turned into its text once, and the day of the row
+// before is known again without a lookup.
+class ShownDays {
+public:
+    QString operator()(std::string_view stored);
+
+private:
+    std::unordered_map<std::string, QString> m_texts;
+    std::string m_lastDay;
+    QString m_lastText;
+};
 
 // A day in that form read back (what the lists show, the editors take in);
 // an invalid date for any other text.

@@ -916,11 +916,10 @@ void GridRowSink::endRow()
 {
     if (m_finished)
         return;
-    const auto cols = static_cast<std::ptrdiff_t>(m_row.size());
     if (m_next < m_model.m_rows)
         std::copy(m_row.begin(), m_row.end(), m_model.m_cells.begin() + m_model.cellIndex(m_next, 0));
     else
-        m_extra.insert(m_extra.end(), m_row.begin(), m_row.begin() + cols);
+        m_extra.insert(m_extra.end(), m_row.begin(), m_row.end());
     std::fill(m_row.begin(), m_row.end(), 0);
     ++m_next;
 }

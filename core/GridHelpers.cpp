@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
+#include <exception>
 
 namespace {
 constexpr QRgb kWhite = 0xffffff;
@@ -103,19 +104,17 @@ void AutoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
 
 void showListRows(const QWidget& window, FlexGrid& grid, int expectedRows, const std::function<void(CellSink&)>& read)
 {
-    const auto dress = [&] {
-        StripeGrid(grid);
-        AutoSizeColumns(window, grid, 0);
-    };
-    {
-        GridRowSink sink(grid, expectedRows);
-        try {
-            read(sink);
-        } catch (...) {
-            sink.finish();
-            dress();
-            throw;
-        }
+    GridRowSink sink(grid, expectedRows);
+    // Rows given before a failure are shown all the same.
+    std::exception_ptr failure;
+    try {
+        read(sink);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    dress();
+    sink.finish();
+    StripeGrid(grid);
+    AutoSizeColumns(window, grid, 0);
+    if (failure)
+        std::rethrow_exception(failure);
 }

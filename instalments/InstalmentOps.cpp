@@ -40,6 +40,7 @@ void readPlanRows(Db& db, CellSink& sink)
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "分期日期", "分期金额", "分期费用", "分期期数", "每期还款金额", "备注")"
                               R"( FROM cardfenqi ORDER BY "分期日期" DESC, "编号")");
     std::string cardKey;
+    dates::ShownDays shownDay;
     while (st.next()) {
         const std::string_view storedCard = st.utf8(1);
         cardKey.assign(storedCard);
@@ -48,10 +49,7 @@ void readPlanRows(Db& db, CellSink& sink)
         if (card != cards.end()) {
             sink.storedText(plancol::Id, st.utf8(0));
             putCardTexts(sink, card->second, plancol::CardName, plancol::Expiry);
-            const std::string_view date = st.utf8(2);
-            const QString dateText = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size()));
-            const auto day = dates::dayFromDbText(dateText);
-            sink.text(plancol::Date, day ? dates::shortDate(*day) : dateText);
+            sink.text(plancol::Date, shownDay(st.utf8(2)));
             sink.amount(plancol::Amount, st.money(3));
             sink.amount(plancol::Fee, st.money(4));
             sink.storedText(plancol::Periods, st.utf8(5));

@@ -9,7 +9,6 @@
 #include "ErrorReport.h"
 #include "Prompter.h"
 
-#include <QHash>
 #include <QLocale>
 #include <charconv>
 
@@ -34,34 +33,6 @@ std::optional<std::int64_t> storedCardId(std::string_view text)
         return std::nullopt;
     return id;
 }
-
-QString utf8Text(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-// Stored dates as the lists show them. A decade of rows has a few thousand
-// distinct days: each is turned into its text once.
-class DayTexts {
-public:
-    QString operator()(std::string_view stored)
-    {
-        const std::string_view day = stored.substr(0, 10);
-        const QString key = QString::fromLatin1(day.data(), static_cast<qsizetype>(day.size()));
-        auto found = m_texts.constFind(key);
-        if (found == m_texts.cend()) {
-            const auto parsed = dates::dayFromDbText(key);
-            // A text that is no stored date is shown as it stands.
-            if (!parsed)
-                return utf8Text(stored);
-            found = m_texts.insert(key, dates::shortDate(*parsed));
-        }
-        return *found;
-    }
-
-private:
-    QHash<QString, QString> m_texts;
-};
 
 }  // namespace
 
@@ -113,7 +84,7 @@ std::int64_t repaymentCount(Db& db)
 void readRepaymentRows(Db& db, CellSink& sink)
 {
     const CardsById cards = cardsById(db, sink);
-    DayTexts dayText;
+    dates::ShownDays dayText;
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "还款日期", "还款金额", "备注" FROM cardhuan)"
                               R"( ORDER BY "还款日期" DESC, "编号" DESC)");
     while (st.next()) {

@@ -10,7 +10,6 @@
 #include "Money.h"
 #include "Prompter.h"
 
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -78,12 +77,7 @@ int readSpendingRows(Db& db, CellSink& sink)
                               R"(FROM cardliushui ORDER BY +"消费日期" DESC, +"编号" DESC)");
     const QString yes = QStringLiteral("是");
     const QString no = QStringLiteral("否");
-    // The rows come by date, so most share the day of the row before: its
-    // text is made once per day, not once per row.
-    constexpr std::size_t kDayLength = 10;
-    char lastDay[kDayLength] = {};
-    std::size_t lastDayLength = 0;
-    QString lastShown;
+    dates::ShownDays shownDay;
 
     int given = 0;
     while (st.next()) {
@@ -92,20 +86,9 @@ int readSpendingRows(Db& db, CellSink& sink)
         if (card == cards.end())
             continue;
 
-        const std::string_view stored = st.utf8(2);
-        const std::size_t dayLength = std::min(stored.size(), kDayLength);
-        if (dayLength != lastDayLength || std::memcmp(stored.data(), lastDay, dayLength) != 0) {
-            const QString text = QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size()));
-            const auto day = dates::dayFromDbText(text);
-            // A date in some other form shows as it is stored.
-            lastShown = day ? dates::shortDate(*day) : text;
-            lastDayLength = day ? dayLength : 0;
-            std::memcpy(lastDay, stored.data(), lastDayLength);
-        }
-
         sink.number(spendcol::Id, st.int64(0));
         putCardTexts(sink, card->second, spendcol::CardName, spendcol::Expiry);
-        sink.text(spendcol::Date, lastShown);
+        sink.text(spendcol::Date, shownDay(st.utf8(2)));
         sink.amount(spendcol::Amount, st.money(3));
         sink.storedText(spendcol::Remark, st.utf8(4));
         sink.text(spendcol::Repaid, st.flag(5) ? yes : no);

@@ -70,6 +70,20 @@ TEST(Dates, StoredDayReadsAsQtReadsIt)
     }
 }
 
+// A run of stored dates as a list shows them, one after another: the day of
+// the row before is reused only when this row has the same day, never for a
+// row whose text is no date (an empty date after "abc" once showed "abc").
+TEST(Dates, ShownDaysFollowEachRow)
+{
+    dates::ShownDays shown;
+    const std::pair<const char*, const char*> rows[] = {
+        {"2024-03-05 00:00:00", "2024/3/5"}, {"2024-03-05 10:00:00", "2024/3/5"}, {"abc", "abc"}, {"", ""},
+        {"2024-02-30 00:00:00", "2024-02-30 00:00:00"}, {"2024-03-05", "2024/3/5"}, {"2023-12-31 00:00:00", "2023/12/31"},
+    };
+    for (const auto& [stored, wanted] : rows)
+        EXPECT_EQ(shown(stored).toStdString(), wanted) << stored;
+}
+
 TEST(Dates, DayNumbersOutsideTheMonthClamp)
 {
     EXPECT_EQ(dates::dayInMonth(QDate(2024, 2, 10), 31), QDate(2024, 2, 29));
