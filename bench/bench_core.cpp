@@ -463,7 +463,7 @@ constexpr std::array<ListName, 5> kLists = {{
 
 // Fills an open list window anew with its own load function; false when the
 // window is none of the lists.
-bool loadList(QWidget* window)
+[[gnu::noinline]] bool loadList(QWidget* window)
 {
     if (auto* w = qobject_cast<ledger::SpendingList*>(window))
         w->LoadSpendingRows();
@@ -535,6 +535,24 @@ void BM_ListFill(benchmark::State& state, const char* window)
         settle();
         state.ResumeTiming();
     }
+    state.counters["rows"] = grid->rows() - 1;
+}
+
+// The same fill repeated with nothing between, as the shell's floor runs its
+// query over and over: the figure to hold against that floor. BM_ListFill
+// paints between fills, and the paint (Qt's drawing code, fonts, the window's
+// pixels) pushes the fill's code and data out of the processor's caches, so a
+// short list's fill runs there at about a third of the speed for the same
+// instructions (callgrind counts the same work per fill in both).
+void BM_ListFillBackToBack(benchmark::State& state, const char* window)
+{
+    QWidget* list = openFilledList(state, window);
+    if (!list)
+        return;
+    const FlexGrid* grid = listGrid(list);
+    for (auto _ : state)
+        loadList(list);
+    settle();
     state.counters["rows"] = grid->rows() - 1;
 }
 
@@ -713,6 +731,10 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("BM_ListFill/") + list.label).c_str(), BM_ListFill, list.window)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("BM_ListFillBackToBack/") + list.label).c_str(),
+                                     BM_ListFillBackToBack, list.window)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("BM_ListWindow/") + list.label).c_str(), BM_ListWindow, list.window)

@@ -8,8 +8,11 @@
 #   RecomputeStatements   floor.sql, every card's sums in one query (also
 #                         RecomputeFromEveryRow: a file without its kept totals)
 #   each list's fill      list_NAME.sql, the same joined rows printed
-#   (BM_ListFill: query, texts, grid, stripe, size; BM_List: the same and
-#   the paint; BM_ListWindow: the window made anew, filled and painted)
+#   (BM_ListFillBackToBack: query, texts, grid, stripe, size, fill after
+#   fill as the floor runs its query, the figure held against the target;
+#   BM_ListFill: the same fill after the list has been painted, the caches
+#   cold from the paint; BM_List: the fill and the paint; BM_ListWindow: the
+#   window made anew, filled and painted)
 #   the filter and undo   no floor; the target is 300 ms
 #   opening the ledger    the key derivation, the floor of start-up
 #   memory                every list window open at once (BM_EveryListOpen,
@@ -63,18 +66,20 @@ for line in open(sys.argv[2]):
     floors[label] = (float(wall), float(cpu))
 rows = [("BM_RecomputeStatements", "floor", 0.5), ("BM_RecomputeFromEveryRow", "floor", 0.5)]
 for name in ("spending", "repayment", "instalment", "statement", "card"):
-    rows.append(("BM_ListFill/" + name, "list_" + name, 1.5))
+    rows.append(("BM_ListFillBackToBack/" + name, "list_" + name, 1.5))
+for name in ("spending", "repayment", "instalment", "statement", "card"):
+    rows.append(("BM_ListFill/" + name, "list_" + name, None))
 for name in ("spending", "repayment", "instalment", "statement", "card"):
     rows.append(("BM_List/" + name, "list_" + name, None))
 for name in ("spending", "repayment", "instalment", "statement", "card"):
     rows.append(("BM_ListWindow/" + name, "list_" + name, None))
 rows += [("BM_Filter", None, None), ("BM_FilterUndo", None, None), ("BM_OpenLedger", None, None)]
-print("%-24s %9s %9s %9s %9s %7s %7s %6s %8s" %
+print("%-30s %9s %9s %9s %9s %7s %7s %6s %8s" %
       ("median of runs", "wall ms", "cpu ms", "floor", "floor cpu", "ratio", "cpu rat", "target", "rows"))
 for name, floor, target in rows:
     b = bench.get(name)
     if not b:
-        print("%-24s (not run)" % name)
+        print("%-30s (not run)" % name)
         continue
     wall, cpu = b["real_time"], b["cpu_time"]
     rowcount = b.get("rows", b.get("kept", ""))
@@ -82,16 +87,16 @@ for name, floor, target in rows:
         fw, fc = floors[floor]
         # Three places for the short lists' figures, one for the rest.
         fmt = "%9.3f" if fc < 10 else "%9.1f"
-        print(("%-24s " + fmt + " " + fmt + " " + fmt + " " + fmt + " %7.2f %7.2f %6s %8s") %
+        print(("%-30s " + fmt + " " + fmt + " " + fmt + " " + fmt + " %7.2f %7.2f %6s %8s") %
               (name, wall, cpu, fw, fc, wall / fw if fw else 0, cpu / fc if fc else 0,
                "%.1fx" % target if target else "",
                "%d" % rowcount if rowcount != "" else ""))
     else:
-        print("%-24s %9.1f %9.1f %9s %9s %7s %7s %6s %8s" %
+        print("%-30s %9.1f %9.1f %9s %9s %7s %7s %6s %8s" %
               (name, wall, cpu, "", "", "", "", "300ms" if "Filter" in name else "",
                "%d" % rowcount if rowcount != "" else ""))
 for b in json.load(open(sys.argv[3]))["benchmarks"]:
     if b["run_name"].startswith("BM_EveryListOpen"):
-        print("%-24s %9.1f MB resident, %.1f MB peak, target 500 MB, %d rows in the five lists" %
+        print("%-30s %9.1f MB resident, %.1f MB peak, target 500 MB, %d rows in the five lists" %
               ("memory, every list open", b["rss_MB"], b["peak_rss_MB"], b["rows"]))
 PY

@@ -56,22 +56,25 @@ def load(size):
         memory = b["rss_MB"]
     return bench, floors, memory
 data = {s: load(s) for s in sizes}
-rows = [("BM_RecomputeStatements", "floor")]
-for n in ("spending", "repayment", "instalment", "statement", "card"):
-    rows.append(("BM_List/" + n, "list_" + n))
+rows = [("BM_RecomputeStatements", "floor"), ("BM_RecomputeFromEveryRow", "floor")]
+for kind in ("BM_ListFillBackToBack/", "BM_ListFill/", "BM_List/"):
+    for n in ("spending", "repayment", "instalment", "statement", "card"):
+        rows.append((kind + n, "list_" + n))
 for n in ("spending", "repayment", "instalment", "statement", "card"):
     rows.append(("BM_ListWindow/" + n, "list_" + n))
 rows += [("BM_Filter", None), ("BM_FilterUndo", None), ("BM_OpenLedger", None)]
 steps = list(zip(sizes, sizes[1:]))
-head = "%-24s" % "CPU ms (floor)" + "".join("%20s" % s for s in sizes)
+def ms(v):
+    return "%.3f" % v if v < 10 else "%.1f" % v
+head = "%-30s" % "CPU ms (floor)" + "".join("%20s" % s for s in sizes)
 head += "".join("%22s" % ("x %s->%s" % (a, b)) for a, b in steps)
 print(head)
 for name, floor in rows:
-    line = "%-24s" % name
+    line = "%-30s" % name
     for s in sizes:
         b = data[s][0].get(name)
         f = data[s][1].get(floor) if floor else None
-        line += "%20s" % (("%.1f" % b["cpu_time"] if b else "-") + (" (%.1f)" % f if f is not None else ""))
+        line += "%20s" % ((ms(b["cpu_time"]) if b else "-") + (" (%s)" % ms(f) if f is not None else ""))
     for a, c in steps:
         ba, bc = data[a][0].get(name), data[c][0].get(name)
         g = "%.2f" % (bc["cpu_time"] / ba["cpu_time"]) if ba and bc and ba["cpu_time"] else "-"
@@ -79,7 +82,7 @@ for name, floor in rows:
         g += " (%.2f)" % (fc / fa) if fa and fc else ""
         line += "%22s" % g
     print(line)
-line = "%-24s" % "memory MB, lists open"
+line = "%-30s" % "memory MB, lists open"
 for s in sizes:
     line += "%20s" % ("%.1f" % data[s][2] if data[s][2] else "-")
 for a, c in steps:

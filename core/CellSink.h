@@ -35,6 +35,14 @@ public:
     // The same for a column's UTF-8 bytes as the file holds them.
     virtual Kept keepStored(std::string_view utf8) = 0;
     virtual void kept(int col, Kept text) = 0;
+
+    // For a reader that reads rows in another order than it shows them and
+    // finds the order itself: said before the first row, it has the rows
+    // held back until showInOrder names the order they are shown in,
+    // order[i] being the row (counted from 0 as given) shown i-th. A row
+    // the order does not name is left out.
+    virtual void holdRows() = 0;
+    virtual void showInOrder(const std::vector<std::uint32_t>& order) = 0;
 };
 
 // Rows of N texts, handed one by one to a function as each row ends.
@@ -53,8 +61,21 @@ public:
     void amount(int col, Money amount) override { m_row[index(col)] = amount.toString(); }
     void endRow() override
     {
-        m_each(m_row);
+        if (m_holding)
+            m_held.push_back(std::move(m_row));
+        else
+            m_each(m_row);
         m_row = Row{};
+    }
+    void holdRows() override { m_holding = true; }
+    void showInOrder(const std::vector<std::uint32_t>& order) override
+    {
+        for (const std::uint32_t row : order) {
+            if (row < m_held.size())
+                m_each(m_held[row]);
+        }
+        m_held.clear();
+        m_holding = false;
     }
     Kept keep(const QString& text) override
     {
@@ -72,6 +93,8 @@ private:
     std::function<void(const Row&)> m_each;
     Row m_row{};
     std::vector<QString> m_kept;
+    bool m_holding = false;
+    std::vector<Row> m_held;
 };
 
 // Every row `read` gives, as texts.

@@ -75,6 +75,12 @@ QString shortDate(const QDate& date)
     return QString::fromUtf16(out, n);
 }
 
+bool ShownDays::showsDay(std::string_view stored)
+{
+    const std::string_view day = stored.substr(0, 10);
+    return dayFromDbText(QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))).has_value();
+}
+
 QString ShownDays::operator()(std::string_view stored)
 {
     const std::string_view day = stored.substr(0, 10);

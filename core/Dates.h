@@ -51,6 +51,9 @@ QString shortDate(const QDate& date);
 class ShownDays {
 public:
     QString operator()(std::string_view stored);
+    // Whether `stored` shows as its day: then every text of the same first
+    // ten bytes shows the same.
+    static bool showsDay(std::string_view stored);
 
 private:
     std::unordered_map<std::string, QString> m_texts;

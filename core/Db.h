@@ -69,6 +69,11 @@ public:
 
     int columnCount() const;
     bool isNull(int column) const;
+    // What the file holds in the column, as SQLite orders values: nothing
+    // first, then numbers, texts, bytes.
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind(int column) const;
+    double real(int column) const;
     std::int64_t int64(int column) const;
     bool flag(int column) const { return int64(column) != 0; }
     Money money(int column) const { return Money::fromUnits(int64(column)); }

@@ -873,6 +873,12 @@ void GridRowSink::put(int col, std::uint32_t cell)
     }
 }
 
+void GridRowSink::putUsed(int col, std::uint32_t cell)
+{
+    if (col >= 0 && static_cast<std::size_t>(col) < m_row.size())
+        m_row[static_cast<std::size_t>(col)] = cell;
+}
+
 void GridRowSink::text(int col, const QString& text)
 {
     if (col >= 0 && col < m_model.cols())
@@ -881,13 +887,18 @@ void GridRowSink::text(int col, const QString& text)
 
 void GridRowSink::storedText(int col, std::string_view utf8)
 {
-    put(col, keepStored(utf8));
+    const auto cell = FlexGridModel::inlineCell(utf8);
+    put(col, cell ? *cell : m_model.internUtf8(utf8));
 }
 
+// A kept text counts as used from the start (a few texts, mostly used), so
+// that the rows given it need not mark it again.
 CellSink::Kept GridRowSink::keepStored(std::string_view utf8)
 {
-    const auto cell = FlexGridModel::inlineCell(utf8);
-    return cell ? *cell : m_model.internUtf8(utf8);
+    const auto found = FlexGridModel::inlineCell(utf8);
+    const std::uint32_t cell = found ? *found : m_model.internUtf8(utf8);
+    use(cell);
+    return cell;
 }
 
 void GridRowSink::number(int col, std::int64_t value)
@@ -904,12 +915,14 @@ void GridRowSink::amount(int col, Money amount)
 
 CellSink::Kept GridRowSink::keep(const QString& text)
 {
-    return m_model.intern(text);
+    const std::uint32_t cell = m_model.intern(text);
+    use(cell);
+    return cell;
 }
 
 void GridRowSink::kept(int col, Kept text)
 {
-    put(col, text);
+    putUsed(col, text);
 }
 
 void GridRowSink::endRow()
@@ -922,6 +935,68 @@ void GridRowSink::endRow()
         m_extra.insert(m_extra.end(), m_row.begin(), m_row.end());
     std::fill(m_row.begin(), m_row.end(), 0);
     ++m_next;
+}
+
+void GridRowSink::showInOrder(const std::vector<std::uint32_t>& order)
+{
+    if (m_finished)
+        return;
+    const auto cols = static_cast<std::size_t>(m_model.cols());
+    const auto given = static_cast<std::size_t>(m_next - 1);
+    // Every row given into the grid first (those beyond the count read at
+    // the start wait in m_extra).
+    const auto made = static_cast<std::size_t>(m_model.m_rows);
+    if (!m_extra.empty()) {
+        m_grid.setRows(m_next);
+        std::copy(m_extra.begin(), m_extra.end(),
+                  m_model.m_cells.begin() + static_cast<std::ptrdiff_t>(made * cols));
+        m_extra.clear();
+    }
+    const auto rowAt = [&](std::size_t row) {
+        return m_model.m_cells.begin() + static_cast<std::ptrdiff_t>((row + 1) * cols);
+    };
+
+    // An order that names every row once is followed in place, a row moved
+    // once along each cycle of it: a decade's rows are not copied whole.
+    std::vector<bool> placed(given, false);
+    bool everyRowOnce = order.size() == given;
+    for (std::size_t i = 0; everyRowOnce && i < order.size(); ++i) {
+        everyRowOnce = order[i] < given && !placed[order[i]];
+        if (everyRowOnce)
+            placed[order[i]] = true;
+    }
+    if (everyRowOnce) {
+        std::fill(placed.begin(), placed.end(), false);
+        std::vector<std::uint32_t> held(cols);
+        for (std::size_t start = 0; start < given; ++start) {
+            if (placed[start])
+                continue;
+            std::copy(rowAt(start), rowAt(start) + static_cast<std::ptrdiff_t>(cols), held.begin());
+            std::size_t to = start;
+            for (;;) {
+                placed[to] = true;
+                const std::size_t from = order[to];
+                if (from == start) {
+                    std::copy(held.begin(), held.end(), rowAt(to));
+                    break;
+                }
+                std::copy(rowAt(from), rowAt(from) + static_cast<std::ptrdiff_t>(cols), rowAt(to));
+                to = from;
+            }
+        }
+        return;
+    }
+
+    // Rows left out or shown twice: the rows copied out in the order named.
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(order.size() * cols);
+    for (const std::uint32_t row : order) {
+        if (row < given)
+            sorted.insert(sorted.end(), rowAt(row), rowAt(row) + static_cast<std::ptrdiff_t>(cols));
+    }
+    m_next = static_cast<int>(sorted.size() / std::max<std::size_t>(cols, 1)) + 1;
+    m_grid.setRows(m_next);
+    std::copy(sorted.begin(), sorted.end(), rowAt(0));
 }
 
 void GridRowSink::finish()

@@ -247,10 +247,14 @@ public:
     Kept keep(const QString& text) override;
     Kept keepStored(std::string_view utf8) override;
     void kept(int col, Kept text) override;
+    // The grid holds every row until the end anyway.
+    void holdRows() override {}
+    void showInOrder(const std::vector<std::uint32_t>& order) override;
     void finish();
 
 private:
     void put(int col, std::uint32_t cell);
+    void putUsed(int col, std::uint32_t cell);  // a cell already marked used
     void use(std::uint32_t cell);
 
     FlexGrid& m_grid;

@@ -275,49 +275,79 @@ TEST(AutoSizeColumns, FollowsAChangeOfFont)
 // earlier fill, more rows and fewer rows than counted first.
 TEST(GridRowSink, ShowsWhatTextRowsShow)
 {
-    const auto read = [](CellSink& sink, int copies) {
+    // Held: the rows are held back and shown in another order, as a reader
+    // that sorts its rows itself does: every row once, in long cycles (row
+    // i shows the row given (7i + 3) mod n), or last first without the third.
+    enum class Held { No, EveryRow, ButTheThird };
+    const auto orderOf = [](Held held, std::uint32_t given) {
+        std::vector<std::uint32_t> order;
+        for (std::uint32_t i = 0; i < given; ++i) {
+            if (held == Held::EveryRow)
+                order.push_back((7 * i + 3) % given);
+            else if (given - 1 - i != 2)
+                order.push_back(given - 1 - i);
+        }
+        return order;
+    };
+    const auto read = [&orderOf](CellSink& sink, Held held) {
+        if (held != Held::No)
+            sink.holdRows();
         // Texts many rows show, kept once: words, nothing, numbers.
         std::vector<CellSink::Kept> kept;
         for (const char* text : {"招商银行", "", "42", "1.50", "-7.125"}) {
             kept.push_back(sink.keep(QString::fromUtf8(text)));
             kept.push_back(sink.keepStored(text));
         }
-        std::size_t next = 0;
+        std::uint32_t given = 0;
         const auto endRow = [&] {
-            sink.kept(4, kept[next++ % kept.size()]);
+            sink.kept(4, kept[given++ % kept.size()]);
             sink.endRow();
         };
-        for (int i = 0; i < copies; ++i) {
-            for (const std::int64_t n : {std::int64_t{0}, std::int64_t{268435455}, std::int64_t{268435456},
-                                         std::int64_t{-268435455}, std::int64_t{-268435456}, INT64_MIN, INT64_MAX})
-                sink.number(0, n), endRow();
-            for (const std::int64_t units : {std::int64_t{0}, std::int64_t{1}, std::int64_t{10}, std::int64_t{-1505000},
-                                             std::int64_t{26843545500}, std::int64_t{2684354550}, INT64_MIN})
-                sink.amount(1, Money::fromUnits(units)), endRow();
-            for (const char* stored : {"", "007", "1.50", "-0", "1.", "12.345", "12.3456", " 5", "5 ", "卡名称", "2024/6/5",
-                                       "268435456", "-268435455"}) {
-                sink.storedText(2, stored);
-                sink.text(3, QString::fromUtf8(stored));
-                endRow();
-            }
+        for (const std::int64_t n : {std::int64_t{0}, std::int64_t{268435455}, std::int64_t{268435456},
+                                     std::int64_t{-268435455}, std::int64_t{-268435456}, INT64_MIN, INT64_MAX})
+            sink.number(0, n), endRow();
+        for (const std::int64_t units : {std::int64_t{0}, std::int64_t{1}, std::int64_t{10}, std::int64_t{-1505000},
+                                         std::int64_t{26843545500}, std::int64_t{2684354550}, INT64_MIN})
+            sink.amount(1, Money::fromUnits(units)), endRow();
+        for (const char* stored : {"", "007", "1.50", "-0", "1.", "12.345", "12.3456", " 5", "5 ", "卡名称", "2024/6/5",
+                                   "268435456", "-268435455"}) {
+            sink.storedText(2, stored);
+            sink.text(3, QString::fromUtf8(stored));
+            endRow();
         }
+        if (held != Held::No)
+            sink.showInOrder(orderOf(held, given));
     };
-    std::vector<std::array<QString, 5>> wanted;
-    TextRowSink<5> texts([&](const std::array<QString, 5>& row) { wanted.push_back(row); });
-    read(texts, 1);
+    for (const Held held : {Held::No, Held::EveryRow, Held::ButTheThird}) {
+        std::vector<std::array<QString, 5>> wanted;
+        TextRowSink<5> texts([&](const std::array<QString, 5>& row) { wanted.push_back(row); });
+        read(texts, held);
+        if (held != Held::No) {
+            std::vector<std::array<QString, 5>> given, ordered;
+            TextRowSink<5> asGiven([&](const std::array<QString, 5>& row) { given.push_back(row); });
+            read(asGiven, Held::No);
+            ASSERT_EQ(given.size(), 27u);  // (7i + 3) mod 27 names every row once
+            for (const std::uint32_t row : orderOf(held, static_cast<std::uint32_t>(given.size())))
+                ordered.push_back(given[row]);
+            ASSERT_EQ(wanted, ordered);
+        }
 
-    FlexGrid grid;
-    grid.setCols(5);
-    const int rows = static_cast<int>(wanted.size());
-    // Counted right, counted short (rows added meanwhile), counted long (rows
-    // gone meanwhile), and the same rows once more into a grid that has them.
-    for (const int counted : {rows, 3, rows + 40, rows}) {
-        showListRows(grid, grid, counted, [&](CellSink& sink) { read(sink, 1); });
-        ASSERT_EQ(grid.rows(), rows + 1) << counted;
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < 5; ++c)
-                ASSERT_EQ(grid.textMatrix(r + 1, c), wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
-                    << "row " << r << " col " << c << " counted " << counted;
+        FlexGrid grid;
+        grid.setCols(5);
+        const int rows = static_cast<int>(wanted.size());
+        // Counted right, counted short (rows added meanwhile), counted long
+        // (rows gone meanwhile), and the same rows once more into a grid that
+        // has them.
+        for (const int counted : {rows, 3, rows + 40, rows}) {
+            showListRows(grid, grid, counted, [&](CellSink& sink) { read(sink, held); });
+            ASSERT_EQ(grid.rows(), rows + 1) << counted;
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < 5; ++c)
+                    ASSERT_EQ(grid.textMatrix(r + 1, c),
+                              wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                        << "row " << r << " col " << c << " counted " << counted << " held "
+                        << static_cast<int>(held);
+            }
         }
     }
 }

@@ -296,14 +296,17 @@ TEST(SpendingRows, NewestFirstWithTheirCardsColumnsAndWithoutRowsOfMissingCards)
     l.addSpending(77, QStringLiteral("2024-03-04 00:00:00"), yuan("1"));  // its card is gone
     const auto sameDayLast = l.addSpending(a, QStringLiteral("2024-03-05 00:00:00"), yuan("-0.01"));
     l.db().execute(R"(UPDATE cardliushui SET "是否费用" = 1, "备注" = '年费' WHERE "编号" = ?1)", sameDayLast);
+    // Entered last, spent first: the day orders, not the entry.
+    const auto enteredLate = l.addSpending(b, QStringLiteral("2024-02-20 00:00:00"), yuan("8"));
 
-    EXPECT_EQ(spendingCount(l.db()), 4);
+    EXPECT_EQ(spendingCount(l.db()), 5);
     std::vector<SpendingTexts> rows;
-    EXPECT_EQ(spendingRows(l.db(), [&](const SpendingTexts& t) { rows.push_back(t); }), 3);
-    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(spendingRows(l.db(), [&](const SpendingTexts& t) { rows.push_back(t); }), 4);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][spendcol::Id], QString::number(sameDayLast));
     EXPECT_EQ(rows[1][spendcol::Id], QString::number(sameDayFirst));
     EXPECT_EQ(rows[2][spendcol::Id], QString::number(older));
+    EXPECT_EQ(rows[3][spendcol::Id], QString::number(enteredLate));
 
     const SpendingTexts expected = {QString::number(sameDayLast), "卡4392", "4392", "招商银行", "张三", "12000.5",
                                     "2024/3/5", "-0.01", "年费", "2027/5", "5", "25", "是", "", "否", "是"};
