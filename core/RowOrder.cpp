@@ -239,3 +239,28 @@ std::vector<std::uint32_t> NewestFirst::order() const
     rows = countedInto(rows, rests, [&](std::uint32_t row) { return restPlace[m_rows[row].rest]; });
     return countedInto(rows, heads, [&](std::uint32_t row) { return headPlace[m_rows[row].head]; });
 }
+
+void DatedRows::date(int col, const Statement& st, int column)
+{
+    const std::uint32_t head = m_order.add(st, column);
+    if (head >= m_dayCells.size())
+        m_dayCells.resize(head + 1, kUnknown);
+    CellSink::Kept& day = m_dayCells[head];
+    if (day == kUnknown) {
+        // Texts of one head show the same when the head is a day.
+        const std::string_view stored = st.utf8(column);
+        day = st.kind(column) == Statement::Kind::Text && dates::ShownDays::showsDay(stored)
+                  ? m_sink.keep(m_shown(stored))
+                  : kNoDay;
+    }
+    if (day != kNoDay)
+        m_sink.kept(col, day);
+    else
+        m_sink.text(col, m_shown(st.utf8(column)));
+}
+
+int DatedRows::showNewestFirst()
+{
+    m_sink.showInOrder(m_order.order());
+    return static_cast<int>(m_order.rows());
+}

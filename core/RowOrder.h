@@ -14,6 +14,8 @@
 // rows placed by counting, twice. The time grows with the rows and no faster;
 // SQLite's sort of every row costs n log n and most of the reading.
 
+#include "CellSink.h"
+#include "Dates.h"
 #include "Db.h"
 
 #include <cstdint>
@@ -104,4 +106,27 @@ private:
     std::vector<Row> m_rows;
     std::string m_lastHead;  // the text head of the row added last, and its index
     std::uint32_t m_lastHeadAt = UINT32_MAX;
+};
+
+// Rows of a list shown newest first by a stored date, with the date's text
+// (as ShownDays shows it) in their date column: the order is NewestFirst's,
+// and each day's text is kept in the sink once, found again by the day.
+class DatedRows {
+public:
+    // Before the first row: the sink holds the rows until their order is known.
+    explicit DatedRows(CellSink& sink) : m_sink(sink) { m_sink.holdRows(); }
+    // The date of the row being given, from `column` of the statement's
+    // current row, shown in the sink's column `col`.
+    void date(int col, const Statement& st, int column);
+    // After the last row: the rows shown newest first. Returns how many.
+    int showNewestFirst();
+
+private:
+    static constexpr CellSink::Kept kUnknown = UINT32_MAX;  // head not seen yet
+    static constexpr CellSink::Kept kNoDay = UINT32_MAX - 1;  // a text shown as it stands
+
+    CellSink& m_sink;
+    NewestFirst m_order;
+    dates::ShownDays m_shown;
+    std::vector<CellSink::Kept> m_dayCells;  // per head of NewestFirst
 };

@@ -8,6 +8,7 @@
 #include "EntryChecks.h"
 #include "ErrorReport.h"
 #include "Prompter.h"
+#include "RowOrder.h"
 
 #include <QLocale>
 #include <charconv>
@@ -84,18 +85,21 @@ std::int64_t repaymentCount(Db& db)
 void readRepaymentRows(Db& db, CellSink& sink)
 {
     const CardsById cards = cardsById(db, sink);
-    dates::ShownDays dayText;
+    // Newest first, read in the table's own order and placed by DatedRows,
+    // as the spending list is.
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "还款日期", "还款金额", "备注" FROM cardhuan)"
-                              R"( ORDER BY "还款日期" DESC, "编号" DESC)");
+                              R"( ORDER BY "编号" DESC)");
+    DatedRows dated(sink);
     while (st.next()) {
         sink.number(repaycol::Id, st.int64(0));
-        sink.text(repaycol::Date, dayText(st.utf8(2)));
+        dated.date(repaycol::Date, st, 2);
         sink.amount(repaycol::Amount, st.money(3));
         sink.storedText(repaycol::Remark, st.utf8(4));
         if (const KeptCard* card = findCard(cards, st.utf8(1)))
             putCardColumns(sink, *card, kCardColumns);
         sink.endRow();
     }
+    dated.showNewestFirst();
 }
 
 void forEachRepaymentRow(Db& db, const std::function<void(const RepaymentRow&)>& visit)

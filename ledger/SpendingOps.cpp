@@ -71,50 +71,29 @@ int readSpendingRows(Db& db, CellSink& sink)
     for (const auto& [id, texts] : cardTextsById(db))
         cards.emplace(id, keepCardTexts(sink, texts));
     // Newest first, the rows read in the table's own order and placed by
-    // NewestFirst: SQLite's sort of a decade of rows cost more than reading
+    // DatedRows: SQLite's sort of a decade of rows cost more than reading
     // them, and grows faster than they do.
     Statement st = db.prepare(R"(SELECT "编号", "卡号id", "消费日期", "消费金额", "备注", "是否还款", "是否费用" )"
                               R"(FROM cardliushui ORDER BY "编号" DESC)");
     const QString yes = QStringLiteral("是");
     const QString no = QStringLiteral("否");
-    dates::ShownDays shownDay;
-    NewestFirst newestFirst;
-    // Per head of a date (its day, see NewestFirst): the day's text kept once
-    // in the sink, or none for a text that is no date, shown as it stands.
-    constexpr CellSink::Kept kUnknown = UINT32_MAX;
-    constexpr CellSink::Kept kNoDay = UINT32_MAX - 1;
-    std::vector<CellSink::Kept> dayCells;
-
-    sink.holdRows();
+    DatedRows dated(sink);
     while (st.next()) {
         const auto id = wholeNumber(st.utf8(1));
         const auto card = id ? cards.find(*id) : cards.end();
         if (card == cards.end())
             continue;
 
-        const std::uint32_t head = newestFirst.add(st, 2);
-        if (head >= dayCells.size())
-            dayCells.resize(head + 1, kUnknown);
-        CellSink::Kept& day = dayCells[head];
-        if (day == kUnknown) {
-            const std::string_view stored = st.utf8(2);
-            day = st.kind(2) == Statement::Kind::Text && dates::ShownDays::showsDay(stored) ? sink.keep(shownDay(stored))
-                                                                                          : kNoDay;
-        }
         sink.number(spendcol::Id, st.int64(0));
         putCardTexts(sink, card->second, spendcol::CardName, spendcol::Expiry);
-        if (day != kNoDay)
-            sink.kept(spendcol::Date, day);
-        else
-            sink.text(spendcol::Date, shownDay(st.utf8(2)));
+        dated.date(spendcol::Date, st, 2);
         sink.amount(spendcol::Amount, st.money(3));
         sink.storedText(spendcol::Remark, st.utf8(4));
         sink.text(spendcol::Repaid, st.flag(5) ? yes : no);
         sink.text(spendcol::Fee, st.flag(6) ? yes : no);
         sink.endRow();
     }
-    sink.showInOrder(newestFirst.order());
-    return static_cast<int>(newestFirst.rows());
+    return dated.showNewestFirst();
 }
 
 int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
