@@ -13,6 +13,8 @@
 #   BM_ListFill: the same fill after the list has been painted, the caches
 #   cold from the paint; BM_List: the fill and the paint; BM_ListWindow: the
 #   window made anew, filled and painted)
+#   (the three short lists' fills are also timed in pairs with their floor,
+#   one after the other, and the median of the pairs' CPU ratios printed)
 #   the filter and undo   no floor; the target is 300 ms
 #   opening the ledger    the key derivation, the floor of start-up
 #   memory                every list window open at once (BM_EveryListOpen,
@@ -52,8 +54,24 @@ floors=$(( runs > 5 ? runs : 5 ))
     done
 } >"$out/floors.txt"
 
-python3 - "$out/bench.json" "$out/floors.txt" "$out/memory.json" <<'PY'
-import json, sys
+# The short lists' fills and their floors differ by less than this machine's
+# speed drifts between two runs minutes apart. Each is also timed in pairs,
+# the list's fill and then its floor, one pair after another: the median of
+# the pairs' ratios is the steadier figure.
+for list in instalment statement card; do
+    i=0
+    while [ $i -lt "$floors" ]; do
+        ours=$(PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" \
+            --benchmark_filter="BM_ListFillBackToBack/$list" 2>/dev/null |
+            awk '/^BM_ListFillBackToBack/ { print $4 }')
+        floor=$(PAYDOVE_FLOOR_REPEAT=100 "$here/measure_floor.sh" --list "$list" "$ledger" 1 | tail -1 | awk '{ print $4 }')
+        echo "$list $ours $floor"
+        i=$((i + 1))
+    done
+done >"$out/paired.txt"
+
+python3 - "$out/bench.json" "$out/floors.txt" "$out/memory.json" "$out/paired.txt" <<'PY'
+import json, statistics, sys
 bench = {}
 # The median of the repetitions; a single run stands for itself.
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
@@ -95,6 +113,16 @@ for name, floor, target in rows:
         print("%-30s %9.1f %9.1f %9s %9s %7s %7s %6s %8s" %
               (name, wall, cpu, "", "", "", "", "300ms" if "Filter" in name else "",
                "%d" % rowcount if rowcount != "" else ""))
+pairs = {}
+for line in open(sys.argv[4]):
+    name, ours, floor = line.split()
+    pairs.setdefault(name, []).append((float(ours), float(floor)))
+for name, runs in pairs.items():
+    ratios = [o / f for o, f in runs if f]
+    print("%-30s %9s %9.3f %9s %9.3f %7s %7.2f %6s   median of %d pairs, each fill then its floor" %
+          ("BM_ListFillBackToBack/" + name, "", statistics.median(o for o, _ in runs), "",
+           statistics.median(f for _, f in runs), "", statistics.median(ratios) if ratios else 0, "1.5x",
+           len(runs)))
 for b in json.load(open(sys.argv[3]))["benchmarks"]:
     if b["run_name"].startswith("BM_EveryListOpen"):
         print("%-30s %9.1f MB resident, %.1f MB peak, target 500 MB, %d rows in the five lists" %
