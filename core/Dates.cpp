@@ -75,10 +75,10 @@ QString shortDate(const QDate& date)
     return QString::fromUtf16(out, n);
 }
 
-bool ShownDays::showsDay(std::string_view stored)
+std::optional<QDate> storedDay(std::string_view stored)
 {
     const std::string_view day = stored.substr(0, 10);
-    return dayFromDbText(QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size()))).has_value();
+    return dayFromDbText(QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size())));
 }
 
 QString ShownDays::operator()(std::string_view stored)
@@ -88,7 +88,7 @@ QString ShownDays::operator()(std::string_view stored)
         return m_lastText;
     auto found = m_texts.find(std::string(day));
     if (found == m_texts.end()) {
-        const auto parsed = dayFromDbText(QString::fromUtf8(day.data(), static_cast<qsizetype>(day.size())));
+        const auto parsed = storedDay(stored);
         // A text that is no stored date is shown as it stands.
         if (!parsed)
             return QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size()));

@@ -43,6 +43,11 @@ std::optional<QDate> dayFromDbText(QStringView text);
 // The short date form of China, whatever the desktop's locale: 2024/6/5.
 QString shortDate(const QDate& date);
 
+// The day a stored text's first ten bytes name, if they name one (its
+// UTF-8 bytes as the file holds them): every text of the same first ten bytes
+// then shows as that day.
+std::optional<QDate> storedDay(std::string_view stored);
+
 // Stored dates as the lists show them: the short form of the stored day, or
 // a text that is no stored date as it stands. A decade of rows has a few
 // thousand distinct days, and rows read by date mostly share the day of the
@@ -51,9 +56,6 @@ QString shortDate(const QDate& date);
 class ShownDays {
 public:
     QString operator()(std::string_view stored);
-    // Whether `stored` shows as its day: then every text of the same first
-    // ten bytes shows the same.
-    static bool showsDay(std::string_view stored);
 
 private:
     std::unordered_map<std::string, QString> m_texts;

@@ -887,8 +887,7 @@ void GridRowSink::text(int col, const QString& text)
 
 void GridRowSink::storedText(int col, std::string_view utf8)
 {
-    const auto cell = FlexGridModel::inlineCell(utf8);
-    put(col, cell ? *cell : m_model.internUtf8(utf8));
+    kept(col, keepStored(utf8));
 }
 
 // A kept text counts as used from the start (a few texts, mostly used), so
@@ -937,21 +936,24 @@ void GridRowSink::endRow()
     ++m_next;
 }
 
+void GridRowSink::fitToRowsGiven()
+{
+    // Rows beyond the count read first (added meanwhile) are made now, all
+    // at once; rows not given (gone meanwhile, or left out) are cut off.
+    const int made = m_model.m_rows;
+    m_grid.setRows(m_next);
+    if (!m_extra.empty())
+        std::copy(m_extra.begin(), m_extra.end(), m_model.m_cells.begin() + m_model.cellIndex(made, 0));
+    m_extra.clear();
+}
+
 void GridRowSink::showInOrder(const std::vector<std::uint32_t>& order)
 {
     if (m_finished)
         return;
+    fitToRowsGiven();
     const auto cols = static_cast<std::size_t>(m_model.cols());
     const auto given = static_cast<std::size_t>(m_next - 1);
-    // Every row given into the grid first (those beyond the count read at
-    // the start wait in m_extra).
-    const auto made = static_cast<std::size_t>(m_model.m_rows);
-    if (!m_extra.empty()) {
-        m_grid.setRows(m_next);
-        std::copy(m_extra.begin(), m_extra.end(),
-                  m_model.m_cells.begin() + static_cast<std::ptrdiff_t>(made * cols));
-        m_extra.clear();
-    }
     const auto rowAt = [&](std::size_t row) {
         return m_model.m_cells.begin() + static_cast<std::ptrdiff_t>((row + 1) * cols);
     };
@@ -1004,12 +1006,7 @@ void GridRowSink::finish()
     if (m_finished)
         return;
     m_finished = true;
-    const int made = m_model.m_rows;
-    // Rows beyond the count read first (added meanwhile) are made now, all
-    // at once; rows not given (gone meanwhile, or left out) are cut off.
-    m_grid.setRows(m_next);
-    if (!m_extra.empty())
-        std::copy(m_extra.begin(), m_extra.end(), m_model.m_cells.begin() + m_model.cellIndex(made, 0));
+    fitToRowsGiven();
     m_model.m_filling = false;
     // Texts no row uses any more are let go once they outnumber those in use.
     if (m_model.m_pool.size() > 2 * (m_usedCount + 1) + 1024)

@@ -256,6 +256,7 @@ private:
     void put(int col, std::uint32_t cell);
     void putUsed(int col, std::uint32_t cell);  // a cell already marked used
     void use(std::uint32_t cell);
+    void fitToRowsGiven();
 
     FlexGrid& m_grid;
     FlexGridModel& m_model;

@@ -1,5 +1,7 @@
 #include "RowOrder.h"
 
+#include "Dates.h"
+
 #include <algorithm>
 #include <bit>
 #include <initializer_list>
@@ -248,15 +250,15 @@ void DatedRows::date(int col, const Statement& st, int column)
     CellSink::Kept& day = m_dayCells[head];
     if (day == kUnknown) {
         // Texts of one head show the same when the head is a day.
-        const std::string_view stored = st.utf8(column);
-        day = st.kind(column) == Statement::Kind::Text && dates::ShownDays::showsDay(stored)
-                  ? m_sink.keep(m_shown(stored))
-                  : kNoDay;
+        const auto parsed = st.kind(column) == Statement::Kind::Text ? dates::storedDay(st.utf8(column))
+                                                                     : std::nullopt;
+        day = parsed ? m_sink.keep(dates::shortDate(*parsed)) : kNoDay;
     }
+    // A text that is no stored date is shown as it stands.
     if (day != kNoDay)
         m_sink.kept(col, day);
     else
-        m_sink.text(col, m_shown(st.utf8(column)));
+        m_sink.storedText(col, st.utf8(column));
 }
 
 int DatedRows::showNewestFirst()

@@ -15,7 +15,6 @@
 // SQLite's sort of every row costs n log n and most of the reading.
 
 #include "CellSink.h"
-#include "Dates.h"
 #include "Db.h"
 
 #include <cstdint>
@@ -109,7 +108,8 @@ private:
 };
 
 // Rows of a list shown newest first by a stored date, with the date's text
-// (as ShownDays shows it) in their date column: the order is NewestFirst's,
+// (as ShownDays shows it: its day's short form, or the text as it stands) in
+// their date column: the order is NewestFirst's,
 // and each day's text is kept in the sink once, found again by the day.
 class DatedRows {
 public:
@@ -127,6 +127,5 @@ private:
 
     CellSink& m_sink;
     NewestFirst m_order;
-    dates::ShownDays m_shown;
     std::vector<CellSink::Kept> m_dayCells;  // per head of NewestFirst
 };
