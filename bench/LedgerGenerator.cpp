@@ -309,7 +309,7 @@ std::unique_ptr<Db> createLedger(const QString& folder, const GeneratorOptions& 
 {
     if (QFileInfo::exists(databasePath(folder)))
         throw std::runtime_error(databasePath(folder).toStdString() + " already exists");
-    auto db = OpenDatabase(folder, settings::databaseKey());
+    auto db = openDatabase(folder, settings::databaseKey());
     generateLedger(*db, options);
     return db;
 }

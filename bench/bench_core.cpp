@@ -135,7 +135,7 @@ Db& ledger()
         gLedger = std::make_unique<SharedLedger>();
         if (!givenLedger().isEmpty()) {
             gLedger->folder = givenLedger();
-            gLedger->db = OpenDatabase(gLedger->folder, settings::databaseKey());
+            gLedger->db = openDatabase(gLedger->folder, settings::databaseKey());
         } else {
             gLedger->folder = gLedger->temporary.path();
             GeneratorOptions options;
@@ -255,9 +255,9 @@ struct ListWindow {
     // the new cells and paints them.
     void finishList(Phases& phases)
     {
-        StripeGrid(*grid);
+        stripeGrid(*grid);
         phases.lap("stripe_ms");
-        AutoSizeColumns(window, *grid, 0);
+        autoSizeColumns(window, *grid, 0);
         phases.lap("size_ms");
         QApplication::processEvents();
         phases.lap("events_ms");
@@ -281,7 +281,7 @@ void recomputeRuns(benchmark::State& state, bool fromEveryRow)
             db.execScript("DROP TABLE IF EXISTS liushui_repaid");
             state.ResumeTiming();
         }
-        const bool complete = RecomputeStatements(ctx);
+        const bool complete = recomputeStatements(ctx);
         benchmark::DoNotOptimize(complete);
         if (!complete) {
             state.SkipWithError("a card has no statement row");
@@ -466,15 +466,15 @@ constexpr std::array<ListName, 5> kLists = {{
 [[gnu::noinline]] bool loadList(QWidget* window)
 {
     if (auto* w = qobject_cast<ledger::SpendingList*>(window))
-        w->LoadSpendingRows();
+        w->loadSpendingRows();
     else if (auto* r = qobject_cast<ledger::RepaymentList*>(window))
-        r->LoadRepaymentRows();
+        r->loadRepaymentRows();
     else if (auto* i = qobject_cast<instalments::InstalmentList*>(window))
         i->fill();
     else if (auto* o = qobject_cast<ledger::StatementOverview*>(window))
-        o->LoadStatementRows();
+        o->loadStatementRows();
     else if (auto* c = qobject_cast<cards::CardList*>(window))
-        c->LoadCardRows();
+        c->loadCardRows();
     else
         return false;
     return true;
@@ -686,7 +686,7 @@ void BM_OpenLedger(benchmark::State& state)
 {
     ledger();
     for (auto _ : state) {
-        auto db = OpenDatabase(gLedger->folder, settings::databaseKey());
+        auto db = openDatabase(gLedger->folder, settings::databaseKey());
         benchmark::DoNotOptimize(db.get());
     }
 }

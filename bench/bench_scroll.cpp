@@ -78,7 +78,7 @@ struct Scene {
             options.today = kToday;
             db = createLedger(folder, options);
         } else {
-            db = OpenDatabase(folder, settings::databaseKey());
+            db = openDatabase(folder, settings::databaseKey());
         }
         ctx = std::make_unique<Context>(Context{*db, prompter, clock});
         platform = std::make_unique<Platform>(

@@ -5,7 +5,7 @@
 # sqlcipher shell's floors on the same file, and prints each figure beside its
 # floor with the ratio, for wall and CPU time (the machine is shared: the CPU
 # ratio is the steadier one). Medians of [runs] (3) repetitions each.
-#   RecomputeStatements   floor.sql, every card's sums in one query (also
+#   recomputeStatements   floor.sql, every card's sums in one query (also
 #                         RecomputeFromEveryRow: a file without its kept totals)
 #   each list's fill      list_NAME.sql, the same joined rows printed
 #   (BM_ListFillBackToBack: query, texts, grid, stripe, size, fill after

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
             OkPrompter prompter;
             Context ctx{*db, prompter, clock};
             timer.restart();
-            const bool complete = RecomputeStatements(ctx);
+            const bool complete = recomputeStatements(ctx);
             std::printf("statements recomputed in %lld ms%s\n", timer.elapsed(), complete ? "" : " (incomplete)");
         }
     } catch (const std::exception& e) {

@@ -2,7 +2,7 @@
 # measure_floor.sh [--list [NAME]] <folder or mivra.dat> [runs] [today]
 #
 # Times floor.sql with the sqlcipher shell: the least SQLite itself needs to
-# compute every card's five statement sums, to hold RecomputeStatements
+# compute every card's five statement sums, to hold recomputeStatements
 # against. The key derivation is paid by a first small query before the
 # timer starts, as the program pays it once at start-up. Prints each run's
 # wall and CPU (user + system) time, the best and the median of each, and a

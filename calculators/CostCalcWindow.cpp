@@ -1,4 +1,5 @@
 #include "CostCalcWindow.h"
+#include "OperationError.h"
 
 #include "CardLookup.h"
 #include "Clock.h"
@@ -249,7 +250,7 @@ void CostCalcWindow::pickCard()
         m_dueDay->setCurrentIndex(m_dueDay->findText(days->dueDay));
         m_dueDay->setEditText(days->dueDay);
     } catch (const std::exception& e) {
-        reportDatabaseError(ctx.prompter, e);
+        reportOperationError(ctx.prompter, e);
     }
 }
 

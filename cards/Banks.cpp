@@ -1,4 +1,5 @@
 #include "Banks.h"
+#include "OperationError.h"
 
 #include "BankOps.h"
 #include "Context.h"
@@ -63,7 +64,7 @@ QString spokenName(const QString& label)
 
 }  // namespace
 
-void LoadBankRows(Db& db, FlexGrid& grid)
+void showBankRows(Db& db, FlexGrid& grid)
 {
     const std::vector<BankRow> rows = loadBankRows(db);
     if (rows.empty()) {
@@ -78,14 +79,14 @@ void LoadBankRows(Db& db, FlexGrid& grid)
                 grid.setTextMatrix(r + 1, c, row[static_cast<std::size_t>(c)]);
         }
     }
-    StripeGrid(grid);
+    stripeGrid(grid);
 }
 
-void OpenWebAddress(const Platform& platform, int row, int col, const FlexGrid& grid)
+void openWebAddress(const Platform& platform, int row, int col, const FlexGrid& grid)
 {
     // The platform opens only http and https addresses: a cell that names a
     // file or a program is never run from here.
-    platform.OpenWebAddress(grid.textMatrix(row, col));
+    platform.openWebAddress(grid.textMatrix(row, col));
 }
 
 // ------------------------------------------------------------------ bank list
@@ -103,9 +104,9 @@ BankListWindow::BankListWindow(MainWindow& main, QWidget* parent)
     setTabOrder(m_add, m_close);
 
     try {
-        LoadBankRows(main.ctx().db, *m_grid);
+        showBankRows(main.ctx().db, *m_grid);
     } catch (const DbError& e) {
-        reportDatabaseError(main.ctx().prompter, e);
+        reportOperationError(main.ctx().prompter, e);
     }
 
     connect(m_add, &QPushButton::clicked, this, &BankListWindow::addBank);
@@ -129,7 +130,7 @@ void BankListWindow::gridDoubleClicked()
     if (m_grid->textMatrix(row, 0).isEmpty())
         return;
     if (col >= kFirstWebColumn && col <= kLastWebColumn) {
-        OpenWebAddress(m_main.platform(), row, col, *m_grid);
+        openWebAddress(m_main.platform(), row, col, *m_grid);
         return;
     }
     for (int c = 0; c < kColumns; ++c)
@@ -194,7 +195,7 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
         try {
             gBank[11] = readBankRemark(main.ctx().db, gBank[0]).value_or(QString());
         } catch (const DbError& e) {
-            reportDatabaseError(main.ctx().prompter, e);
+            reportOperationError(main.ctx().prompter, e);
             gBank[11].clear();
             // Saving now would write an empty remark over one that could not be read.
             m_save->setEnabled(false);
@@ -229,7 +230,7 @@ void BankEditorWindow::save()
             closeWindow();
     } catch (const DbError& e) {
         // Nothing was written; the entries stay for another try.
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
 }
 

@@ -23,11 +23,11 @@ namespace cards {
 
 // Fills the grid with every bank (positions 0 to 10) below the heading row,
 // or one empty row when there is none, and stripes it. Throws DbError.
-void LoadBankRows(Db& db, FlexGrid& grid);
+void showBankRows(Db& db, FlexGrid& grid);
 
 // Opens the cell's text as a web address; any text that is no http or https
 // address is silently left alone.
-void OpenWebAddress(const Platform& platform, int row, int col, const FlexGrid& grid);
+void openWebAddress(const Platform& platform, int row, int col, const FlexGrid& grid);
 
 class BankListWindow : public ListWindow {
     Q_OBJECT

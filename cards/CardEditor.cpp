@@ -1,6 +1,8 @@
 #include "CardEditor.h"
+#include "OperationError.h"
 
 #include "ListWindow.h"
+#include "AccessibleCombo.h"
 #include "CardOps.h"
 #include "Context.h"
 #include "ErrorReport.h"
@@ -356,12 +358,12 @@ void CardEditor::guardNumbers()
 void CardEditor::chooseOwnLimit(int index)
 {
     const OwnLimitChoice in{m_ownLimit->itemText(index), m_text[2]->text(), m_text[4]->text(),
-                            ComboHasText(*m_bank)};
+                            comboHasText(*m_bank)};
     OwnLimitOutcome out{in.choice};
     try {
         out = cards::chooseOwnLimit(m_main.ctx(), m_group, in);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     setComboText(m_ownLimit, out.ownLimit);
     showGroup();
@@ -436,7 +438,7 @@ void CardEditor::save()
     try {
         result = saveCard(m_main.ctx(), form);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     // The defaults the save filled in, and the texts without their blanks,
     // show in their boxes, saved or not.
@@ -456,7 +458,7 @@ void CardEditor::remove()
     try {
         result = deleteCard(m_main.ctx(), m_text[0]->text());
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     if (result == DeleteResult::Deleted)
         closeEditor();

@@ -33,7 +33,7 @@ public:
     // included, in pixels as `reference` measures them.
     static QSize areaNeeded(const QWidget* reference);
 
-    // The card list's FillCardEditor, in its steps: empty the boxes and fill
+    // The card list's fillCardEditor, in its steps: empty the boxes and fill
     // every choice list anew (the bank names given), with no group shown ...
     void resetForFill(const QStringList& bankNames);
     // ... and, for a stored card, show its columns.
@@ -42,7 +42,7 @@ public:
     void setNewCardMode();
 
     // The group text the save will write.
-    const QString& GxStr() const { return m_group.gxStr; }
+    const QString& groupText() const { return m_group.gxStr; }
 
 private:
     // The order Tab follows through the window, and where the focus starts.

@@ -1,4 +1,5 @@
 #include "CardList.h"
+#include "OperationError.h"
 
 #include "CardEditor.h"
 #include "CardOps.h"
@@ -45,17 +46,17 @@ CardList::CardList(MainWindow& main, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &CardList::openPickedCard);
 
-    LoadCardRows();
+    loadCardRows();
     setEditor(kEditorName);
 }
 
-void CardList::LoadCardRows()
+void CardList::loadCardRows()
 {
     Db& db = m_main.ctx().db;
     try {
         showListRows(*this, *m_grid, 0, [&db](CellSink& sink) { readCardRows(db, sink); });
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
 }
 
@@ -63,7 +64,7 @@ void CardList::openPickedCard()
 {
     gRow = m_grid->row();
     if (gRow > 0 && gRow < m_grid->rows())
-        FillCardEditor(true);
+        fillCardEditor(true);
 }
 
 void CardList::newCard()
@@ -72,10 +73,10 @@ void CardList::newCard()
     if (!editor)
         return;
     editor->setNewCardMode();
-    FillCardEditor(false);
+    fillCardEditor(false);
 }
 
-void CardList::FillCardEditor(bool existing)
+void CardList::fillCardEditor(bool existing)
 {
     auto* editor = qobject_cast<CardEditor*>(m_main.openWindow(kEditorName));
     if (!editor)
@@ -84,7 +85,7 @@ void CardList::FillCardEditor(bool existing)
     try {
         banks = bankNames(m_main.ctx().db);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     editor->resetForFill(banks);
     if (existing) {

@@ -1,7 +1,7 @@
 #pragma once
 // frmdocument, "卡片管理": every stored card in a grid, and the way into the
 // card editor. A double-click opens the picked card; "新增信用卡" opens the
-// editor for a new card. The list prepares the editor (FillCardEditor); when
+// editor for a new card. The list prepares the editor (fillCardEditor); when
 // the editor closes, the main window builds the list anew.
 
 #include "ListWindow.h"
@@ -17,10 +17,10 @@ public:
     explicit CardList(MainWindow& main, QWidget* parent = nullptr);
 
     // Fills the grid from the card table, stripes it and sizes its columns.
-    void LoadCardRows();
+    void loadCardRows();
     // Opens the card editor and fills its lists; for a stored card
     // (`existing`), its boxes from grid row gRow.
-    void FillCardEditor(bool existing);
+    void fillCardEditor(bool existing);
     // "新增信用卡": the editor for a new card.
     void newCard();
 

@@ -1,4 +1,5 @@
 #include "Export.h"
+#include "OperationError.h"
 
 #include "Context.h"
 #include "Db.h"
@@ -111,7 +112,7 @@ void ExportWindow::exportNow()
         if (exportCards(ctx, m_main.platform().folders().exports, m_name->text()) == ExportResult::Written)
             close();
     } catch (const DbError& e) {
-        reportDatabaseError(ctx.prompter, e);
+        reportOperationError(ctx.prompter, e);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "InstalmentEditor.h"
+#include "OperationError.h"
 
 #include "CardLookup.h"
 #include "Clock.h"
@@ -180,7 +181,7 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
     try {
         numbers = cardNumbers(m_main.ctx().db);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     setNewMode(numbers);
     setKeyboardOrder();
@@ -271,7 +272,7 @@ void InstalmentEditor::showUnpaid(const QString& cardText)
     try {
         found = lookUpUnpaid(m_main.ctx(), cardText);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
         return;
     }
     if (found.status != CardUnpaid::Status::Found)
@@ -311,7 +312,7 @@ void InstalmentEditor::save()
     try {
         result = saveInstalment(m_main.ctx(), form);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     if (form.remark != m_remark->toPlainText())
         m_remark->setPlainText(form.remark);

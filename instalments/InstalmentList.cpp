@@ -1,4 +1,5 @@
 #include "InstalmentList.h"
+#include "OperationError.h"
 
 #include "CardLookup.h"
 #include "Context.h"
@@ -51,7 +52,7 @@ void InstalmentList::fill()
     try {
         showListRows(*this, *grid(), 0, [&db](CellSink& sink) { readPlanRows(db, sink); });
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
 }
 
@@ -81,7 +82,7 @@ void InstalmentList::newPlan()
     try {
         numbers = cardNumbers(m_main.ctx().db);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     editor->setNewMode(numbers);
     showEditor();

@@ -1,4 +1,5 @@
 #include "RepaymentEditor.h"
+#include "OperationError.h"
 
 #include "CardLookup.h"
 #include "Clock.h"
@@ -224,7 +225,7 @@ void RepaymentEditor::chooseCard()
             applyEnablingRule(false);
         }
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
 }
 
@@ -272,7 +273,7 @@ void RepaymentEditor::save()
     try {
         result = saveRepayment(m_main.ctx(), form);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     if (result == RepaymentResult::Saved)
         closeEditor();

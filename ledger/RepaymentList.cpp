@@ -1,4 +1,5 @@
 #include "RepaymentList.h"
+#include "OperationError.h"
 
 #include "CardLookup.h"
 #include "Context.h"
@@ -41,18 +42,18 @@ RepaymentList::RepaymentList(MainWindow& main, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &RepaymentList::openPickedRepayment);
 
-    LoadRepaymentRows();
+    loadRepaymentRows();
     setEditor(kEditorName);
 }
 
-void RepaymentList::LoadRepaymentRows()
+void RepaymentList::loadRepaymentRows()
 {
     Db& db = m_main.ctx().db;
     try {
         showListRows(*this, *m_grid, static_cast<int>(repaymentCount(db)),
                      [&db](CellSink& sink) { readRepaymentRows(db, sink); });
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
 }
 
@@ -65,7 +66,7 @@ void RepaymentList::newRepayment()
     try {
         numbers = cardNumbers(m_main.ctx().db);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     editor->showNew(numbers);
     showEditor();

@@ -22,7 +22,7 @@ public:
     explicit RepaymentList(MainWindow& main, QWidget* parent = nullptr);
 
     // Fills the grid from the repayments, stripes it and sizes its columns.
-    void LoadRepaymentRows();
+    void loadRepaymentRows();
     // "新增还款": the editor for a new repayment.
     void newRepayment();
 

@@ -1,4 +1,5 @@
 #include "SpendingEditor.h"
+#include "OperationError.h"
 
 #include "Clock.h"
 #include "Context.h"
@@ -191,7 +192,7 @@ void SpendingEditor::showCardName()
     try {
         name = cardNameFor(m_main.ctx().db, m_card->currentText());
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     // A long name is shortened to the label's width, and shown whole as its tip.
     m_cardName->setText(m_cardName->fontMetrics().elidedText(name, Qt::ElideRight, m_cardName->contentsRect().width()));
@@ -218,7 +219,7 @@ void SpendingEditor::save()
     try {
         result = saveSpending(m_main.ctx(), form);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     // The remark the save filled in shows, saved or not.
     if (m_remark->toPlainText() != form.remark)
@@ -233,7 +234,7 @@ void SpendingEditor::remove()
     try {
         result = deleteSpending(m_main.ctx(), m_id->text(), m_wasFee);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     if (result == DeleteResult::Deleted)
         closeEditor();

@@ -34,7 +34,7 @@ public:
     // whether it was a fee.
     void showSpending(const SpendingForm& form, bool readOnly);
 
-    bool WasFee() const { return m_wasFee; }
+    bool wasFee() const { return m_wasFee; }
 
 private:
     // The order Tab follows through the window, and where the focus starts.

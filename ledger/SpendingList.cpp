@@ -1,4 +1,5 @@
 #include "SpendingList.h"
+#include "OperationError.h"
 
 #include "CardLookup.h"
 #include "Clock.h"
@@ -47,11 +48,11 @@ SpendingList::SpendingList(MainWindow& main, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &SpendingList::openPickedSpending);
 
-    LoadSpendingRows();
+    loadSpendingRows();
     setEditor(kEditorName);
 }
 
-void SpendingList::LoadSpendingRows()
+void SpendingList::loadSpendingRows()
 {
     Db& db = m_main.ctx().db;
     try {
@@ -59,7 +60,7 @@ void SpendingList::LoadSpendingRows()
         showListRows(*this, *m_grid, spendingCount(db), [&db](CellSink& sink) { readSpendingRows(db, sink); });
     } catch (const std::exception& e) {
         m_grid->setRows(1);
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
 }
 
@@ -72,7 +73,7 @@ void SpendingList::newSpending()
     try {
         numbers = cardNumbers(m_main.ctx().db);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
     editor->setNewMode(numbers, m_main.ctx().clock.today());
     showEditor();

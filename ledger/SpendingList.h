@@ -17,7 +17,7 @@ public:
     explicit SpendingList(MainWindow& main, QWidget* parent = nullptr);
 
     // Fills the grid from the spending table, stripes it and sizes its columns.
-    void LoadSpendingRows();
+    void loadSpendingRows();
     // "新增消费": the editor for a new spending.
     void newSpending();
 

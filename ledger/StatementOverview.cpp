@@ -1,4 +1,5 @@
 #include "StatementOverview.h"
+#include "OperationError.h"
 
 #include "CardLookup.h"
 #include "Context.h"
@@ -69,26 +70,26 @@ void StatementOverview::showStatements(bool recomputed)
     if (gAutoUpdate && !recomputed)
         recompute();
     setColumns(kColumns);
-    LoadStatementRows();
+    loadStatementRows();
 }
 
 bool StatementOverview::recompute()
 {
     try {
-        return RecomputeStatements(m_main.ctx());
+        return recomputeStatements(m_main.ctx());
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
         return false;
     }
 }
 
-void StatementOverview::LoadStatementRows()
+void StatementOverview::loadStatementRows()
 {
     Db& db = m_main.ctx().db;
     try {
         showListRows(*this, *m_grid, 0, [&db](CellSink& sink) { readStatementRows(db, sink); });
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
     }
 }
 
@@ -105,7 +106,7 @@ void StatementOverview::storeOption(bool on)
     try {
         storeAutoUpdate(m_main.ctx().db, on);
     } catch (const std::exception& e) {
-        reportDatabaseError(m_main.ctx().prompter, e);
+        reportOperationError(m_main.ctx().prompter, e);
         m_auto->setChecked(gAutoUpdate);
     }
 }

@@ -18,7 +18,7 @@ public:
     explicit StatementOverview(MainWindow& main, QWidget* parent = nullptr);
 
     // Fills the grid from the statement rows, stripes it and sizes its columns.
-    void LoadStatementRows();
+    void loadStatementRows();
     // "更新此信息": recomputes every statement and shows the result.
     void updateStatements();
 

@@ -121,8 +121,8 @@ void ReminderWindow::fill()
             m_grid->setTextMatrix(r, c, row[static_cast<std::size_t>(c)]);
         ++r;
     }
-    StripeGrid(*m_grid, Striping::Reminder);
-    AutoSizeColumns(*this, *m_grid, 0);
+    stripeGrid(*m_grid, Striping::Reminder);
+    autoSizeColumns(*this, *m_grid, 0);
     // The current cell is not to stand out as a selection in a list that is
     // only read.
     m_grid->setRow(0);

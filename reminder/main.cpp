@@ -2,6 +2,7 @@
 // when some card has an amount due, lists those cards.
 
 #include "AccessibleCombo.h"
+#include "OperationError.h"
 #include "Clock.h"
 #include "Context.h"
 #include "Db.h"
@@ -10,6 +11,7 @@
 #include "FirstPaint.h"
 #include "MessageBoxPrompter.h"
 #include "Platform.h"
+#include "DataFile.h"
 #include "ProgramStart.h"
 #include "ReminderWindow.h"
 
@@ -113,7 +115,7 @@ int main(int argc, char* argv[])
     } catch (const DbError& e) {
         // The reminder window is gone by now.
         prompter.setParent(nullptr);
-        reportDatabaseError(prompter, e);
+        reportOperationError(prompter, e);
         return 1;
     }
 }

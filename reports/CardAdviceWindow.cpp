@@ -1,4 +1,5 @@
 #include "CardAdviceWindow.h"
+#include "OperationError.h"
 
 #include "CardAdvice.h"
 #include "Clock.h"
@@ -48,7 +49,7 @@ void CardAdviceWindow::fill()
     try {
         cards = advice::cardAdvice(ctx.db, ctx.clock.today());
     } catch (const std::exception& e) {
-        reportDatabaseError(ctx.prompter, e);
+        reportOperationError(ctx.prompter, e);
     }
     FlexGrid& g = *grid();
     g.setRows(static_cast<int>(cards.size()) + 1);
@@ -75,7 +76,7 @@ void CardAdviceWindow::fill()
         for (int c = 0; c < static_cast<int>(std::size(cells)); ++c)
             g.setTextMatrix(r, c, cells[c]);
     }
-    StripeGrid(g);
+    stripeGrid(g);
     // Cards that cannot be used today stand out in grey below the others.
     for (std::size_t i = 0; i < cards.size(); ++i) {
         if (cards[i].hasCredit)
@@ -88,7 +89,7 @@ void CardAdviceWindow::fill()
     }
     g.setRow(g.rows() > 1 ? 1 : 0);
     g.setCol(0);
-    AutoSizeColumns(*this, g, 0);
+    autoSizeColumns(*this, g, 0);
 }
 
 }  // namespace reports

@@ -1,6 +1,7 @@
 #include "ListExport.h"
 
 #include "Context.h"
+#include "Csv.h"
 #include "ExportOps.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
@@ -9,7 +10,6 @@
 #include "SaveDialog.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 namespace reports {
 
@@ -18,47 +18,11 @@ namespace {
 const QString kCommand = QStringLiteral("mnuFile导出当前列表");
 const QString kTitle = QStringLiteral("导出当前列表");
 
-// A number as the lists show it: digits with an optional sign, group
-// separators between groups of three and a decimal part.
-bool isShownNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d{1,3}(,\d{3})+|\d+)(\.\d+)?$)"));
-    return number.match(text).hasMatch();
-}
-
 }  // namespace
-
-QString csvField(const QString& cell)
-{
-    QString field = cell;
-    if (isShownNumber(field)) {
-        field.remove(QLatin1Char(','));
-        if (field.startsWith(QLatin1Char('+')))
-            field.remove(0, 1);
-        return field;
-    }
-    if (!field.isEmpty() && QStringView(u"=+-@\t\r").contains(field.front()))
-        field.prepend(QLatin1Char('\''));
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n'))
-        || field.contains(QLatin1Char('\r'))) {
-        field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field;
-}
 
 QByteArray gridCsv(const FlexGrid& grid)
 {
-    QString text;
-    for (int r = 0; r < grid.rows(); ++r) {
-        for (int c = 0; c < grid.cols(); ++c) {
-            if (c > 0)
-                text += QLatin1Char(',');
-            text += csvField(grid.textMatrix(r, c));
-        }
-        text += QStringLiteral("\r\n");
-    }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return csvText(grid.rows(), grid.cols(), [&grid](int r, int c) { return grid.textMatrix(r, c); });
 }
 
 ListExportResult exportList(Context& ctx, QWidget* window, const QString& folder)

@@ -3,6 +3,8 @@
 // toolbar filter took out are not in it), written to a CSV file that
 // spreadsheet programs open.
 
+#include "Csv.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,13 +14,6 @@ struct Context;
 class QWidget;
 
 namespace reports {
-
-// One field of a CSV line. Quoted (RFC 4180: inner quotes doubled) when it
-// holds a comma, a quote or a line break. Amounts become plain decimals
-// ("1,234.5" is written 1234.5). A text that a spreadsheet would run as a
-// formula (it begins with = + - @, a tab or a carriage return and is not a
-// number) gets a leading apostrophe, so that opening the file runs nothing.
-QString csvField(const QString& cell);
 
 // The whole grid, the headings first: UTF-8 with a byte order mark, lines
 // ending in CR LF.

@@ -1,4 +1,5 @@
 #include "StatsWindow.h"
+#include "OperationError.h"
 
 #include "Clock.h"
 #include "Context.h"
@@ -140,7 +141,7 @@ void StatsWindow::fill()
         spending = monthlySpending(ctx.db, ctx.clock.today());
         balances = cardBalances(ctx.db);
     } catch (const std::exception& e) {
-        reportDatabaseError(ctx.prompter, e);
+        reportOperationError(ctx.prompter, e);
     }
 
     // Spending per month, one stacked piece per card.

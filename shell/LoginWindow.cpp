@@ -1,4 +1,5 @@
 #include "LoginWindow.h"
+#include "OperationError.h"
 
 #include "ErrorReport.h"
 #include "Keyboard.h"
@@ -69,7 +70,7 @@ void LoginWindow::tryLogin()
         accepted = password::checkLogin(m_db, m_password->text());
     } catch (const std::exception& e) {
         // Upgrading a password kept in the clear writes to the file.
-        reportDatabaseError(m_prompter, e);
+        reportOperationError(m_prompter, e);
         return;
     }
     if (accepted) {

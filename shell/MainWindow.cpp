@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "OperationError.h"
 
 #include "Clock.h"
 #include "Context.h"
@@ -370,7 +371,7 @@ QWidget* MainWindow::openWindow(const QString& name)
     } catch (const std::exception& e) {
         // A window that cannot be built (its list could not be read) stays
         // closed; the program goes on.
-        reportDatabaseError(m_ctx.prompter, e);
+        reportOperationError(m_ctx.prompter, e);
         return nullptr;
     }
     if (!widget)
@@ -512,7 +513,7 @@ void MainWindow::load()
         Add_TbTool();
     } catch (const DbError& e) {
         // The program still runs without its drop-down menus; say why they are empty.
-        reportDatabaseError(m_ctx.prompter, e);
+        reportOperationError(m_ctx.prompter, e);
     }
 }
 

@@ -14,7 +14,7 @@ ApplyResult applyOptions(Context& ctx, const Platform& platform, const OptionsIn
 
     // The reminder switch does not depend on the password: it is made even
     // when the old password then turns out wrong.
-    platform.SetAutoStart(input.autoStart);
+    platform.setAutoStart(input.autoStart);
 
     // Three empty boxes mean "leave the password alone". Anything typed means
     // a change, which needs the old password, even to remove it.

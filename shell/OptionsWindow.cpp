@@ -93,7 +93,7 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     style::placeTwips(label4, 120, 3000);
 
     // Load: the boxes start empty; the tick shows whether the reminder is set up now.
-    m_autoStart->setChecked(m_platform.IsAutoStartEnabled());
+    m_autoStart->setChecked(m_platform.isAutoStartEnabled());
 
     connect(m_apply, &QPushButton::clicked, this, &OptionsWindow::apply);
     connect(ok, &QPushButton::clicked, this, &OptionsWindow::applyAndClose);

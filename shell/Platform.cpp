@@ -124,7 +124,7 @@ Platform::Folders Platform::systemFolders()
     return folders;
 }
 
-bool Platform::IsAutoStartEnabled() const
+bool Platform::isAutoStartEnabled() const
 {
 #ifdef Q_OS_WIN
     const QSettings run(runKey(), QSettings::NativeFormat);
@@ -136,7 +136,7 @@ bool Platform::IsAutoStartEnabled() const
 #endif
 }
 
-void Platform::SetAutoStart(bool on) const
+void Platform::setAutoStart(bool on) const
 {
 #ifdef Q_OS_WIN
     QSettings run(runKey(), QSettings::NativeFormat);
@@ -207,7 +207,7 @@ void showHelp(const Platform& platform, Prompter& prompter)
         prompter.tell(QStringLiteral("没有找到使用说明。它应当是程序文件夹中的文本文件：\n") + path);
 }
 
-bool Platform::OpenWebAddress(const QString& text) const
+bool Platform::openWebAddress(const QString& text) const
 {
     const std::optional<QUrl> url = webAddress(text);
     return url && m_launcher.openUrl(*url);

@@ -31,10 +31,10 @@ public:
     // Whether the reminder `start` runs at logon. Linux: the machine-wide
     // desktop entry Paydove.desktop in the autostart folder exists. Windows:
     // the value "Paydove" under HKLM\Software\Microsoft\Windows\CurrentVersion\Run exists.
-    bool IsAutoStartEnabled() const;
+    bool isAutoStartEnabled() const;
     // Writes or removes that entry; a failure (no right to write there) is
     // silently ignored, and the options window shows the real state next time.
-    void SetAutoStart(bool on) const;
+    void setAutoStart(bool on) const;
 
     // Starts `start` or `mivra` from the running program's folder; false when it could not.
     bool startProgram(const QString& baseName) const;
@@ -45,8 +45,8 @@ public:
     bool openHelp() const;
     // Opens an http or https address with the default browser. A bare "www." gets
     // "http://". Any other text (a file, a program) is not opened: false.
-    bool OpenWebAddress(const QString& text) const;
-    // The address that OpenWebAddress would open, if any.
+    bool openWebAddress(const QString& text) const;
+    // The address that openWebAddress would open, if any.
     static std::optional<QUrl> webAddress(const QString& text);
 
 private:

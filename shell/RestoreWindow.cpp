@@ -1,4 +1,5 @@
 #include "RestoreWindow.h"
+#include "OperationError.h"
 
 #include "Context.h"
 #include "Clock.h"
@@ -116,7 +117,7 @@ void RestoreWindow::restoreChosen()
         gAutoUpdate = readPwdRow(ctx.db).autoUpdate;
         m_main.Add_TbTool();
     } catch (const DbError& e) {
-        reportDatabaseError(ctx.prompter, e);
+        reportOperationError(ctx.prompter, e);
     }
     close();
 }

@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "OperationError.h"
 
 #include "AboutWindow.h"
 #include "AccessibleCombo.h"
@@ -19,6 +20,7 @@
 #include "Settings.h"
 #include "SplashWindow.h"
 
+#include "DataFile.h"
 #include "ProgramStart.h"
 
 #include <QApplication>
@@ -42,7 +44,7 @@ LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bo
     try {
         pwd = readPwdRow(db);
     } catch (const DbError& e) {
-        reportDatabaseError(prompter, e);
+        reportOperationError(prompter, e);
         return {false, 1};
     }
     gAutoUpdate = pwd.autoUpdate;

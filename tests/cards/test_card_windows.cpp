@@ -273,7 +273,7 @@ TEST_F(CardWindowsTest, DoubleClickedCardFillsTheEditor)
         EXPECT_EQ(combo(6)->currentText(), QString::fromUtf8(c.autoRepay));
         EXPECT_EQ(text1(6)->text(), QString::fromUtf8(c.account));
         EXPECT_FALSE(text1(6)->isEnabled());
-        EXPECT_EQ(editor()->GxStr(), QString::fromUtf8(c.group));
+        EXPECT_EQ(editor()->groupText(), QString::fromUtf8(c.group));
         EXPECT_EQ(lines(control<QPlainTextEdit>(editor(), QStringLiteral("Text2"))), c.shown);
         EXPECT_TRUE(button(editor(), "Command3")->isVisibleTo(editor()));
         // Nothing changed: closing rebuilds the list and writes nothing.
@@ -361,7 +361,7 @@ TEST_F(CardWindowsTest, FormingAGroupMovesTheBoxesAndCountsThePicks)
 
     choose(combo(5), QStringLiteral("22"));
     choose(combo(5), QStringLiteral("11"));
-    EXPECT_EQ(editor()->GxStr(), QStringLiteral("33,22,11,"));
+    EXPECT_EQ(editor()->groupText(), QStringLiteral("33,22,11,"));
     EXPECT_EQ(lines(text2), (QStringList{"22", "11"}));
     EXPECT_EQ(caption->text(), QStringLiteral("共用额度卡号3"));
     EXPECT_EQ(combo(5)->count(), 0);
@@ -417,7 +417,7 @@ TEST_F(CardWindowsTest, NewCardInTheOpenEditorForgetsTheCardShownBefore)
     doubleClickRow(1);
     settle();
     ASSERT_TRUE(editor());
-    ASSERT_EQ(editor()->GxStr(), QStringLiteral("22,11,"));
+    ASSERT_EQ(editor()->groupText(), QStringLiteral("22,11,"));
 
     window->findChild<QAction*>(QStringLiteral("mnuguanli新增卡片"))->trigger();
     settle();
@@ -427,7 +427,7 @@ TEST_F(CardWindowsTest, NewCardInTheOpenEditorForgetsTheCardShownBefore)
     for (int i = 1; i < 8; ++i)
         EXPECT_EQ(text1(i)->text(), QString()) << i;
     EXPECT_EQ(combo(6)->currentText(), choosePrompt());
-    EXPECT_EQ(editor()->GxStr(), QString());
+    EXPECT_EQ(editor()->groupText(), QString());
     EXPECT_EQ(control<QPlainTextEdit>(editor(), QStringLiteral("Text2"))->toPlainText(), QString());
 }
 

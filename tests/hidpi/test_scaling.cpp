@@ -27,7 +27,7 @@
 #include "cards/Register.h"
 #include "instalments/Register.h"
 #include "ledger/Register.h"
-#include "reminder/ReminderFixture.h"
+#include "ReminderFixture.h"
 #include "reports/Register.h"
 
 #include <QAbstractItemView>

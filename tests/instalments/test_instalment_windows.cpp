@@ -222,7 +222,7 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
 
     // After an update the statement shows the plan: the spending it repaid
     // is gone from what is owed, its periods and fees are not billed yet.
-    ASSERT_TRUE(RecomputeStatements(ledger.ctx()));
+    ASSERT_TRUE(recomputeStatements(ledger.ctx()));
     const Ledger::StatementRow statement = ledger.statement(id);
     EXPECT_EQ(statement.due, Money());
     EXPECT_EQ(statement.spent, yuan("189.99"));

@@ -157,7 +157,7 @@ TEST_F(SpendingWindowsTest, F4OpensTheListAndCtrlNTheEditorForANewSpending)
         EXPECT_FALSE(shown(editor(), "Text3"));
         EXPECT_FALSE(shown(editor(), "Label7"));
         EXPECT_FALSE(shown(editor(), "Command3"));
-        EXPECT_FALSE(editor()->WasFee());
+        EXPECT_FALSE(editor()->wasFee());
         EXPECT_FALSE(list()->isEnabled());
         EXPECT_EQ(window->mdiArea()->subWindowList(QMdiArea::StackingOrder).last()->widget(), editor());
     }
@@ -281,7 +281,7 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
     EXPECT_FALSE(date()->isEnabled());
     EXPECT_TRUE(amount()->isReadOnly());
     EXPECT_FALSE(fee()->isChecked());
-    EXPECT_FALSE(editor()->WasFee());
+    EXPECT_FALSE(editor()->wasFee());
 
     // Pressing "新增消费" meanwhile turns the editor into a new, writable one.
     window->openAndPress(kList, QStringLiteral("新增消费"));
@@ -297,7 +297,7 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
     doubleClickRow(gridRow(feeRow));
     ASSERT_TRUE(editor());
     EXPECT_TRUE(fee()->isChecked());
-    EXPECT_TRUE(editor()->WasFee());
+    EXPECT_TRUE(editor()->wasFee());
     EXPECT_TRUE(button(editor(), "Command1")->isEnabled());
 
     // For looking at the windows: PAYDOVE_SHOTS=<folder> saves them there.

@@ -37,7 +37,7 @@ QByteArray rawKey(const QString& folder)
 State inspect(const QString& folder, const QByteArray& key)
 {
     State state;
-    auto db = OpenDatabase(folder, key);
+    auto db = openDatabase(folder, key);
     {
         Statement st = db->prepare("PRAGMA integrity_check");
         while (st.next())

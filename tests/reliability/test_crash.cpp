@@ -134,7 +134,7 @@ const std::vector<Save>& saves()
 // Runs `save` on the ledger in `folder` in this process, counting its steps.
 int stepsOf(const QString& folder, const QByteArray& key, const Save& save)
 {
-    auto db = OpenDatabase(folder, key);
+    auto db = openDatabase(folder, key);
     reliability::YesPrompter prompter;
     FixedClock clock;
     Context ctx{*db, prompter, clock};
@@ -153,7 +153,7 @@ bool killedAt(const QString& folder, const QByteArray& key, const Save& save, in
     const pid_t child = ::fork();
     if (child == 0) {
         try {
-            auto db = OpenDatabase(folder, key);
+            auto db = openDatabase(folder, key);
             reliability::YesPrompter prompter;
             FixedClock clock;
             Context ctx{*db, prompter, clock};

@@ -39,7 +39,7 @@ bool isLock(const DbError& e)
 Counts reminderLoop(const QString& folder)
 {
     Counts counts;
-    auto db = OpenDatabase(folder, reliability::kKey);
+    auto db = openDatabase(folder, reliability::kKey);
     reliability::YesPrompter prompter;
     FixedClock clock;
     Context ctx{*db, prompter, clock};
@@ -96,7 +96,7 @@ TEST(TwoPrograms, TheReminderRecomputingBesideTheLedgersSavesLosesNothing)
     int repayments = 0;
     Money taken;
     {
-        auto db = OpenDatabase(dir.path(), reliability::kKey);
+        auto db = openDatabase(dir.path(), reliability::kKey);
         reliability::YesPrompter prompter;
         FixedClock clock;
         Context ctx{*db, prompter, clock};
@@ -142,7 +142,7 @@ TEST(TwoPrograms, TheReminderRecomputingBesideTheLedgersSavesLosesNothing)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     // Every save is in the file, and the available credit moved by each once.
-    auto db = OpenDatabase(dir.path(), reliability::kKey);
+    auto db = openDatabase(dir.path(), reliability::kKey);
     const auto count = [&](const char* sql) {
         Statement st = db->prepare(sql);
         st.next();

@@ -4,7 +4,7 @@
 
 #include "Database.h"
 #include "Platform.h"
-#include "ProgramStart.h"
+#include "DataFile.h"
 #include "Settings.h"
 #include "TestSupport.h"
 
@@ -93,7 +93,7 @@ QString installStart(const QString& folder)
 // A ledger in `folder` under the key that start will read from the settings.
 std::unique_ptr<Db> openLedger(const QString& folder)
 {
-    return OpenDatabase(folder, settings::databaseKey());
+    return openDatabase(folder, settings::databaseKey());
 }
 
 void addCardWithStatement(Db& db, const QString& number, const QString& billingDay)
@@ -124,7 +124,7 @@ TEST(StartProgram, TheAutostartEntryIsValidAndStartsTheReminder)
     const QString programs = dir.filePath(QStringLiteral("Pay Dove 100% \"$HOME\""));
     installStart(programs);
     const Platform platform({programs, dir.filePath(QStringLiteral("autostart")), dir.path()});
-    platform.SetAutoStart(true);
+    platform.setAutoStart(true);
     const QString entry = dir.filePath(QStringLiteral("autostart/Paydove.desktop"));
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
@@ -222,7 +222,7 @@ TEST(DataFolder, BesideTheProgramsWhileWritableElseTheUsersOwnFolder)
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Both programs answer alike, run after run.
     EXPECT_EQ(dataFolder(readOnly, user), user);
-    EXPECT_NE(OpenDatabase(dataFolder(readOnly, user), QByteArrayLiteral("k")), nullptr);
+    EXPECT_NE(openDatabase(dataFolder(readOnly, user), QByteArrayLiteral("k")), nullptr);
     EXPECT_TRUE(QFile::exists(user + QStringLiteral("/mivra.dat")));
 #endif
 }

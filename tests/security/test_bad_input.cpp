@@ -212,7 +212,7 @@ TEST_F(BadInputTest, CardEditorStoresTextsAsTypedAndRefusesNonNumbers)
     // Every stored text comes back through the list, the export and the recomputation.
     EXPECT_EQ(cards::cardRows(db()).size(), static_cast<std::size_t>(rows("card")));
     EXPECT_TRUE(cards::buildExportText(db()).contains(hostileTexts().back()));
-    EXPECT_TRUE(RecomputeStatements(ledger.ctx()));
+    EXPECT_TRUE(recomputeStatements(ledger.ctx()));
 }
 
 TEST_F(BadInputTest, AmountsBeyondTheBoundsAreRefusedInEveryEditor)
@@ -507,7 +507,7 @@ TEST_F(BadInputTest, FarDatesAreStoredAndShownAsDates)
     EXPECT_TRUE(shown.contains(QStringLiteral("9999/12/31")));
     EXPECT_TRUE(shown.contains(QStringLiteral("1752/9/14")));
     EXPECT_FALSE(shown.contains(QString()));
-    EXPECT_TRUE(RecomputeStatements(ledger.ctx()));
+    EXPECT_TRUE(recomputeStatements(ledger.ctx()));
 }
 
 TEST_F(BadInputTest, RowsWithoutADateAreNeitherDueNorOverdue)
@@ -525,7 +525,7 @@ TEST_F(BadInputTest, RowsWithoutADateAreNeitherDueNorOverdue)
     db().execute(R"(INSERT INTO cardfenqi ("卡号id", "分期金额", "分期期数") VALUES (?1, ?2, 3))", cardId, yuan("30"));
 
     // The reminder's recomputation raises no overdue warning: no prompt is expected.
-    EXPECT_TRUE(RecomputeStatements(ledger.ctx(), OverdueWarning::On));
+    EXPECT_TRUE(recomputeStatements(ledger.ctx(), OverdueWarning::On));
     const auto row = ledger.statement(card);
     EXPECT_EQ(row.due, yuan("1"));
     EXPECT_EQ(row.spent, yuan("150"));
@@ -549,5 +549,5 @@ TEST_F(BadInputTest, RowsWithoutADateAreNeitherDueNorOverdue)
                             QString()};
     prompter().expect(QStringLiteral("还款更新成功！"));
     EXPECT_EQ(ledger::saveRepayment(ledger.ctx(), r), ledger::RepaymentResult::Saved);
-    EXPECT_TRUE(RecomputeStatements(ledger.ctx(), OverdueWarning::On));
+    EXPECT_TRUE(recomputeStatements(ledger.ctx(), OverdueWarning::On));
 }

@@ -21,8 +21,8 @@
 namespace {
 
 // The folders of the program's own code.
-const char* const kSourceFolders[] = {"core",        "shell",       "cards",    "ledger", "instalments",
-                                      "calculators", "reminder",    "reports",  "app"};
+const char* const kSourceFolders[] = {"engine",      "gui",      "shell",   "cards", "ledger", "instalments",
+                                      "calculators", "reminder", "reports", "app",   "cli"};
 
 struct SourceFile {
     QString path;  // relative to the source tree
@@ -266,15 +266,15 @@ TEST(SourceReview, NoSqlTextIsJoinedWithAValue)
     // value: only the program's own names and numbers go into SQL text.
     const std::set<std::string> allowed = {
         // The column list of a card, a constant of the same file.
-        "core/CardLookup.cpp: kCardColumns",
+        "engine/CardLookup.cpp: kCardColumns",
         // Table and column names, checked against the schema before use.
-        "core/CardLookup.cpp: table, column",
+        "engine/CardLookup.cpp: table, column",
         // The table names of the schema, read from its own list.
-        "core/Schema.cpp: table.name",
+        "engine/Schema.cpp: table.name",
         // The depth of a savepoint, a counter of the database layer.
-        "core/Db.cpp: std::to_string(m_depth)",
+        "engine/Db.cpp: std::to_string(m_depth)",
         // The shared FROM clause of two queries, a constant of the same file.
-        "reminder/DueCards.cpp: kDueRows",
+        "engine/reminder/DueCards.cpp: kDueRows",
     };
     std::vector<std::string> found;
     std::set<std::string> seen;
@@ -317,7 +317,7 @@ TEST(SourceReview, NoSecretReachesALogOrAMessage)
     Ledger ledger;  // a file under the default key
     const QByteArray key = "Key-4f1c9a-do-not-show";
     try {
-        OpenDatabase(ledger.folder(), key);
+        openDatabase(ledger.folder(), key);
         FAIL() << "a file under another key opened";
     } catch (const OpenError& e) {
         EXPECT_FALSE(e.message().contains(QString::fromLatin1(key)));
@@ -393,7 +393,7 @@ TEST(SourceReview, OnlyHttpAndHttpsAddressesAreOpened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         opened.clear();
-        EXPECT_EQ(platform.OpenWebAddress(QString::fromUtf8(c.text)), c.opened != nullptr);
+        EXPECT_EQ(platform.openWebAddress(QString::fromUtf8(c.text)), c.opened != nullptr);
         if (c.opened) {
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened[0].toString(), QString::fromUtf8(c.opened));

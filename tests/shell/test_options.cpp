@@ -97,7 +97,7 @@ TEST_F(OptionsTest, MismatchedNewPasswordsChangeNothing)
 
     EXPECT_EQ(apply("old", "new", "New", true), ApplyResult::Mismatch);
     EXPECT_EQ(stored(), before);
-    EXPECT_FALSE(platform.IsAutoStartEnabled());
+    EXPECT_FALSE(platform.isAutoStartEnabled());
 }
 
 TEST_F(OptionsTest, EmptyBoxesSwitchOnlyTheReminder)
@@ -106,11 +106,11 @@ TEST_F(OptionsTest, EmptyBoxesSwitchOnlyTheReminder)
     const QString before = stored();
 
     EXPECT_EQ(apply("", "", "", true), ApplyResult::Applied);
-    EXPECT_TRUE(platform.IsAutoStartEnabled());
+    EXPECT_TRUE(platform.isAutoStartEnabled());
     EXPECT_EQ(stored(), before);
 
     EXPECT_EQ(apply("", "", "", false), ApplyResult::Applied);
-    EXPECT_FALSE(platform.IsAutoStartEnabled());
+    EXPECT_FALSE(platform.isAutoStartEnabled());
     EXPECT_EQ(stored(), before);
 }
 
@@ -133,11 +133,11 @@ TEST_F(OptionsTest, SettingChangingAndRemovingThePassword)
 TEST_F(OptionsTest, WrongOldPasswordIsRefusedButTheReminderSwitchStays)
 {
     password::store(ledger.db(), QStringLiteral("pw"));
-    platform.SetAutoStart(true);
+    platform.setAutoStart(true);
     ledger.prompter().expect(kWrongOld);
 
     EXPECT_EQ(apply("PW", "x", "x", false), ApplyResult::WrongOld);
-    EXPECT_FALSE(platform.IsAutoStartEnabled());
+    EXPECT_FALSE(platform.isAutoStartEnabled());
     EXPECT_TRUE(password::matches(QStringLiteral("pw"), stored()));
 }
 
@@ -187,7 +187,7 @@ TEST_F(OptionsTest, WindowAppliesThenOkClosesDespiteTheRefusal)
     QTest::mouseClick(apply, Qt::LeftButton);
     EXPECT_FALSE(apply->isEnabled());
     EXPECT_TRUE(password::matches(QStringLiteral("abc"), stored()));
-    EXPECT_TRUE(platform.IsAutoStartEnabled());
+    EXPECT_TRUE(platform.isAutoStartEnabled());
     ASSERT_FALSE(frame.isNull());
     EXPECT_TRUE(frame->isVisible());
 

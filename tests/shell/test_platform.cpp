@@ -45,9 +45,9 @@ TEST(Autostart, EntryIsWrittenAndRemovedAndItsPresenceIsTheState)
     const Platform platform({QStringLiteral("/opt/paydove"), folder, QDir::homePath()});
     const QString entry = folder + QStringLiteral("/Paydove.desktop");
 
-    EXPECT_FALSE(platform.IsAutoStartEnabled());
-    platform.SetAutoStart(true);
-    EXPECT_TRUE(platform.IsAutoStartEnabled());
+    EXPECT_FALSE(platform.isAutoStartEnabled());
+    platform.setAutoStart(true);
+    EXPECT_TRUE(platform.isAutoStartEnabled());
     EXPECT_EQ(lines(entry), (QStringList{QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"),
                                          QStringLiteral("Name=Paydove"), QStringLiteral("Exec=/opt/paydove/start")}));
     // Machine-wide: every user reads it, nobody but its owner changes it.
@@ -55,15 +55,15 @@ TEST(Autostart, EntryIsWrittenAndRemovedAndItsPresenceIsTheState)
     EXPECT_TRUE(info.permissions() & QFileDevice::ReadOther);
     EXPECT_FALSE(info.permissions() & (QFileDevice::WriteOther | QFileDevice::WriteGroup));
 
-    platform.SetAutoStart(true);  // again: still one entry, still on
-    EXPECT_TRUE(platform.IsAutoStartEnabled());
+    platform.setAutoStart(true);  // again: still one entry, still on
+    EXPECT_TRUE(platform.isAutoStartEnabled());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 
-    platform.SetAutoStart(false);
-    EXPECT_FALSE(platform.IsAutoStartEnabled());
+    platform.setAutoStart(false);
+    EXPECT_FALSE(platform.isAutoStartEnabled());
     EXPECT_FALSE(QFile::exists(entry));
-    platform.SetAutoStart(false);  // nothing to remove: no complaint
-    EXPECT_FALSE(platform.IsAutoStartEnabled());
+    platform.setAutoStart(false);  // nothing to remove: no complaint
+    EXPECT_FALSE(platform.isAutoStartEnabled());
 }
 
 TEST(Autostart, ExecNamesStartAsOneArgumentWhateverTheFolder)
@@ -83,7 +83,7 @@ TEST(Autostart, ExecNamesStartAsOneArgumentWhateverTheFolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         QTemporaryDir dir;
-        Platform({QString::fromUtf8(c.program), dir.path(), QDir::homePath()}).SetAutoStart(true);
+        Platform({QString::fromUtf8(c.program), dir.path(), QDir::homePath()}).setAutoStart(true);
         const QStringList got = lines(dir.filePath(QStringLiteral("Paydove.desktop")));
         ASSERT_EQ(got.size(), 4);
         EXPECT_EQ(got.last().toStdString(), c.exec);
@@ -100,10 +100,10 @@ TEST(Autostart, FolderThatCannotBeWrittenFailsSilently)
     file.close();
     const Platform platform({QStringLiteral("/opt/paydove"), blocker + QStringLiteral("/autostart"), dir.path()});
 
-    platform.SetAutoStart(true);
-    EXPECT_FALSE(platform.IsAutoStartEnabled());
-    platform.SetAutoStart(false);
-    EXPECT_FALSE(platform.IsAutoStartEnabled());
+    platform.setAutoStart(true);
+    EXPECT_FALSE(platform.isAutoStartEnabled());
+    platform.setAutoStart(false);
+    EXPECT_FALSE(platform.isAutoStartEnabled());
 }
 
 TEST(Autostart, MachineWideFolderIsTheFirstAbsoluteConfigDir)
@@ -171,7 +171,7 @@ TEST(WebAddress, OnlyHttpAndHttpsAreOpened)
         const Platform platform({QDir::tempPath(), {}, QDir::tempPath()}, recorder.launcher());
 
         const std::optional<QUrl> url = Platform::webAddress(typed);
-        const bool opened = platform.OpenWebAddress(typed);
+        const bool opened = platform.openWebAddress(typed);
         if (c.opened) {
             ASSERT_TRUE(url);
             EXPECT_EQ(url->toString().toStdString(), c.opened);

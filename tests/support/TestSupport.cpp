@@ -42,7 +42,7 @@ void ScriptedPrompter::verifyAllShown()
     m_expected.clear();
 }
 
-Ledger::Ledger() : m_ctx{*(m_db = OpenDatabase(m_dir.path(), QByteArrayLiteral("test-key"))), m_prompter, m_clock} {}
+Ledger::Ledger() : m_ctx{*(m_db = openDatabase(m_dir.path(), QByteArrayLiteral("test-key"))), m_prompter, m_clock} {}
 
 std::int64_t Ledger::addCard(const QString& number, const QString& billingDay, Money limit)
 {

@@ -5,12 +5,14 @@
 #include "Clock.h"
 #include "Context.h"
 #include "Db.h"
+#include "ErrorReport.h"
 #include "Money.h"
 #include "Prompter.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <deque>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -89,3 +91,16 @@ private:
 };
 
 Money yuan(const char* text);
+
+// Runs `operation`, which must throw a FatalError whose report is `text`,
+// showing nothing itself: the program shows the report.
+template <class Operation>
+void expectFatal(Operation&& operation, const QString& text)
+{
+    try {
+        operation();
+        ADD_FAILURE() << "no fatal report";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.text(), text);
+    }
+}

@@ -1,0 +1,124 @@
+#include "CardLookup.h"
+
+#include "Db.h"
+#include "Schema.h"
+
+#include <stdexcept>
+
+CardRecord gCard;
+
+namespace {
+
+constexpr const char* kCardColumns =
+    R"("编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
+    R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注")";
+
+void copyCard(const Statement& st, CardRecord& into)
+{
+    for (int i = 0; i < static_cast<int>(into.size()); ++i) {
+        into[static_cast<std::size_t>(i)] = i == cardcol::Limit ? st.money(i).toString() : st.text(i);
+    }
+}
+
+// A card id typed or stored as text: digits with an optional sign, nothing else.
+bool readWholeNumber(const QString& key, qint64& id)
+{
+    const QString t = key.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const bool sign = i == 0 && (t[i] == u'+' || t[i] == u'-') && t.size() > 1;
+        if (!sign && !t[i].isDigit())
+            return false;
+    }
+    bool ok = false;
+    id = t.toLongLong(&ok);
+    return ok;
+}
+
+}  // namespace
+
+bool loadCard(Db& db, const QString& key, CardRecord& into)
+{
+    {
+        Statement st = db.prepare(std::string("SELECT ") + kCardColumns
+                                  + R"( FROM card WHERE "卡号" = ?1 ORDER BY "编号" DESC LIMIT 1)");
+        st.bind(1, key);
+        if (st.next()) {
+            copyCard(st, into);
+            return true;
+        }
+    }
+    into.fill(QString());
+    qint64 id = 0;
+    if (!readWholeNumber(key, id))
+        return false;
+    Statement st = db.prepare(std::string("SELECT ") + kCardColumns + R"( FROM card WHERE "编号" = ?1)");
+    st.bind(1, static_cast<std::int64_t>(id));
+    if (!st.next())
+        return false;
+    copyCard(st, into);
+    return true;
+}
+
+std::optional<Money> cardLimit(Db& db, std::int64_t cardId)
+{
+    Statement st = db.prepare(R"(SELECT "人民币额度" FROM card WHERE "编号" = ?1)");
+    st.bind(1, cardId);
+    if (!st.next())
+        return std::nullopt;
+    return st.money(0);
+}
+
+std::unordered_map<std::int64_t, CardTexts> cardTextsById(Db& db)
+{
+    std::unordered_map<std::int64_t, CardTexts> cards;
+    Statement st = db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "持卡人", "人民币额度", "有效期", "帐单日", )"
+                              R"("最后还款日", "是否独立帐单", "帐单卡" FROM card)");
+    while (st.next()) {
+        cards[st.int64(0)] = {st.text(1), st.text(2), st.text(3), st.text(4), st.money(5).toString(),
+                              st.text(6), st.text(7), st.text(8), st.text(9), st.text(10)};
+    }
+    return cards;
+}
+
+QStringList cardNumbers(Db& db)
+{
+    QStringList numbers;
+    Statement st = db.prepare(R"(SELECT "卡号" FROM card ORDER BY "编号")");
+    while (st.next())
+        numbers << st.text(0);
+    return numbers;
+}
+
+bool recordExists(Db& db, const QString& value, const QString& table, const QString& column)
+{
+    if (value.isEmpty() || table.isEmpty() || column.isEmpty())
+        return false;
+    // Names are not values: they cannot be bound, so only the ledger's own
+    // table and column names are let into the statement.
+    if (!schema::hasColumn(table, column))
+        throw std::invalid_argument("recordExists: unknown table or column");
+    const QString sql = QStringLiteral(R"(SELECT 1 FROM "%1" WHERE "%2" = ?1 LIMIT 1)").arg(table, column);
+    Statement st = db.prepare(sql.toStdString());
+    st.bind(1, value);
+    return st.next();
+}
+
+KeptCardTexts keepCardTexts(CellSink& sink, const CardTexts& card)
+{
+    KeptCardTexts kept{};
+    std::size_t i = 0;
+    for (const QString* text : {&card.name, &card.number, &card.bank, &card.holder, &card.limit, &card.expiry,
+                                &card.billingDay, &card.dueDay, &card.ownStatement, &card.group})
+        kept[i++] = sink.keep(*text);
+    return kept;
+}
+
+void putCardTexts(CellSink& sink, const KeptCardTexts& card, int first, int later)
+{
+    for (std::size_t i = 0; i < 5; ++i)
+        sink.kept(first + static_cast<int>(i), card[i]);
+    for (std::size_t i = 5; i < card.size(); ++i)
+        sink.kept(later + static_cast<int>(i) - 5, card[i]);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Where the programs keep mivra.dat, and opening it as they do.
+
+#include <QString>
+#include <memory>
+
+class Db;
+class Prompter;
+
+// The user's own data folder: ~/.local/share/Paydove on Linux.
+QString userDataFolder();
+
+// The folder that holds mivra.dat for the programs in `programFolder`: that
+// folder itself while the user may create files in it (a portable copy, a
+// build tree; a mivra.dat there wins), otherwise `userFolder`, created
+// readable by its owner only. Both programs ask here, so that they always
+// open the same file.
+QString dataFolder(const QString& programFolder, const QString& userFolder = userDataFolder());
+
+// Opens mivra.dat in `folder` with the key from the settings store. When the
+// file cannot be used the user is told why (the file stays as it was) and
+// nothing is returned.
+std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter);

@@ -1,0 +1,349 @@
+#include "CardOps.h"
+
+#include "CardGroups.h"
+#include "Context.h"
+#include "Credit.h"
+#include "Db.h"
+#include "Money.h"
+#include "Number.h"
+#include "Prompter.h"
+
+#include <optional>
+
+namespace cards {
+
+QString choosePrompt()
+{
+    return QStringLiteral("请下拉选择");
+}
+
+QString newCardId()
+{
+    return QStringLiteral("自动编号");
+}
+
+QString noBankText()
+{
+    return QStringLiteral("无银行名称记录");
+}
+
+QStringList schemeChoices()
+{
+    return {QStringLiteral("银联"),
+            QStringLiteral("银联/万事达"),
+            QStringLiteral("银联/维萨"),
+            QStringLiteral("银联/运通"),
+            QStringLiteral("银联/JCB"),
+            QStringLiteral("银联/万事达/维萨"),
+            QStringLiteral("银联/万事达/JCB"),
+            QStringLiteral("银联/维萨/JCB"),
+            QStringLiteral("银联/运通/JCB"),
+            QStringLiteral("银联/万事达/维萨/JCB"),
+            QStringLiteral("银联/万事达/维萨/运通/JCB")};
+}
+
+namespace {
+
+QStringList numbers(int first, int last)
+{
+    QStringList out;
+    for (int n = first; n <= last; ++n)
+        out << QString::number(n);
+    return out;
+}
+
+}  // namespace
+
+QStringList expiryYearChoices()
+{
+    return numbers(2010, 2030);
+}
+
+QStringList expiryMonthChoices()
+{
+    return numbers(1, 12);
+}
+
+QStringList dayChoices()
+{
+    return numbers(1, 31);
+}
+
+QStringList yesNoChoices()
+{
+    return {QStringLiteral("是"), QStringLiteral("否")};
+}
+
+QStringList ownLimitChoices()
+{
+    return {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("更改")};
+}
+
+QStringList bankNames(Db& db)
+{
+    QStringList names;
+    Statement st = db.prepare(R"(SELECT "名称" FROM bank ORDER BY "编号")");
+    while (st.next())
+        names << st.text(0);
+    return names;
+}
+
+void readCardRows(Db& db, CellSink& sink)
+{
+    Statement st = db.prepare(
+        R"(SELECT "编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
+        R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注" FROM card ORDER BY "编号")");
+    const int columns = static_cast<int>(CardRecord().size());
+    while (st.next()) {
+        // A missing value reads as the empty text, as the file holds none.
+        for (int c = 0; c < columns; ++c) {
+            if (c != cardcol::Limit)
+                sink.storedText(c, st.utf8(c));
+            else if (!st.isNull(c))
+                sink.amount(c, st.money(c));
+        }
+        sink.endRow();
+    }
+}
+
+std::vector<CardRecord> cardRows(Db& db)
+{
+    return textRows<std::tuple_size_v<CardRecord>>([&db](CellSink& sink) { readCardRows(db, sink); });
+}
+
+bool isCardNumber(const QString& text)
+{
+    // A group text separates its members by ",": a number holding one would
+    // split into two other cards' numbers. Blanks inside are no number either.
+    for (const QChar c : text) {
+        if (c == u',' || c.isSpace())
+            return false;
+    }
+    return isNumeric(text);
+}
+
+QString guardNumeric(Prompter& prompter, QString text)
+{
+    while (!text.isEmpty() && !isNumeric(text)) {
+        prompter.tell(QStringLiteral("只能输入数字与小数点！"));
+        text.chop(1);
+    }
+    return text;
+}
+
+namespace {
+
+// A choice box that still shows its prompt, or nothing, has not been chosen.
+bool unchosen(const QString& text)
+{
+    return text.isEmpty() || text == choosePrompt();
+}
+
+// The limit as an amount, once the checks have passed; nothing when the text
+// is a number too large to be an amount.
+std::optional<Money> checkForm(Prompter& prompter, CardForm& f)
+{
+    const auto refuse = [&](const char* message) {
+        prompter.tell(QString::fromUtf8(message));
+        return std::nullopt;
+    };
+    // Blanks around a name, a number or a holder are never meant: they would
+    // make "6225" and "6225 " two cards, and a name of blanks no name at all.
+    f.name = f.name.trimmed();
+    f.number = f.number.trimmed();
+    f.holder = f.holder.trimmed();
+    if (f.name.isEmpty())
+        return refuse("请检查，信用卡名称必填！");
+    if (f.number.isEmpty())
+        return refuse("请检查，信用卡号码必填！");
+    if (!isCardNumber(f.number))
+        return refuse("请检查，信用卡号码必须为数字！");
+    // Any bank text but the prompt passes, typed or chosen, and also the
+    // text that says no bank is stored.
+    if (f.bank == choosePrompt())
+        return refuse("请选择发卡银行！");
+    // Most cards carry 银联 and a second scheme; that is the default, not the first entry.
+    if (f.scheme == choosePrompt())
+        f.scheme = schemeChoices().at(1);
+    if (f.cvv.isEmpty())
+        f.cvv = QStringLiteral("无");
+    if (f.holder.isEmpty())
+        return refuse("请检查，持卡人名称必填！");
+    if (f.limit.isEmpty())
+        return refuse("请检查，人民币额度必填！");
+    // Within the bounds of a typed amount: beyond them it is no limit a card can have.
+    const std::optional<Money> limit = Money::parseAmount(f.limit);
+    if (!limit)
+        return refuse("请检查，人民币额度必须为数字！");
+    if (unchosen(f.expiryYear))
+        return refuse("请选择有效期年份！");
+    if (unchosen(f.expiryMonth))
+        return refuse("请选择有效期月份！");
+    if (unchosen(f.billingDay))
+        return refuse("请选择帐单日！");
+    if (unchosen(f.dueDay))
+        return refuse("请选择最后还款日！");
+    if (unchosen(f.autoRepay))
+        return refuse("请选择是否有关联还款！");
+    if (f.autoRepay == QStringLiteral("是")) {
+        if (f.autoRepayNumber.isEmpty())
+            return refuse("请输入自动还款卡号！");
+        if (!isNumeric(f.autoRepayNumber))
+            return refuse("请自动还款卡号必须为数字！");
+    }
+    if (unchosen(f.ownLimit))
+        return refuse("请选择是否有共亨额度！");
+    if (f.ownLimit == QStringLiteral("否") && f.group.isEmpty())
+        return refuse("请选择所有共亨额度的卡号！");
+    if (f.remark.isEmpty())
+        f.remark = QStringLiteral("无");
+    return limit;
+}
+
+// A card id as the id box or a 卡号id holds it: a whole number and nothing else.
+std::optional<std::int64_t> wholeNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (!t[i].isDigit() && !(i == 0 && t.size() > 1 && (t[i] == u'-' || t[i] == u'+')))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 id = t.toLongLong(&ok);
+    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
+}
+
+bool numberTaken(Db& db, const QString& number)
+{
+    Statement st = db.prepare(R"(SELECT 1 FROM card WHERE "卡号" = ?1 LIMIT 1)");
+    st.bind(1, number);
+    return st.next();
+}
+
+Money availableCredit(Db& db, const QString& cardId)
+{
+    Statement st = db.prepare(R"(SELECT "当前可用余额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
+    st.bind(1, cardId);
+    return st.next() ? st.money(0) : Money();
+}
+
+}  // namespace
+
+SaveResult saveCard(Context& ctx, CardForm& f)
+{
+    const std::optional<Money> limit = checkForm(ctx.prompter, f);
+    if (!limit)
+        return SaveResult::Refused;
+
+    Db& db = ctx.db;
+    std::optional<std::int64_t> existingId;
+    if (!f.isNew()) {
+        existingId = wholeNumber(f.id);
+        if (!existingId) {
+            ctx.prompter.tell(QStringLiteral("数据库出错！"));
+            return SaveResult::Missing;
+        }
+    }
+
+    Transaction tx(db);
+    Money oldLimit;
+    if (f.isNew()) {
+        if (numberTaken(db, f.number)) {
+            tx.rollback();
+            ctx.prompter.tell(QStringLiteral("卡号已存在！"));
+            return SaveResult::Duplicate;
+        }
+    } else {
+        const std::optional<Money> stored = cardLimit(db, *existingId);
+        if (!stored) {
+            tx.rollback();
+            ctx.prompter.tell(QStringLiteral("数据库出错！"));
+            return SaveResult::Missing;
+        }
+        oldLimit = *stored;
+    }
+
+    const QString expiry = f.expiryYear + QLatin1Char('/') + f.expiryMonth;
+    std::int64_t id = 0;
+    if (f.isNew()) {
+        db.execute(R"(INSERT INTO card ("卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", )"
+                   R"("帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注") )"
+                   R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15))",
+                   f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, *limit, expiry, f.billingDay, f.dueDay,
+                   f.autoRepay, f.autoRepayNumber, f.ownLimit, f.group, f.remark);
+        id = db.lastInsertId();
+    } else {
+        id = *existingId;
+        db.execute(R"(UPDATE card SET "卡名称" = ?1, "卡号" = ?2, "发卡行" = ?3, "卡组织" = ?4, "CVV" = ?5, )"
+                   R"("持卡人" = ?6, "人民币额度" = ?7, "有效期" = ?8, "帐单日" = ?9, "最后还款日" = ?10, )"
+                   R"("是否关联自动还款" = ?11, "自动还款卡号" = ?12, "是否独立帐单" = ?13, "帐单卡" = ?14, "备注" = ?15 )"
+                   R"(WHERE "编号" = ?16)",
+                   f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, *limit, expiry, f.billingDay, f.dueDay,
+                   f.autoRepay, f.autoRepayNumber, f.ownLimit, f.group, f.remark, id);
+    }
+
+    if (f.ownLimit == QStringLiteral("否"))
+        storeGroup(db, f.group);
+
+    // The id comes from the row just written, never from a lookup by number:
+    // a changed card may now carry a number another card has too, and that
+    // card's credit must not move.
+    const QString cardId = QString::number(id);
+    const Money newLimit = *limit;
+    if (existingId) {
+        const Money available = availableCredit(db, cardId);
+        if (newLimit < oldLimit) {
+            const Money lowered = oldLimit - newLimit;
+            // Never below 0: what was spent stays spent.
+            adjustAvailableCredit(ctx, cardId, false, lowered >= available ? available : lowered);
+        } else if (newLimit > oldLimit) {
+            adjustAvailableCredit(ctx, cardId, true, newLimit - oldLimit);
+        }
+    } else {
+        db.execute(R"(INSERT INTO cardzhang ("卡号id", "当前可用余额", "备注") VALUES (?1, ?2, ?3))", cardId, newLimit,
+                   QStringLiteral("无"));
+    }
+    tx.commit();
+    ctx.prompter.tell(QStringLiteral("信用卡更新成功！"));
+    return SaveResult::Saved;
+}
+
+DeleteResult deleteCard(Context& ctx, const QString& idText)
+{
+    if (ctx.prompter.ask(QStringLiteral("确认删除此信用卡？"), QStringLiteral("删除确认"), Buttons::OkCancel)
+        != Answer::Ok)
+        return DeleteResult::Cancelled;
+    const std::optional<std::int64_t> id = wholeNumber(idText);
+    if (!id) {
+        ctx.prompter.tell(QStringLiteral("数据库出错！"));
+        return DeleteResult::Missing;
+    }
+    Db& db = ctx.db;
+    const QString cardId = QString::number(*id);
+    Transaction tx(db);
+    db.execute(R"(DELETE FROM card WHERE "编号" = ?1)", *id);
+    // A card has one statement row; should a second have crept in, it goes too.
+    db.execute(R"(DELETE FROM cardzhang WHERE "卡号id" = ?1)", cardId);
+    db.execute(R"(DELETE FROM cardliushui WHERE "卡号id" = ?1)", cardId);
+    db.execute(R"(DELETE FROM cardhuan WHERE "卡号id" = ?1)", cardId);
+    db.execute(R"(DELETE FROM cardfenqi WHERE "卡号id" = ?1)", cardId);
+    tx.commit();
+    ctx.prompter.tell(QStringLiteral("删除成功！"));
+    return DeleteResult::Deleted;
+}
+
+Expiry splitExpiry(const QString& stored)
+{
+    // Stored as year, "/", month. A year typed rather than chosen may have
+    // another length, so the text is split at its "/" wherever it stands.
+    const qsizetype slash = stored.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        return {stored.left(slash), stored.mid(slash + 1)};
+    if (stored.size() >= 5)
+        return {stored.left(4), stored.mid(5)};
+    return {stored, QString()};
+}
+
+}  // namespace cards

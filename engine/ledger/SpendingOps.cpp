@@ -1,0 +1,261 @@
+#include "SpendingOps.h"
+
+#include "CardLookup.h"
+#include "Context.h"
+#include "Credit.h"
+#include "Dates.h"
+#include "Db.h"
+#include "EntryChecks.h"
+#include "ErrorReport.h"
+#include "Money.h"
+#include "Prompter.h"
+#include "RowOrder.h"
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace ledger {
+
+const std::array<const char*, spendcol::Count>& spendingHeadings()
+{
+    static const std::array<const char*, spendcol::Count> headings = {
+        "编号",   "卡名称", "卡号",       "发卡行",       "持卡人", "人民币额度", "消费日期", "消费金额",
+        "备注",   "有效期", "帐单日",     "最后还款日",   "是否独立帐单", "帐单卡", "是否还款", "是否费用"};
+    return headings;
+}
+
+namespace {
+
+// A whole number and nothing else (blanks around and a sign allowed): an id
+// as the id box or a 卡号id holds it.
+std::optional<std::int64_t> wholeNumber(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    bool negative = false;
+    if (text.size() > 1 && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::optional<std::int64_t> wholeNumber(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return wholeNumber(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+}  // namespace
+
+int spendingCount(Db& db)
+{
+    Statement st = db.prepare(R"(SELECT count(*) FROM cardliushui)");
+    return st.next() ? static_cast<int>(st.int64(0)) : 0;
+}
+
+int readSpendingRows(Db& db, CellSink& sink)
+{
+    std::unordered_map<std::int64_t, KeptCardTexts> cards;
+    for (const auto& [id, texts] : cardTextsById(db))
+        cards.emplace(id, keepCardTexts(sink, texts));
+    // Newest first, the rows read in the table's own order and placed by
+    // DatedRows: SQLite's sort of a decade of rows cost more than reading
+    // them, and grows faster than they do.
+    Statement st = db.prepare(R"(SELECT "编号", "卡号id", "消费日期", "消费金额", "备注", "是否还款", "是否费用" )"
+                              R"(FROM cardliushui ORDER BY "编号" DESC)");
+    const QString yes = QStringLiteral("是");
+    const QString no = QStringLiteral("否");
+    DatedRows dated(sink);
+    while (st.next()) {
+        const auto id = wholeNumber(st.utf8(1));
+        const auto card = id ? cards.find(*id) : cards.end();
+        if (card == cards.end())
+            continue;
+
+        sink.number(spendcol::Id, st.int64(0));
+        putCardTexts(sink, card->second, spendcol::CardName, spendcol::Expiry);
+        dated.date(spendcol::Date, st, 2);
+        sink.amount(spendcol::Amount, st.money(3));
+        sink.storedText(spendcol::Remark, st.utf8(4));
+        sink.text(spendcol::Repaid, st.flag(5) ? yes : no);
+        sink.text(spendcol::Fee, st.flag(6) ? yes : no);
+        sink.endRow();
+    }
+    return dated.showNewestFirst();
+}
+
+int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
+{
+    TextRowSink<spendcol::Count> sink(each);
+    return readSpendingRows(db, sink);
+}
+
+QString cardNameFor(Db& db, const QString& cardText)
+{
+    CardRecord card;
+    return loadCard(db, cardText, card) ? card[cardcol::Name] : QString();
+}
+
+namespace {
+
+struct StoredSpending {
+    QString cardId;
+    Money amount;
+};
+
+std::optional<StoredSpending> storedSpending(Db& db, std::int64_t id)
+{
+    Statement st = db.prepare(R"(SELECT "卡号id", "消费金额" FROM cardliushui WHERE "编号" = ?1)");
+    st.bind(1, id);
+    if (!st.next())
+        return std::nullopt;
+    return StoredSpending{st.text(0), st.money(1)};
+}
+
+std::optional<Money> availableCredit(Db& db, const QString& cardId)
+{
+    Statement st = db.prepare(R"(SELECT "当前可用余额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
+    st.bind(1, cardId);
+    if (!st.next())
+        return std::nullopt;
+    return st.money(0);
+}
+
+void refuseAsDatabaseFault(Prompter& prompter)
+{
+    prompter.tell(QStringLiteral("数据库出错！"));
+}
+
+}  // namespace
+
+SaveResult saveSpending(Context& ctx, SpendingForm& f)
+{
+    const std::optional<Money> amount = checkEntry(ctx.prompter, f.amount, f.card);
+    if (!amount)
+        return SaveResult::Refused;
+    if (f.remark.isEmpty())
+        f.remark = QStringLiteral("无");
+
+    std::optional<std::int64_t> rowId;
+    if (!f.isNew()) {
+        rowId = wholeNumber(f.id);
+        if (!rowId) {
+            refuseAsDatabaseFault(ctx.prompter);
+            return SaveResult::Missing;
+        }
+    }
+
+    Db& db = ctx.db;
+    Transaction tx(db);
+    const auto refuse = [&](const QString& message, SaveResult result) {
+        // The file is not held while the user reads the message.
+        tx.rollback();
+        ctx.prompter.tell(message);
+        return result;
+    };
+
+    // A changed spending stays on its own card: the card box cannot be
+    // changed then, and two cards may carry the same number.
+    std::optional<StoredSpending> old;
+    std::optional<std::int64_t> cardNumber;
+    if (rowId) {
+        old = storedSpending(db, *rowId);
+        if (!old)
+            return refuse(QStringLiteral("数据库出错！"), SaveResult::Missing);
+        cardNumber = wholeNumber(old->cardId);
+        if (!cardNumber || !cardLimit(db, *cardNumber))
+            return refuse(errorcode::spendingCardNumber(), SaveResult::Refused);
+    } else {
+        CardRecord card;
+        if (!loadCard(db, f.card, card))
+            return refuse(errorcode::spendingCardNumber(), SaveResult::Refused);
+        cardNumber = wholeNumber(card[cardcol::Id]);
+    }
+    const QString cardId = QString::number(*cardNumber);
+
+    // Either row missing means a damaged file: the fatal report throws, and
+    // the transaction rolls back as it leaves.
+    const std::optional<Money> available = availableCredit(db, cardId);
+    if (!available) {
+        reportError(ctx.prompter, errorcode::spendingNoStatement(), true);  // XF_0_CM1_01
+        return SaveResult::Refused;
+    }
+    const std::optional<Money> limit = cardLimit(db, *cardNumber);
+    if (!limit) {
+        reportError(ctx.prompter, errorcode::spendingNoCard(), true);  // XF_0_CM1_02
+        return SaveResult::Refused;
+    }
+
+    // The deposit as it stands without this spending: a changed spending
+    // that was charged is given back first, as if it were entered anew.
+    // Otherwise a deposit that already paid for other spending would lower
+    // this one again while staying whole itself.
+    Money deposit = *available - *limit;
+    const bool giveBack = old && !f.wasFee;
+    if (giveBack)
+        deposit += old->amount;
+    // A fee is not charged against the available credit, so the deposit,
+    // which is part of it, does not pay for one either.
+    Money stored = *amount;
+    bool repaid = false;
+    if (!f.fee && deposit > Money()) {
+        if (*amount < deposit)
+            repaid = true;
+        else
+            stored = *amount - deposit;
+    }
+
+    const QString when = dates::toDbText(f.date);
+    if (rowId) {
+        db.execute(R"(UPDATE cardliushui SET "卡号id" = ?1, "消费日期" = ?2, "消费金额" = ?3, "备注" = ?4, )"
+                   R"("是否还款" = CASE WHEN ?5 THEN 1 ELSE "是否还款" END, "是否费用" = ?6 WHERE "编号" = ?7)",
+                   cardId, when, stored, f.remark, repaid, f.fee, *rowId);
+        if (giveBack)
+            adjustAvailableCredit(ctx, cardId, true, old->amount);
+    } else {
+        db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注", "是否还款", "是否费用") )"
+                   R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6))",
+                   cardId, when, stored, f.remark, repaid, f.fee);
+    }
+    if (!f.fee)
+        adjustAvailableCredit(ctx, cardId, false, *amount);
+    tx.commit();
+    ctx.prompter.tell(QStringLiteral("消费更新成功！"));
+    return SaveResult::Saved;
+}
+
+DeleteResult deleteSpending(Context& ctx, const QString& idText, bool wasFee)
+{
+    if (ctx.prompter.ask(QStringLiteral("确认删除此消费信息？"), QStringLiteral("删除确认"), Buttons::OkCancel)
+        != Answer::Ok)
+        return DeleteResult::Cancelled;
+    const std::optional<std::int64_t> id = wholeNumber(idText);
+    if (!id) {
+        refuseAsDatabaseFault(ctx.prompter);
+        return DeleteResult::Missing;
+    }
+    Db& db = ctx.db;
+    Transaction tx(db);
+    if (const auto old = storedSpending(db, *id)) {
+        db.execute(R"(DELETE FROM cardliushui WHERE "编号" = ?1)", *id);
+        if (!wasFee)
+            adjustAvailableCredit(ctx, old->cardId, true, old->amount);
+    }
+    tx.commit();
+    ctx.prompter.tell(QStringLiteral("删除成功！"));
+    return DeleteResult::Deleted;
+}
+
+}  // namespace ledger
