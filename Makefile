@@ -3,12 +3,16 @@
 #   make test   installs what is missing, builds, runs every test
 # Also: make package (the Debian package), make bench (benchmarks beside
 # their floors, release build; BENCH_SIZE=50000 or 1000000 for other sizes),
-# make test SANITIZE=1 (the tests under ASan and UBSan), make fuzz (the
-# libFuzzer targets), make build, make deps, make clean.
+# make test SANITIZE=1 (the tests under ASan and UBSan), make test WERROR=1
+# (warnings as errors, as CI builds), make test LABEL=fast (the quick tests
+# alone, without the long crash and scaling runs), make fuzz (the libFuzzer
+# targets), make programs (mivra, start and paydove alone), make build,
+# make deps, make clean.
 
 SHELL := /bin/bash
 
 SANITIZE    ?= 0
+WERROR      ?= 0
 # make test SANITIZE=1: the same suite built with ASan and UBSan, in its own folder.
 ifeq ($(SANITIZE),1)
 BUILD       ?= build-asan
@@ -16,6 +20,9 @@ CMAKE_EXTRA := -DPAYDOVE_SANITIZE=ON
 else
 BUILD       ?= build
 CMAKE_EXTRA :=
+endif
+ifeq ($(WERROR),1)
+CMAKE_EXTRA += -DPAYDOVE_WERROR=ON
 endif
 BENCH_BUILD ?= build-bench
 BENCH_SIZE  ?= 200000
@@ -30,7 +37,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test package bench fuzz fuzz-deps clean
+.PHONY: all deps configure build programs run test package bench fuzz fuzz-deps clean
 
 all: build
 
@@ -51,13 +58,20 @@ endef
 deps:
 	$(call install-missing,$(PACKAGES))
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
+# Configured anew on every call, so that a flag (WERROR, SANITIZE) given to
+# make reaches a folder configured before without it; CMake keeps the rest.
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA) \
+	  $(if $(filter 1,$(WERROR)),,-DPAYDOVE_WERROR=OFF)
 
-build: deps $(BUILD)/build.ninja
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The three programs alone, without the test binaries.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target mivra start $(if $(wildcard cli/CMakeLists.txt),paydove)
+
+run: programs
 	$(BUILD)/bin/mivra
 
 # Under the sanitizers a leak or any undefined behaviour ends the test with an error.
@@ -66,7 +80,8 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
 test: build
-	cd $(BUILD) && $(if $(filter 1,$(SANITIZE)),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(if $(filter 1,$(SANITIZE)),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
+	  $(if $(LABEL),-L $(LABEL))
 
 # build/paydove_<version>_<arch>.deb: both programs, the guide, the icon, the
 # menu entry, the software-centre metadata and the licence, installed under /usr.

@@ -26,6 +26,17 @@ else()
     -Woverloaded-virtual -Wconversion -Wno-sign-conversion)
 endif()
 
+# CI builds with every warning an error (make test WERROR=1): the tree builds
+# clean, and a new warning fails the build that brought it.
+option(PAYDOVE_WERROR "Treat the project's warnings as errors" OFF)
+if(PAYDOVE_WERROR)
+  if(MSVC)
+    target_compile_options(paydove_common INTERFACE /WX)
+  else()
+    target_compile_options(paydove_common INTERFACE -Werror)
+  endif()
+endif()
+
 # make test SANITIZE=1 builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer in its own build folder; any report fails the test.
 option(PAYDOVE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)

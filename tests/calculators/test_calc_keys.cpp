@@ -6,6 +6,7 @@
 // every one of its buttons has a key.
 
 #include "KeyboardCheck.h"
+#include "MainWindowFixture.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
@@ -23,27 +24,13 @@
 
 namespace {
 
-class CalcKeysTest : public ::testing::Test {
+class CalcKeysTest : public MainWindowTest {
 protected:
-    CalcKeysTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
+    CalcKeysTest()
     {
         ledger.addCard(QStringLiteral("62220001"), QStringLiteral("8"));
-        window = std::make_unique<MainWindow>(ledger.ctx(), platform);
-        calculators::registerWindows(*window);
-        window->resize(1000, 720);
-        keys::showActive(window.get());
+        openMainWindow(calculators::registerWindows, {1000, 720});
     }
-
-    QWidget* menu(const char* item)
-    {
-        window->findChild<QAction*>(QString::fromUtf8(item))->trigger();
-        QCoreApplication::processEvents();
-        return window->activeChild();
-    }
-
-    Ledger ledger;
-    Platform platform;
-    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "CardList.h"
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
+#include "MainWindowFixture.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
@@ -23,23 +24,16 @@
 
 namespace {
 
-class CardKeysTest : public ::testing::Test {
+class CardKeysTest : public MainWindowTest {
 protected:
     CardKeysTest()
-        : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()},
-                   {[](const QUrl&) { return true; }, [](const QString&) { return true; }})
     {
         ledger.db().execute(R"(INSERT INTO bank ("名称") VALUES ('招商银行'))");
         const std::int64_t id = ledger.addCard(QStringLiteral("62220001"), QStringLiteral("5"));
         ledger.db().execute(R"(UPDATE card SET "发卡行" = '招商银行' WHERE "编号" = ?1)", id);
-        window = std::make_unique<MainWindow>(ledger.ctx(), platform);
-        cards::registerWindows(*window);
-        window->resize(1200, 760);
-        keys::showActive(window.get());
+        openMainWindow(cards::registerWindows);
     }
 
-    void press(QKeyCombination combo) { keys::press(window.get(), combo); }
-    QWidget* find(const char* name) { return window->findWindow(QString::fromLatin1(name)); }
     // The card editor reads its left column, then its right one, then the
     // buttons under both.
     static QList<QRect> cardColumns(QWidget* editor)
@@ -48,10 +42,6 @@ protected:
         const int buttons = twipsToPixels(4900, editor);
         return {QRect(0, 0, split, buttons), QRect(split, 0, editor->width() - split, buttons)};
     }
-
-    Ledger ledger;
-    Platform platform;
-    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace

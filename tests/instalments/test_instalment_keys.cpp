@@ -5,6 +5,7 @@
 
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
+#include "MainWindowFixture.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
@@ -17,24 +18,15 @@
 
 namespace {
 
-class InstalmentKeysTest : public ::testing::Test {
+class InstalmentKeysTest : public MainWindowTest {
 protected:
-    InstalmentKeysTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
+    InstalmentKeysTest()
     {
         card = ledger.addCard(QStringLiteral("62220001"), QStringLiteral("5"));
         ledger.addSpending(card, QStringLiteral("2024-01-05 00:00:00"), yuan("100"));
-        window = std::make_unique<MainWindow>(ledger.ctx(), platform);
-        instalments::registerWindows(*window);
-        window->resize(1200, 760);
-        keys::showActive(window.get());
+        openMainWindow(instalments::registerWindows);
     }
 
-    void press(QKeyCombination combo) { keys::press(window.get(), combo); }
-    QWidget* find(const char* name) { return window->findWindow(QString::fromLatin1(name)); }
-
-    Ledger ledger;
-    Platform platform;
-    std::unique_ptr<MainWindow> window;
     std::int64_t card = 0;
 };
 

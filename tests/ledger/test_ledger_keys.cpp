@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
+#include "MainWindowFixture.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
@@ -19,20 +20,15 @@
 
 namespace {
 
-class LedgerKeysTest : public ::testing::Test {
+class LedgerKeysTest : public MainWindowTest {
 protected:
-    LedgerKeysTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
+    LedgerKeysTest()
     {
         gAutoUpdate = false;
         card = ledger.addCard(QStringLiteral("62220001"), QStringLiteral("5"));
-        window = std::make_unique<MainWindow>(ledger.ctx(), platform);
-        ledger::registerWindows(*window);
-        window->resize(1200, 760);
-        keys::showActive(window.get());
+        openMainWindow(ledger::registerWindows);
     }
 
-    void press(QKeyCombination combo) { keys::press(window.get(), combo); }
-    QWidget* find(const char* name) { return window->findWindow(QString::fromLatin1(name)); }
     // The editor `name` is open, in reading order, with the focus on
     // `first`; its boxes keep what is typed into them before Enter.
     void expectEditor(const char* name, const char* first, bool typing = true)
@@ -45,9 +41,6 @@ protected:
             keys::expectEnterKeepsTyping(editor, QStringLiteral("12"));
     }
 
-    Ledger ledger;
-    Platform platform;
-    std::unique_ptr<MainWindow> window;
     std::int64_t card = 0;
 };
 

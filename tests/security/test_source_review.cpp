@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace {
@@ -242,6 +243,90 @@ std::vector<std::string> sqlJoins(const QString& path, const QString& code)
     return joins;
 }
 
+// The layers of the program, lowest first. A file may include the headers of
+// its own layer and of those below it, never of one above: the engine knows
+// no window, the shared widgets no program.
+int layerOf(const QString& path)
+{
+    const QString top = path.section(u'/', 0, 0);
+    if (top == u"engine")
+        return 0;
+    if (top == u"gui")
+        return 1;
+    if (top == u"shell")
+        return 2;
+    if (top == u"app" || top == u"reminder" || top == u"cli")
+        return 4;
+    return 3;  // the windows of each subsystem
+}
+
+// Every include that runs against the layers, as "file: header": a header of
+// a higher layer, or under engine/ any header of Qt's Gui or Widgets modules
+// (`qtGuiHeaders`: the names in those modules' include folders).
+std::vector<std::string> layerBreaches(const std::vector<SourceFile>& files, const std::set<QString>& qtGuiHeaders)
+{
+    // Where each header of the tree lives; a bare name is looked for beside
+    // the including file first, as the compiler does.
+    std::map<QString, std::vector<QString>> byName;
+    for (const SourceFile& file : files)
+        byName[file.path.section(u'/', -1)].push_back(file.path);
+    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"),
+                                            QRegularExpression::MultilineOption);
+    std::vector<std::string> breaches;
+    for (const SourceFile& file : files) {
+        const int layer = layerOf(file.path);
+        const QString folder = file.path.section(u'/', 0, -2);
+        auto it = include.globalMatch(file.code);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString header = m.captured(2);
+            bool breach = false;
+            if (m.captured(1) == u"<") {
+                const QString module = header.section(u'/', 0, 0);
+                breach = layer == 0
+                         && (module == u"QtGui" || module == u"QtWidgets" || qtGuiHeaders.contains(header));
+            } else {
+                const QString name = header.section(u'/', -1);
+                const auto found = byName.find(name);
+                if (found == byName.end())
+                    continue;
+                QString target;
+                std::vector<QString> matches;
+                for (const QString& candidate : found->second) {
+                    if (candidate == folder + u'/' + header) {
+                        target = candidate;
+                        break;
+                    }
+                    if (candidate == header || candidate.endsWith(u'/' + header))
+                        matches.push_back(candidate);
+                }
+                if (target.isEmpty() && matches.size() == 1)
+                    target = matches.front();
+                if (!target.isEmpty())
+                    breach = layerOf(target) > layer;
+            }
+            if (breach)
+                breaches.push_back(file.path.toStdString() + ": " + header.toStdString());
+        }
+    }
+    return breaches;
+}
+
+// The header names of Qt's Gui and Widgets modules, from their include
+// folders as the build found them.
+std::set<QString> qtGuiHeaders()
+{
+    std::set<QString> names;
+    for (const QString& dir : QStringLiteral(PAYDOVE_QT_GUI_INCLUDES).split(u'|', Qt::SkipEmptyParts)) {
+        const QString module = QDir(dir).dirName();
+        if (module != u"QtGui" && module != u"QtWidgets")
+            continue;
+        for (const QString& name : QDir(dir).entryList(QDir::Files))
+            names.insert(name);
+    }
+    return names;
+}
+
 }  // namespace
 
 TEST(SourceReview, TheScannerFindsSqlJoinedWithAValue)
@@ -438,4 +523,40 @@ TEST(SourceReview, NoProgramIsStartedFromATypedPath)
     EXPECT_TRUE(platform.startProgram(QStringLiteral("start")));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], QStringLiteral("/opt/paydove/start"));
+}
+
+TEST(SourceReview, TheLayerScannerFindsAnIncludeThatRunsBackUp)
+{
+    const std::vector<SourceFile> planted = {
+        {QStringLiteral("engine/Bad.cpp"),
+         QStringLiteral("#include \"Bad.h\"\n#include \"Db.h\"\n#include \"FlexGrid.h\"\n#include <QWidget>\n"
+                        "#include <QtGui/QColor>\n#include <QString>\n#include <vector>\n")},
+        {QStringLiteral("engine/Bad.h"), QString()},
+        {QStringLiteral("engine/Db.h"), QString()},
+        {QStringLiteral("gui/FlexGrid.h"), QStringLiteral("#include \"Db.h\"\n#include <QTableView>\n")},
+        {QStringLiteral("shell/MainWindow.cpp"), QStringLiteral("#include \"cards/Register.h\"\n#include \"FlexGrid.h\"\n")},
+        {QStringLiteral("cards/Register.h"), QStringLiteral("#include \"MainWindow.h\"\n")},
+        {QStringLiteral("shell/MainWindow.h"), QString()},
+    };
+    const std::vector<std::string> expected = {
+        "engine/Bad.cpp: FlexGrid.h", "engine/Bad.cpp: QWidget", "engine/Bad.cpp: QtGui/QColor",
+        "shell/MainWindow.cpp: cards/Register.h"};
+    EXPECT_EQ(layerBreaches(planted, {QStringLiteral("QWidget"), QStringLiteral("QTableView")}), expected);
+    // The build's own list of Qt's Gui and Widgets headers is read.
+    const std::set<QString> gui = qtGuiHeaders();
+    EXPECT_TRUE(gui.contains(QStringLiteral("QWidget")) && gui.contains(QStringLiteral("QColor")));
+    EXPECT_FALSE(gui.contains(QStringLiteral("QString")));
+}
+
+TEST(SourceReview, EveryIncludeKeepsToTheLayers)
+{
+    const std::vector<SourceFile> files = sources();
+    ASSERT_GT(files.size(), 100u);
+    const std::vector<std::string> breaches = layerBreaches(files, qtGuiHeaders());
+    EXPECT_TRUE(breaches.empty()) << "includes that run against the layers:\n" << [&] {
+        std::string all;
+        for (const auto& b : breaches)
+            all += "  " + b + "\n";
+        return all;
+    }();
 }
