@@ -101,7 +101,8 @@ echo "paydove due beside start's quiet logon, $size transactions, medians of $ru
 medians "start, nothing due" "$work/start"
 medians "paydove due, nothing due" "$work/paydove"
 paste "$work/paydove" "$work/start" | awk '{ print $1 / $4, $2 / ($5 > 0 ? $5 : 1) }' >"$work/ratios"
-sort -n -k1,1 "$work/ratios" | awk '{ r[NR] = $1; n = NR } END { printf "%-34s %8.2f wall", "ratio paydove / start (pairs)", r[int((n + 1) / 2)] }'
+sort -n -k1,1 "$work/ratios" |
+    awk '{ r[NR] = $1; n = NR } END { printf "%-34s %8.2f wall", "ratio paydove / start (pairs)", r[int((n + 1) / 2)] }'
 sort -n -k2,2 "$work/ratios" | awk '{ r[NR] = $2; n = NR } END { printf " %8.2f cpu\n", r[int((n + 1) / 2)] }'
 rows=$("$due/paydove" due | wc -l)
 medians "paydove due, $((rows > 0 ? rows - 1 : 0)) cards due" "$work/due"

@@ -13,19 +13,21 @@ struct OptionSpec {
 
 struct CommandSpec {
     const char* name;
-    int operands;  // how many words follow the command
+    int operands;          // how many words follow the command
+    const char* wanted;    // what they are, for the message when some are missing
     std::initializer_list<OptionSpec> options;
 };
 
 const std::array<CommandSpec, 5>& commands()
 {
     static const std::array<CommandSpec, 5> table = {{
-        {"due", 0, {{"--json", false}}},
-        {"list", 1, {{"--csv", false}, {"--json", false}}},
-        {"spend", 2, {{"--date", true}, {"--remark", true}, {"--fee", false}, {"--yes", false}}},
-        {"repay", 2,
+        {"due", 0, "", {{"--json", false}}},
+        {"list", 1, "要列出什么（cards、banks、spending、repayments、plans 或 statements）",
+         {{"--csv", false}, {"--json", false}}},
+        {"spend", 2, "卡号和金额", {{"--date", true}, {"--remark", true}, {"--fee", false}, {"--yes", false}}},
+        {"repay", 2, "卡号和金额",
          {{"--date", true}, {"--remark", true}, {"--deposit", false}, {"--penalty", true}, {"--yes", false}}},
-        {"plan", 3, {{"--date", true}, {"--remark", true}, {"--fee", true}, {"--yes", false}}},
+        {"plan", 3, "卡号、金额和期数", {{"--date", true}, {"--remark", true}, {"--fee", true}, {"--yes", false}}},
     }};
     return table;
 }
@@ -146,12 +148,7 @@ std::optional<Invocation> parseArguments(const QStringList& words, QString& erro
         return std::nullopt;
     }
     if (out.operands.size() < command->operands) {
-        static const char* const kWanted[] = {"", "要列出什么（cards、banks、spending、repayments、plans 或 statements）",
-                                              "卡号和金额", "卡号、金额和期数"};
-        const char* wanted = out.command == QLatin1String("list") ? kWanted[1]
-                             : command->operands == 2          ? kWanted[2]
-                                                               : kWanted[3];
-        error = QStringLiteral("命令 %1 缺少参数：%2。").arg(out.command, QString::fromUtf8(wanted));
+        error = QStringLiteral("命令 %1 缺少参数：%2。").arg(out.command, QString::fromUtf8(command->wanted));
         return std::nullopt;
     }
     if (out.operands.size() > command->operands) {

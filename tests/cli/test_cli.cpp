@@ -276,7 +276,8 @@ TEST_F(Cli, PlanIsSavedAsTheEditorSavesIt)
 {
     billCardB();
     const Outcome r = run({QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("200"), QStringLiteral("3"),
-                           QStringLiteral("--fee"), QStringLiteral("6"), QStringLiteral("--remark"), QStringLiteral("电视")});
+                           QStringLiteral("--fee"), QStringLiteral("6"), QStringLiteral("--remark"),
+                           QStringLiteral("电视")});
     ASSERT_EQ(r.code, 0) << show(r);
     EXPECT_EQ(r.out, QStringLiteral("分期更新成功！\n"));
     const std::vector<instalments::PlanRow> plans = instalments::planRows(ledger.db());
@@ -299,7 +300,8 @@ TEST_F(Cli, ListsShowTheWindowsRowsInEveryFormat)
                   .code,
               0);
     ASSERT_EQ(run({QStringLiteral("repay"), QStringLiteral("2468"), QStringLiteral("100")}).code, 0);
-    ASSERT_EQ(run({QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("100"), QStringLiteral("2")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("100"), QStringLiteral("2")}).code,
+              0);
 
     const auto asLists = [](const auto& rows) {
         std::vector<QStringList> out;
