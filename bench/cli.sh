@@ -87,22 +87,22 @@ if [ -n "$("$quiet/paydove" due)" ]; then
 fi
 
 i=0
-: >"$work/start"
-: >"$work/paydove"
-: >"$work/due"
+: >"$work/runs-start"
+: >"$work/runs-paydove"
+: >"$work/runs-due"
 while [ $i -lt "$runs" ]; do
-    out=$work/start one "$quiet/start"
-    out=$work/paydove one "$quiet/paydove" due
-    out=$work/due one "$due/paydove" due
+    out=$work/runs-start one "$quiet/start"
+    out=$work/runs-paydove one "$quiet/paydove" due
+    out=$work/runs-due one "$due/paydove" due
     i=$((i + 1))
 done
 
 echo "paydove due beside start's quiet logon, $size transactions, medians of $runs runs"
-medians "start, nothing due" "$work/start"
-medians "paydove due, nothing due" "$work/paydove"
-paste "$work/paydove" "$work/start" | awk '{ print $1 / $4, $2 / ($5 > 0 ? $5 : 1) }' >"$work/ratios"
+medians "start, nothing due" "$work/runs-start"
+medians "paydove due, nothing due" "$work/runs-paydove"
+paste "$work/runs-paydove" "$work/runs-start" | awk '{ print $1 / $4, $2 / ($5 > 0 ? $5 : 1) }' >"$work/ratios"
 sort -n -k1,1 "$work/ratios" |
     awk '{ r[NR] = $1; n = NR } END { printf "%-34s %8.2f wall", "ratio paydove / start (pairs)", r[int((n + 1) / 2)] }'
 sort -n -k2,2 "$work/ratios" | awk '{ r[NR] = $2; n = NR } END { printf " %8.2f cpu\n", r[int((n + 1) / 2)] }'
 rows=$("$due/paydove" due | wc -l)
-medians "paydove due, $((rows > 0 ? rows - 1 : 0)) cards due" "$work/due"
+medians "paydove due, $((rows > 0 ? rows - 1 : 0)) cards due" "$work/runs-due"
