@@ -56,6 +56,7 @@ enum : int {
 };
 }
 using RepaymentRow = std::array<QString, repaycol::Count>;
+// Their headings and widths, in that order.
 ListColumns repaymentColumns();
 
 // The number of repayments: what the list sets its row count to before it

@@ -23,6 +23,7 @@ enum : int {
 };
 }
 using StatementRowTexts = std::array<QString, zhangcol::Count>;
+// Their headings and widths, in that order.
 ListColumns statementColumns();
 
 // Every statement row in table order, with its card's columns; a row whose
