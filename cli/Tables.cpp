@@ -21,36 +21,88 @@ namespace cli {
 
 namespace {
 
-// The shown columns of a list and the rows of texts its reader gives, cut to
-// those columns. No list hides a column today; one that does is left out here
-// as the window leaves it out.
-template <std::size_t N>
-Table shownColumns(ListColumns columns, const std::vector<std::array<QString, N>>& rows)
+QStringList shownHeadings(ListColumns columns)
 {
-    Q_ASSERT(columns.size() == N);
-    std::vector<int> shown;
-    Table table;
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-        if (columns[static_cast<std::size_t>(c)].shown()) {
-            shown.push_back(c);
-            table.headings << QString::fromUtf8(columns[static_cast<std::size_t>(c)].heading);
-        }
+    QStringList headings;
+    for (const ListColumn& column : columns) {
+        if (column.shown())
+            headings << QString::fromUtf8(column.heading);
     }
-    table.rows.reserve(rows.size());
-    for (const auto& row : rows) {
-        QStringList cells;
-        cells.reserve(static_cast<qsizetype>(shown.size()));
-        for (const int c : shown)
-            cells << row[static_cast<std::size_t>(c)];
-        table.rows.push_back(std::move(cells));
-    }
-    return table;
+    return headings;
 }
 
-template <std::size_t N, typename Read>
+// The rows a list's reader gives, as the texts of the columns the window
+// shows (no list hides a column today; one that does is left out here as the
+// window leaves it out). Each row is made once, in its final form: a decade of
+// spending is 200,000 rows, and a copy more of each is most of the time.
+class ShownRows final : public CellSink {
+public:
+    explicit ShownRows(ListColumns columns)
+    {
+        for (const ListColumn& column : columns)
+            m_slot.push_back(column.shown() ? m_width++ : -1);
+        m_row.resize(m_width);
+    }
+
+    std::vector<QStringList> take() { return std::move(m_rows); }
+
+    void text(int col, const QString& text) override { put(col, text); }
+    void storedText(int col, std::string_view utf8) override
+    {
+        put(col, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    }
+    void number(int col, std::int64_t value) override { put(col, QString::number(value)); }
+    void amount(int col, Money amount) override { put(col, amount.toString()); }
+    void endRow() override
+    {
+        m_rows.push_back(std::move(m_row));
+        m_row = QStringList();
+        m_row.resize(m_width);
+    }
+    void holdRows() override { m_heldFrom = m_rows.size(); }
+    void showInOrder(const std::vector<std::uint32_t>& order) override
+    {
+        std::vector<QStringList> shown(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(m_heldFrom));
+        shown.reserve(m_heldFrom + order.size());
+        for (const std::uint32_t row : order) {
+            if (m_heldFrom + row < m_rows.size())
+                shown.push_back(std::move(m_rows[m_heldFrom + row]));
+        }
+        m_rows = std::move(shown);
+        m_heldFrom = 0;
+    }
+    Kept keep(const QString& text) override
+    {
+        m_kept.push_back(text);
+        return static_cast<Kept>(m_kept.size() - 1);
+    }
+    Kept keepStored(std::string_view utf8) override
+    {
+        return keep(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    }
+    void kept(int col, Kept text) override { put(col, m_kept[text]); }
+
+private:
+    void put(int col, const QString& text)
+    {
+        if (col >= 0 && col < static_cast<int>(m_slot.size()) && m_slot[static_cast<std::size_t>(col)] >= 0)
+            m_row[m_slot[static_cast<std::size_t>(col)]] = text;
+    }
+
+    std::vector<int> m_slot;  // a column's place in a row; -1 for a hidden one
+    int m_width = 0;
+    QStringList m_row;
+    std::vector<QStringList> m_rows;
+    std::size_t m_heldFrom = 0;
+    std::vector<QString> m_kept;
+};
+
+template <typename Read>
 Table readRows(ListColumns columns, Read&& read)
 {
-    return shownColumns<N>(columns, textRows<N>(std::forward<Read>(read)));
+    ShownRows sink(columns);
+    read(sink);
+    return {shownHeadings(columns), sink.take()};
 }
 
 // One line of a text table: cells padded to their column's width, two blanks
@@ -128,23 +180,27 @@ Table readList(Context& ctx, const QString& what)
 {
     Db& db = ctx.db;
     if (what == QLatin1String("cards"))
-        return readRows<16>(cards::cardColumns(), [&db](CellSink& sink) { cards::readCardRows(db, sink); });
-    if (what == QLatin1String("banks"))
-        return shownColumns<std::tuple_size_v<cards::BankRow>>(cards::bankColumns(), cards::loadBankRows(db));
+        return readRows(cards::cardColumns(), [&db](CellSink& sink) { cards::readCardRows(db, sink); });
+    if (what == QLatin1String("banks")) {
+        // The bank list is read whole, not through a sink.
+        return readRows(cards::bankColumns(), [&db](CellSink& sink) {
+            for (const cards::BankRow& row : cards::loadBankRows(db)) {
+                for (int c = 0; c < static_cast<int>(row.size()); ++c)
+                    sink.text(c, row[static_cast<std::size_t>(c)]);
+                sink.endRow();
+            }
+        });
+    }
     if (what == QLatin1String("spending"))
-        return readRows<ledger::spendcol::Count>(ledger::spendingColumns(),
-                                                 [&db](CellSink& sink) { ledger::readSpendingRows(db, sink); });
+        return readRows(ledger::spendingColumns(), [&db](CellSink& sink) { ledger::readSpendingRows(db, sink); });
     if (what == QLatin1String("repayments"))
-        return readRows<ledger::repaycol::Count>(ledger::repaymentColumns(),
-                                                 [&db](CellSink& sink) { ledger::readRepaymentRows(db, sink); });
+        return readRows(ledger::repaymentColumns(), [&db](CellSink& sink) { ledger::readRepaymentRows(db, sink); });
     if (what == QLatin1String("plans"))
-        return readRows<std::tuple_size_v<instalments::PlanRow>>(
-            instalments::planColumns(), [&db](CellSink& sink) { instalments::readPlanRows(db, sink); });
+        return readRows(instalments::planColumns(), [&db](CellSink& sink) { instalments::readPlanRows(db, sink); });
     // The statement overview.
     if (readPwdRow(db).autoUpdate)
         recomputeStatements(ctx);
-    return readRows<ledger::zhangcol::Count>(ledger::statementColumns(),
-                                             [&db](CellSink& sink) { ledger::readStatementRows(db, sink); });
+    return readRows(ledger::statementColumns(), [&db](CellSink& sink) { ledger::readStatementRows(db, sink); });
 }
 
 Table readDue(Context& ctx)
