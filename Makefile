@@ -2,7 +2,8 @@
 #   make run    installs what is missing, builds, starts mivra
 #   make test   installs what is missing, builds, runs every test
 # Also: make package (the Debian package), make bench (benchmarks beside
-# their floors, release build; BENCH_SIZE=50000 or 1000000 for other sizes),
+# their floors, the programs' start-up, paydove due beside start's quiet
+# logon; release build; BENCH_SIZE=50000 or 1000000 for other sizes),
 # make test SANITIZE=1 (the tests under ASan and UBSan), make test WERROR=1
 # (warnings as errors, as CI builds), make test LABEL=fast (the quick tests
 # alone, without the long crash and scaling runs), make fuzz (the libFuzzer
@@ -33,7 +34,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev \
 	libsqlcipher-dev sqlcipher libsodium-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose
+	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -69,7 +70,7 @@ build: configure
 
 # The three programs alone, without the test binaries.
 programs: configure
-	cmake --build $(BUILD) -j $(JOBS) --target mivra start $(if $(wildcard cli/CMakeLists.txt),paydove)
+	cmake --build $(BUILD) -j $(JOBS) --target mivra start paydove
 
 run: programs
 	$(BUILD)/bin/mivra
@@ -90,13 +91,14 @@ package: build
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAYDOVE_BUILD_BENCH=ON -DPAYDOVE_BUILD_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_core make_ledger mivra start
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_core make_ledger mivra start paydove
 	# Each figure beside its floor on a ledger of BENCH_SIZE transactions
 	# (written once into $(BENCH_BUILD)/ledgers), then the programs' start-up.
 	[ -f $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older/mivra.dat ] || \
 	  $(BENCH_BUILD)/bench/make_ledger $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older --transactions $(BENCH_SIZE)
 	bench/compare.sh $(BENCH_BUILD) $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older 3
 	bench/startup.sh $(BENCH_BUILD) $(BENCH_SIZE) 5
+	bench/cli.sh $(BENCH_BUILD) $(BENCH_SIZE) 9
 
 # make fuzz: each libFuzzer target for FUZZ_SECONDS (default 30), built with
 # clang, ASan and UBSan in its own folder. Inputs it finds are kept in

@@ -33,13 +33,6 @@ const QString kCaption = QStringLiteral("银行管理");
 
 constexpr int kColumns = 11;
 
-// Positions 0 to 10 of a bank. Position 10 (标记) has always been headed 备注
-// here; the stored 备注 (position 11) is shown in the editor only.
-constexpr ListWindow::Column kListColumns[kColumns] = {
-    {"编号", 600},      {"银行名称", 2400}, {"简称", 1000},     {"缩写", 1000},
-    {"服务电话", 1200}, {"服务电话", 1200}, {"服务电话", 1200}, {"银行网址", 2000},
-    {"卡片网址", 2000}, {"卡中心", 2000},   {"备注", 3000},
-};
 // The three columns whose double-click opens the cell as a web address.
 constexpr int kFirstWebColumn = 7;
 constexpr int kLastWebColumn = 9;
@@ -98,7 +91,7 @@ BankListWindow::BankListWindow(MainWindow& main, QWidget* parent)
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭此窗口"), 8640, 1815);
     // The hint stands on the buttons' line, its text level with their captions.
     m_hint = addHint(QStringLiteral("双击可修改内容！双击网址即可打开网页！"), 240);
-    setColumns(kListColumns);
+    setColumns(bankColumns());
 
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);

@@ -22,13 +22,6 @@ namespace {
 const QString kListName = QStringLiteral("frmdocument");
 const QString kEditorName = QStringLiteral("frm_0");
 
-constexpr ListWindow::Column kColumns[16] = {
-    {"编号", 600},          {"卡名称", 1200},       {"卡号", 3000},         {"发卡行", 1000},
-    {"卡组织", 1000},       {"CVV", 1000},          {"持卡人", 1000},       {"人民币额度", 1000},
-    {"有效期", 1000},       {"帐单日", 1200},       {"最后还款日", 1200},   {"是否关联自动还款", 1500},
-    {"自动还款卡号", 3000}, {"是否独立帐单", 1200}, {"帐单卡", 600},        {"备注", 3000},
-};
-
 }  // namespace
 
 CardList::CardList(MainWindow& main, QWidget* parent)
@@ -37,7 +30,7 @@ CardList::CardList(MainWindow& main, QWidget* parent)
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增信用卡"), 4800, 2175);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭此窗口"), 7920, 2175);
     m_hint = addHint(QStringLiteral("双击可修改或删除！"), 1200);
-    setColumns(kColumns);
+    setColumns(cardColumns());
 
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);

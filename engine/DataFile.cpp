@@ -11,8 +11,13 @@
 
 std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter)
 {
+    return openProgramDatabaseFile(databasePath(folder), prompter);
+}
+
+std::unique_ptr<Db> openProgramDatabaseFile(const QString& path, Prompter& prompter)
+{
     try {
-        return openDatabase(folder, settings::databaseKey());
+        return openDatabaseFile(path, settings::databaseKey());
     } catch (const OpenError& e) {
         prompter.tellWithDetails(e.message(), e.details());
     }

@@ -21,3 +21,5 @@ QString dataFolder(const QString& programFolder, const QString& userFolder = use
 // file cannot be used the user is told why (the file stays as it was) and
 // nothing is returned.
 std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter);
+// The same for a data file of any name (paydove --data).
+std::unique_ptr<Db> openProgramDatabaseFile(const QString& path, Prompter& prompter);

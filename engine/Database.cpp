@@ -110,7 +110,11 @@ void upgrade(Db& db, const QByteArray& key, const Clock& clock)
 
 std::unique_ptr<Db> openDatabase(const QString& folder, const QByteArray& key, const Clock* clock)
 {
-    const QString path = databasePath(folder);
+    return openDatabaseFile(databasePath(folder), key, clock);
+}
+
+std::unique_ptr<Db> openDatabaseFile(const QString& path, const QByteArray& key, const Clock* clock)
+{
     if (!QFileInfo::exists(path))
         create(path, key);
 

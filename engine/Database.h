@@ -38,6 +38,8 @@ QString databasePath(const QString& folder);
 // upgraded after a copy is kept in backup/ (dated by `clock`, else the
 // system's clock).
 std::unique_ptr<Db> openDatabase(const QString& folder, const QByteArray& key, const Clock* clock = nullptr);
+// The same for a data file of any name (paydove --data).
+std::unique_ptr<Db> openDatabaseFile(const QString& path, const QByteArray& key, const Clock* clock = nullptr);
 
 // Closes the connection, if one is open.
 void closeDatabase(std::unique_ptr<Db>& db);

@@ -19,13 +19,6 @@ namespace {
 const QString kListName = QStringLiteral("frmfenqi");
 const QString kEditorName = QStringLiteral("ff_0");
 
-constexpr ListWindow::Column kColumns[17] = {
-    {"编号", 600},        {"卡名称", 1200},       {"卡号", 2400},     {"发卡行", 1000},   {"持卡人", 1000},
-    {"人民币额度", 1000}, {"分期日期", 1200},     {"分期金额", 1000}, {"分期费用", 1000}, {"分期期数", 1000},
-    {"每期还款金额", 1200}, {"备注", 2000},       {"有效期", 1000},   {"帐单日", 1000},   {"最后还款日", 1000},
-    {"是否独立帐单", 1200}, {"帐单卡", 1000},
-};
-
 }  // namespace
 
 InstalmentList::InstalmentList(MainWindow& main, QWidget* parent)
@@ -33,7 +26,7 @@ InstalmentList::InstalmentList(MainWindow& main, QWidget* parent)
 {
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增分期"), 5400, 2055);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7920, 2055);
-    setColumns(kColumns);
+    setColumns(planColumns());
 
     setTabOrder(grid(), m_add);
     setTabOrder(m_add, m_close);

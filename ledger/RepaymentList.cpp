@@ -20,12 +20,6 @@ namespace {
 const QString kListName = QStringLiteral("frmhuankuan");
 const QString kEditorName = QStringLiteral("bq_0");
 
-constexpr ListWindow::Column kColumns[repaycol::Count] = {
-    {"编号", 600},       {"卡名称", 1200},     {"卡号", 2000},       {"发卡行", 1000},       {"持卡人", 1000},
-    {"人民币额度", 1000}, {"还款日期", 1200},   {"还款金额", 1000},   {"备注", 2000},         {"有效期", 1000},
-    {"帐单日", 800},     {"最后还款日", 1000}, {"是否独立帐单", 1200}, {"帐单卡", 1000},
-};
-
 }  // namespace
 
 RepaymentList::RepaymentList(MainWindow& main, QWidget* parent)
@@ -33,7 +27,7 @@ RepaymentList::RepaymentList(MainWindow& main, QWidget* parent)
 {
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增还款"), 5280, 2055);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
-    setColumns(kColumns);
+    setColumns(repaymentColumns());
 
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);

@@ -22,14 +22,6 @@ namespace {
 const QString kListName = QStringLiteral("xiaofei");
 const QString kEditorName = QStringLiteral("xf_0");
 
-std::array<ListWindow::Column, spendcol::Count> columns()
-{
-    std::array<ListWindow::Column, spendcol::Count> out{};
-    for (int c = 0; c < spendcol::Count; ++c)
-        out[static_cast<std::size_t>(c)] = {spendingHeadings()[static_cast<std::size_t>(c)], 1000};
-    return out;
-}
-
 }  // namespace
 
 SpendingList::SpendingList(MainWindow& main, QWidget* parent)
@@ -38,8 +30,7 @@ SpendingList::SpendingList(MainWindow& main, QWidget* parent)
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增消费"), 5280, 2055);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
     m_hint = addHint(QStringLiteral("双击可修改或删除！"), 960);
-    const auto cols = columns();
-    setColumns(cols);
+    setColumns(spendingColumns());
 
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);

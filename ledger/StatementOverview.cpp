@@ -30,14 +30,6 @@ const QString kEditorName = QStringLiteral("bq_0");
 constexpr int kButtonWidth = 2055;   // twips
 constexpr int kButtonHeight = 615;
 
-constexpr ListWindow::Column kColumns[zhangcol::Count] = {
-    {"编号", 600},           {"卡名称", 1200},       {"卡号", 2000},         {"发卡行", 1000},
-    {"持卡人", 1000},        {"人民币额度", 1000},   {"当前可用额度", 1200}, {"未入帐金额", 1000},
-    {"已入帐金额", 1000},    {"上次还款金额", 1200}, {"已消费总额", 1000},   {"已还款总额", 1000},
-    {"有效期", 1000},        {"帐单日", 800},        {"最后还款日", 1000},   {"是否关联自动还款", 1500},
-    {"自动还款卡号", 2000},  {"是否独立帐单", 1200}, {"帐单卡", 1000},       {"备注", 2000},
-};
-
 }  // namespace
 
 StatementOverview::StatementOverview(MainWindow& main, QWidget* parent)
@@ -69,7 +61,7 @@ void StatementOverview::showStatements(bool recomputed)
     m_auto->setChecked(gAutoUpdate);
     if (gAutoUpdate && !recomputed)
         recompute();
-    setColumns(kColumns);
+    setColumns(statementColumns());
     loadStatementRows();
 }
 

@@ -12,6 +12,8 @@
 // front of it; when the editor closes, the list is built anew from the
 // database. Editors tell their list through editorOpened / editorClosed.
 
+#include "ListColumn.h"
+
 #include <QWidget>
 #include <span>
 #include <vector>
@@ -24,10 +26,8 @@ class QPushButton;
 class ListWindow : public QWidget {
     Q_OBJECT
 public:
-    struct Column {
-        const char* heading;
-        int width;  // twips
-    };
+    // The ledger's lists take their tables from the engine, beside their readers.
+    using Column = ListColumn;
     static constexpr int kButtonHeight = 495;  // twips
 
     // `name` is the window's objectName; `gridName` what a screen reader

@@ -23,6 +23,16 @@ std::optional<std::int64_t> bankId(const QString& text)
 
 }  // namespace
 
+ListColumns bankColumns()
+{
+    static constexpr ListColumn columns[std::tuple_size_v<BankRow>] = {
+        {"编号", 600},      {"银行名称", 2400}, {"简称", 1000},     {"缩写", 1000},
+        {"服务电话", 1200}, {"服务电话", 1200}, {"服务电话", 1200}, {"银行网址", 2000},
+        {"卡片网址", 2000}, {"卡中心", 2000},   {"备注", 3000},
+    };
+    return columns;
+}
+
 std::vector<BankRow> loadBankRows(Db& db)
 {
     Statement st = db.prepare(R"(SELECT "编号", "名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", )"

@@ -5,6 +5,8 @@
 // A bank is addressed by position 0 to 11: 0 编号, 1 名称, 2 简称, 3 缩写,
 // 4-6 服务电话1-3, 7 银行网址, 8 卡片网址, 9 卡中心, 10 标记, 11 备注.
 
+#include "ListColumn.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -25,6 +27,11 @@ namespace cards {
 
 // The cells the bank list shows: positions 0 to 10.
 using BankRow = std::array<QString, 11>;
+
+// The bank list's eleven columns: positions 0 to 10. Position 10 (标记) has
+// always been headed 备注 there; the stored 备注 (position 11) is shown in the
+// editor only.
+ListColumns bankColumns();
 
 // Every bank in table order; a missing value reads as the empty text.
 std::vector<BankRow> loadBankRows(Db& db);

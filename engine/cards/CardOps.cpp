@@ -88,6 +88,17 @@ QStringList bankNames(Db& db)
     return names;
 }
 
+ListColumns cardColumns()
+{
+    static constexpr ListColumn columns[16] = {
+        {"编号", 600},          {"卡名称", 1200},       {"卡号", 3000},         {"发卡行", 1000},
+        {"卡组织", 1000},       {"CVV", 1000},          {"持卡人", 1000},       {"人民币额度", 1000},
+        {"有效期", 1000},       {"帐单日", 1200},       {"最后还款日", 1200},   {"是否关联自动还款", 1500},
+        {"自动还款卡号", 3000}, {"是否独立帐单", 1200}, {"帐单卡", 600},        {"备注", 3000},
+    };
+    return columns;
+}
+
 void readCardRows(Db& db, CellSink& sink)
 {
     Statement st = db.prepare(

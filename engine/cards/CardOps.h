@@ -6,6 +6,7 @@
 
 #include "CardLookup.h"
 #include "CellSink.h"
+#include "ListColumn.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,9 @@ QStringList ownLimitChoices();          // "是", "否", "更改"
 
 // The names of the stored banks, in table order.
 QStringList bankNames(Db& db);
+
+// The card list's sixteen columns, in the card table's order (cardcol).
+ListColumns cardColumns();
 
 // Every card, in table order, its columns as the list shows them: the limit
 // in its shortest form, a column without a value as the empty text.

@@ -5,6 +5,7 @@
 // spending into a plan of monthly amount and fee entries.
 
 #include "CellSink.h"
+#include "ListColumn.h"
 #include "Money.h"
 
 #include <QDate>
@@ -35,6 +36,9 @@ enum : int {
     Expiry, BillingDay, DueDay, OwnStatement, GroupCards
 };
 }
+
+// The instalment list's seventeen columns, in the order of a PlanRow.
+ListColumns planColumns();
 
 // Every plan, the latest instalment date first (plans of one date in the
 // order they were added). A plan whose card no longer exists keeps its

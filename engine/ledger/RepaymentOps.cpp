@@ -82,6 +82,16 @@ std::int64_t repaymentCount(Db& db)
     return st.next() ? st.int64(0) : 0;
 }
 
+ListColumns repaymentColumns()
+{
+    static constexpr ListColumn columns[repaycol::Count] = {
+        {"编号", 600},       {"卡名称", 1200},     {"卡号", 2000},       {"发卡行", 1000},       {"持卡人", 1000},
+        {"人民币额度", 1000}, {"还款日期", 1200},   {"还款金额", 1000},   {"备注", 2000},         {"有效期", 1000},
+        {"帐单日", 800},     {"最后还款日", 1000}, {"是否独立帐单", 1200}, {"帐单卡", 1000},
+    };
+    return columns;
+}
+
 void readRepaymentRows(Db& db, CellSink& sink)
 {
     const CardsById cards = cardsById(db, sink);
@@ -191,6 +201,25 @@ QString repaymentQuestion(bool interest, Money amount, Money billed, Money unbil
     if (interest)
         return lines(QStringLiteral("系统会添加消费罚款记录！"), keepRest);
     return {};
+}
+
+bool extraBoxesAllowed(Context& ctx, RepaymentForm& form)
+{
+    if (!form.deposit && !form.interest)
+        return true;
+    if (!checkEntry(ctx.prompter, form.amount, form.card))
+        return false;
+    const auto due = amountDue(ctx.db, form.card);
+    if (!due) {
+        form.deposit = form.interest = false;
+        return true;
+    }
+    if (typedAmount(form.amount, due->toString()) == TypedAmount::Enable)
+        return true;
+    ctx.prompter.tell(QStringLiteral("还款金额大于应还金额（") + due->toString()
+                          + QStringLiteral("元）时，才能选择“存款”或“利息/手续费”！"),
+                      kHint);
+    return false;
 }
 
 namespace {

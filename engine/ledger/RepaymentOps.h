@@ -6,6 +6,7 @@
 
 #include "CardLookup.h"
 #include "CellSink.h"
+#include "ListColumn.h"
 #include "Money.h"
 
 #include <QDate>
@@ -55,6 +56,8 @@ enum : int {
 };
 }
 using RepaymentRow = std::array<QString, repaycol::Count>;
+// Their headings and widths, in that order.
+ListColumns repaymentColumns();
 
 // The number of repayments: what the list sets its row count to before it
 // is filled.
@@ -105,6 +108,16 @@ struct RepaymentForm {
 // The question a save asks before it writes, when the deposit box is not
 // ticked; empty when an ordinary repayment asks nothing.
 QString repaymentQuestion(bool interest, Money amount, Money billed, Money unbilled);
+
+// The editor lets the deposit and interest boxes be ticked only while the
+// amount is above the card's amount due (typedAmount's Enable). A form that
+// did not come through those boxes (the command line) is held to the same
+// rule here, before the save: true when the form may go to saveRepayment as
+// it is. False, with the message shown, when the entry checks fail or the
+// amount is not above the amount due. For a card without an amount due (no
+// such card, no statement row) both ticks are taken off and true is given:
+// the save then refuses the card with the editor's own message.
+bool extraBoxesAllowed(Context& ctx, RepaymentForm& form);
 
 enum class RepaymentResult {
     Saved,     // written; "还款更新成功！" was shown

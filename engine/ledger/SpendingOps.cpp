@@ -17,12 +17,15 @@
 
 namespace ledger {
 
-const std::array<const char*, spendcol::Count>& spendingHeadings()
+ListColumns spendingColumns()
 {
-    static const std::array<const char*, spendcol::Count> headings = {
-        "编号",   "卡名称", "卡号",       "发卡行",       "持卡人", "人民币额度", "消费日期", "消费金额",
-        "备注",   "有效期", "帐单日",     "最后还款日",   "是否独立帐单", "帐单卡", "是否还款", "是否费用"};
-    return headings;
+    static constexpr ListColumn columns[spendcol::Count] = {
+        {"编号", 1000},   {"卡名称", 1000}, {"卡号", 1000},       {"发卡行", 1000},       {"持卡人", 1000},
+        {"人民币额度", 1000}, {"消费日期", 1000}, {"消费金额", 1000}, {"备注", 1000},         {"有效期", 1000},
+        {"帐单日", 1000}, {"最后还款日", 1000}, {"是否独立帐单", 1000}, {"帐单卡", 1000}, {"是否还款", 1000},
+        {"是否费用", 1000},
+    };
+    return columns;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // card's available credit, in one transaction) and deleting one.
 
 #include "CellSink.h"
+#include "ListColumn.h"
 
 #include <QDate>
 #include <QString>
@@ -24,8 +25,8 @@ enum : int {
 }
 using SpendingTexts = std::array<QString, spendcol::Count>;
 
-// The headings of the list, in column order.
-const std::array<const char*, spendcol::Count>& spendingHeadings();
+// The list's columns, in the order of spendcol.
+ListColumns spendingColumns();
 
 // The number of stored spending rows: the most rows spendingRows can give.
 int spendingCount(Db& db);

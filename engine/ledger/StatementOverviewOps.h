@@ -3,6 +3,7 @@
 // rows (every statement row with its card) and the auto-update option.
 
 #include "CellSink.h"
+#include "ListColumn.h"
 #include "Money.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ enum : int {
 };
 }
 using StatementRowTexts = std::array<QString, zhangcol::Count>;
+// Their headings and widths, in that order.
+ListColumns statementColumns();
 
 // Every statement row in table order, with its card's columns; a row whose
 // card is gone keeps its amounts with the card columns empty.

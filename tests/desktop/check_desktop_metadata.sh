@@ -6,7 +6,8 @@
 #   Installed into a scratch root with prefix /usr: the menu entry passes
 #   desktop-file-validate and names an installed program, and AppStream pairs
 #   it with the metainfo (validate-tree, then compose as a distribution does,
-#   which also needs the icon).
+#   which also needs the icon); /usr/bin/paydove leads to the command line
+#   beside mivra, and its manual page is as Debian wants it.
 set -u
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -72,6 +73,8 @@ check_installed() {
     esac
     [ -x "$root$exec" ] || fail "Exec=$exec names no installed program"
 
+    check_command_line "$root" "$(dirname "$exec")"
+
     clean_run appstreamcli validate-tree --no-net --strict --no-color "$root"
 
     # What a distribution's archive tools make of the tree: one component,
@@ -84,6 +87,35 @@ check_installed() {
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" <<<"$catalog" ||
         fail "the catalog does not launch $id.desktop"
     grep -q '<icon type="cached"' <<<"$catalog" || fail "the catalog has no icon for $id"
+}
+
+# paydove: on PATH as /usr/bin/paydove, a relative symlink to the program
+# beside mivra (where its data file is found), and its manual page as Debian
+# wants it: gzipped at the highest level without a time stamp, and formatted
+# by man without a warning.
+check_command_line() {
+    local root=$1 programs=$2
+    need man man-db
+    local link=$root/usr/bin/paydove
+    [ -L "$link" ] || fail "/usr/bin/paydove is not a symlink"
+    case $(readlink "$link") in
+        /*) fail "/usr/bin/paydove points to an absolute path: $(readlink "$link")" ;;
+    esac
+    [ "$(readlink -f "$link")" = "$(readlink -f "$root$programs/paydove")" ] ||
+        fail "/usr/bin/paydove points to $(readlink "$link"), not to $programs/paydove"
+    [ -x "$root$programs/paydove" ] || fail "no program $programs/paydove"
+    local version
+    version=$("$link" --version) || fail "paydove --version failed through the link"
+    [[ $version == "paydove "* ]] || fail "paydove --version printed: $version"
+
+    local page=$root/usr/share/man/man1/paydove.1.gz
+    [ -f "$page" ] || fail "no manual page at /usr/share/man/man1/paydove.1.gz"
+    gzip -t "$page" || fail "the manual page is no gzip file"
+    # Bytes 5 to 8 of a gzip header are its time stamp; gzip -n leaves them 0.
+    [ "$(od -An -tx1 -j4 -N4 "$page" | tr -d ' \n')" = "00000000" ] || fail "the manual page carries a time stamp"
+    local warnings
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
 }
 
 case ${1:-} in

@@ -1,0 +1,252 @@
+#include "Tables.h"
+
+#include "BankOps.h"
+#include "CardOps.h"
+#include "CellSink.h"
+#include "Clock.h"
+#include "Context.h"
+#include "Csv.h"
+#include "Database.h"
+#include "DueCards.h"
+#include "InstalmentOps.h"
+#include "RepaymentOps.h"
+#include "SpendingOps.h"
+#include "StatementOverviewOps.h"
+#include "Statements.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace cli {
+
+namespace {
+
+QStringList shownHeadings(ListColumns columns)
+{
+    QStringList headings;
+    for (const ListColumn& column : columns) {
+        if (column.shown())
+            headings << QString::fromUtf8(column.heading);
+    }
+    return headings;
+}
+
+// The rows a list's reader gives, as the texts of the columns the window
+// shows (no list hides a column today; one that does is left out here as the
+// window leaves it out). Each row is made once, in its final form: a decade of
+// spending is 200,000 rows, and a copy more of each is most of the time.
+class ShownRows final : public CellSink {
+public:
+    explicit ShownRows(ListColumns columns)
+    {
+        for (const ListColumn& column : columns)
+            m_slot.push_back(column.shown() ? m_width++ : -1);
+        m_row.resize(m_width);
+    }
+
+    std::vector<QStringList> take() { return std::move(m_rows); }
+
+    void text(int col, const QString& text) override { put(col, text); }
+    void storedText(int col, std::string_view utf8) override
+    {
+        put(col, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    }
+    void number(int col, std::int64_t value) override { put(col, QString::number(value)); }
+    void amount(int col, Money amount) override { put(col, amount.toString()); }
+    void endRow() override
+    {
+        m_rows.push_back(std::move(m_row));
+        m_row = QStringList();
+        m_row.resize(m_width);
+    }
+    void holdRows() override { m_heldFrom = m_rows.size(); }
+    void showInOrder(const std::vector<std::uint32_t>& order) override
+    {
+        std::vector<QStringList> shown(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(m_heldFrom));
+        shown.reserve(m_heldFrom + order.size());
+        for (const std::uint32_t row : order) {
+            if (m_heldFrom + row < m_rows.size())
+                shown.push_back(std::move(m_rows[m_heldFrom + row]));
+        }
+        m_rows = std::move(shown);
+        m_heldFrom = 0;
+    }
+    Kept keep(const QString& text) override
+    {
+        m_kept.push_back(text);
+        return static_cast<Kept>(m_kept.size() - 1);
+    }
+    Kept keepStored(std::string_view utf8) override
+    {
+        return keep(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    }
+    void kept(int col, Kept text) override { put(col, m_kept[text]); }
+
+private:
+    void put(int col, const QString& text)
+    {
+        if (col >= 0 && col < static_cast<int>(m_slot.size()) && m_slot[static_cast<std::size_t>(col)] >= 0)
+            m_row[m_slot[static_cast<std::size_t>(col)]] = text;
+    }
+
+    std::vector<int> m_slot;  // a column's place in a row; -1 for a hidden one
+    int m_width = 0;
+    QStringList m_row;
+    std::vector<QStringList> m_rows;
+    std::size_t m_heldFrom = 0;
+    std::vector<QString> m_kept;
+};
+
+template <typename Read>
+Table readRows(ListColumns columns, Read&& read)
+{
+    ShownRows sink(columns);
+    read(sink);
+    return {shownHeadings(columns), sink.take()};
+}
+
+// One line of a text table: cells padded to their column's width, two blanks
+// between columns, nothing after the last cell.
+QString tableLine(const QStringList& cells, const std::vector<int>& widths)
+{
+    QString line;
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            line += QStringLiteral("  ");
+        line += cells[c];
+        if (c + 1 < cells.size())
+            line += QString(widths[static_cast<std::size_t>(c)] - displayWidth(cells[c]), u' ');
+    }
+    while (line.endsWith(u' '))
+        line.chop(1);
+    return line + u'\n';
+}
+
+// A cell on one terminal line: line breaks and tabs in a remark become blanks.
+QString oneLine(const QString& cell)
+{
+    QString out = cell;
+    for (QChar& c : out) {
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    }
+    return out;
+}
+
+QByteArray textTable(const Table& table)
+{
+    std::vector<QStringList> lines;
+    lines.reserve(table.rows.size() + 1);
+    const auto add = [&lines](const QStringList& cells) {
+        QStringList line;
+        line.reserve(cells.size());
+        for (const QString& cell : cells)
+            line << oneLine(cell);
+        lines.push_back(std::move(line));
+    };
+    add(table.headings);
+    for (const QStringList& row : table.rows)
+        add(row);
+    std::vector<int> widths(static_cast<std::size_t>(table.headings.size()), 0);
+    for (const QStringList& line : lines) {
+        for (qsizetype c = 0; c < line.size(); ++c)
+            widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], displayWidth(line[c]));
+    }
+    QString text;
+    for (const QStringList& line : lines)
+        text += tableLine(line, widths);
+    return text.toUtf8();
+}
+
+QByteArray jsonTable(const Table& table)
+{
+    const auto array = [](const QStringList& cells) {
+        return QJsonDocument(QJsonArray::fromStringList(cells)).toJson(QJsonDocument::Compact);
+    };
+    QByteArray out = "{\"columns\":" + array(table.headings) + ",\n\"rows\":[";
+    bool first = true;
+    for (const QStringList& row : table.rows) {
+        out += first ? "\n" : ",\n";
+        out += array(row);
+        first = false;
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+}  // namespace
+
+Table readList(Context& ctx, const QString& what)
+{
+    Db& db = ctx.db;
+    if (what == QLatin1String("cards"))
+        return readRows(cards::cardColumns(), [&db](CellSink& sink) { cards::readCardRows(db, sink); });
+    if (what == QLatin1String("banks")) {
+        // The bank list is read whole, not through a sink.
+        return readRows(cards::bankColumns(), [&db](CellSink& sink) {
+            for (const cards::BankRow& row : cards::loadBankRows(db)) {
+                for (int c = 0; c < static_cast<int>(row.size()); ++c)
+                    sink.text(c, row[static_cast<std::size_t>(c)]);
+                sink.endRow();
+            }
+        });
+    }
+    if (what == QLatin1String("spending"))
+        return readRows(ledger::spendingColumns(), [&db](CellSink& sink) { ledger::readSpendingRows(db, sink); });
+    if (what == QLatin1String("repayments"))
+        return readRows(ledger::repaymentColumns(), [&db](CellSink& sink) { ledger::readRepaymentRows(db, sink); });
+    if (what == QLatin1String("plans"))
+        return readRows(instalments::planColumns(), [&db](CellSink& sink) { instalments::readPlanRows(db, sink); });
+    // The statement overview.
+    if (readPwdRow(db).autoUpdate)
+        recomputeStatements(ctx);
+    return readRows(ledger::statementColumns(), [&db](CellSink& sink) { ledger::readStatementRows(db, sink); });
+}
+
+Table readDue(Context& ctx)
+{
+    Table table;
+    table.headings = reminder::headings();
+    if (!reminder::reminderNeeded(ctx))
+        return table;
+    for (const reminder::DueCard& row : reminder::dueCards(ctx.db, ctx.clock.today())) {
+        QStringList cells;
+        for (const QString& cell : row)
+            cells << cell;
+        table.rows.push_back(std::move(cells));
+    }
+    return table;
+}
+
+QByteArray render(const Table& table, Format format)
+{
+    switch (format) {
+    case Format::Csv:
+        return reports::csvText(static_cast<int>(table.rows.size()) + 1, static_cast<int>(table.headings.size()),
+                                [&table](int r, int c) {
+                                    return r == 0 ? table.headings[c] : table.rows[static_cast<std::size_t>(r - 1)][c];
+                                });
+    case Format::Json:
+        return jsonTable(table);
+    case Format::Text:
+        break;
+    }
+    return textTable(table);
+}
+
+int displayWidth(const QString& text)
+{
+    int width = 0;
+    for (const char32_t u : text.toUcs4()) {
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0x303E)
+                          || (u >= 0x3041 && u <= 0x33FF) || (u >= 0x3400 && u <= 0x4DBF)
+                          || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xA000 && u <= 0xA4CF)
+                          || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF)
+                          || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+                          || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+}  // namespace cli

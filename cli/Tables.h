@@ -1,0 +1,44 @@
+#pragma once
+// The rows paydove prints, and the three ways it prints them.
+
+#include "ListColumn.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Db;
+struct Context;
+
+namespace cli {
+
+// Headings over rows of texts, each row as long as the headings.
+struct Table {
+    QStringList headings;
+    std::vector<QStringList> rows;
+};
+
+enum class Format {
+    Text,  // columns aligned for a terminal
+    Csv,   // what the list export writes (csvText): UTF-8 with a byte order mark, CR LF
+    Json,  // {"columns": [...], "rows": [[...], ...]}, one row a line, every cell the text the window shows
+};
+
+// A list as its window shows it: `what` is cards, banks, spending,
+// repayments, plans or statements. The statement overview brings the
+// statements up to date first when its auto-update option is on, as it does
+// when it opens.
+Table readList(Context& ctx, const QString& what);
+
+// The reminder's rows, after the recomputation start runs at logon. Empty
+// when start would end without its window.
+Table readDue(Context& ctx);
+
+QByteArray render(const Table& table, Format format);
+
+// How many columns of a terminal a text takes: two for the wide characters of
+// Chinese, Japanese and Korean, one for others.
+int displayWidth(const QString& text);
+
+}  // namespace cli

@@ -1,0 +1,290 @@
+// paydove, the command line: the ledger's lists, the reminder's rows and the
+// three everyday entries (a spending, a repayment, an instalment plan), run
+// through the same engine operations as the windows, on the same data file.
+// It links the engine alone: no window system is loaded, ever.
+
+#include "Arguments.h"
+#include "Backup.h"
+#include "CardSearch.h"
+#include "Clock.h"
+#include "Context.h"
+#include "DataFile.h"
+#include "Database.h"
+#include "Db.h"
+#include "ErrorReport.h"
+#include "InstalmentOps.h"
+#include "Locale.h"
+#include "Money.h"
+#include "Password.h"
+#include "RepaymentOps.h"
+#include "Settings.h"
+#include "SpendingOps.h"
+#include "Tables.h"
+#include "TerminalPrompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+using namespace cli;
+
+namespace {
+
+void write(std::FILE* stream, const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+
+void writeLines(std::FILE* stream, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        write(stream, (line + u'\n').toUtf8());
+}
+
+// The folder of this program, through symlinks (/usr/bin/paydove points into
+// the programs' folder): the folder mivra and start are in, whose data file
+// they use.
+QString programFolder(int& argc, char** argv)
+{
+#ifdef Q_OS_LINUX
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    if (self.exists())
+        return self.canonicalPath();
+#endif
+    const QCoreApplication probe(argc, argv);
+    return QCoreApplication::applicationDirPath();
+}
+
+// The data file: --data (a file, or a folder holding mivra.dat), else the one
+// the programs use.
+QString dataFilePath(const Invocation& invocation, int& argc, char** argv)
+{
+    if (invocation.dataFile.isEmpty())
+        return databasePath(dataFolder(programFolder(argc, argv)));
+    const QFileInfo given(invocation.dataFile);
+    return given.isDir() ? databasePath(given.absoluteFilePath()) : given.absoluteFilePath();
+}
+
+// One line typed on the terminal without showing it, or the first line of
+// standard input when that is not a terminal.
+QString typedLine(const char* promptText)
+{
+#ifdef Q_OS_UNIX
+    const bool terminal = isatty(STDIN_FILENO) != 0;
+    termios saved{};
+    if (terminal) {
+        std::fputs(promptText, stderr);
+        std::fflush(stderr);
+        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        }
+    }
+#else
+    (void)promptText;
+#endif
+    QByteArray line;
+    for (int c = std::fgetc(stdin); c != EOF && c != '\n'; c = std::fgetc(stdin))
+        line += static_cast<char>(c);
+    if (line.endsWith('\r'))
+        line.chop(1);
+#ifdef Q_OS_UNIX
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+#endif
+    return QString::fromUtf8(line);
+}
+
+// The ledger's login: the lists and the entries are behind it in mivra, and
+// so they are here. The reminder's rows are not (start shows them at logon
+// without asking).
+bool loggedIn(Db& db, TerminalPrompter& prompter)
+{
+    if (!password::loginNeeded(db))
+        return true;
+    if (password::checkLogin(db, typedLine("密码：")))
+        return true;
+    prompter.tell(QStringLiteral("密码错误，再试一次！"), QStringLiteral("登录"));
+    return false;
+}
+
+Format formatOf(const Invocation& invocation)
+{
+    if (invocation.has(QStringLiteral("--csv")))
+        return Format::Csv;
+    if (invocation.has(QStringLiteral("--json")))
+        return Format::Json;
+    return Format::Text;
+}
+
+// The card the operation is given: a stored number, or the one card whose
+// number ends in the four digits typed. Nothing when four digits end several.
+std::optional<QString> cardFor(Context& ctx, const QString& typed)
+{
+    const CardSearch search = searchCard(ctx.db, typed);
+    if (search.found == CardSearch::Found::Several) {
+        ctx.prompter.tell(severalCardsMessage(search, typed));
+        return std::nullopt;
+    }
+    return search.number;
+}
+
+QDate dayOr(const Invocation& invocation, const QDate& today)
+{
+    return invocation.has(QStringLiteral("--date")) ? *parseDay(invocation.value(QStringLiteral("--date"))) : today;
+}
+
+int spend(Context& ctx, const Invocation& invocation)
+{
+    const auto card = cardFor(ctx, invocation.operands[0]);
+    if (!card)
+        return Refused;
+    // The form as the spending editor fills it for a new spending.
+    ledger::SpendingForm form;
+    form.date = dayOr(invocation, ctx.clock.today());
+    form.card = *card;
+    form.amount = invocation.operands[1];
+    form.remark = invocation.value(QStringLiteral("--remark"));
+    form.fee = invocation.has(QStringLiteral("--fee"));
+    return ledger::saveSpending(ctx, form) == ledger::SaveResult::Saved ? Done : Refused;
+}
+
+int repay(Context& ctx, const Invocation& invocation)
+{
+    const auto card = cardFor(ctx, invocation.operands[0]);
+    if (!card)
+        return Refused;
+    ledger::RepaymentForm form;
+    form.date = dayOr(invocation, ctx.clock.today());
+    form.card = *card;
+    form.amount = invocation.operands[1];
+    form.remark = invocation.value(QStringLiteral("--remark"));
+    form.deposit = invocation.has(QStringLiteral("--deposit"));
+    form.interest = invocation.has(QStringLiteral("--penalty"));
+    form.overflow = invocation.value(QStringLiteral("--penalty"));
+    // The editor offers the two boxes only for an amount above the amount due.
+    if (!ledger::extraBoxesAllowed(ctx, form))
+        return Refused;
+    return ledger::saveRepayment(ctx, form) == ledger::RepaymentResult::Saved ? Done : Refused;
+}
+
+int plan(Context& ctx, const Invocation& invocation)
+{
+    const auto card = cardFor(ctx, invocation.operands[0]);
+    if (!card)
+        return Refused;
+    instalments::InstalmentForm form;
+    form.date = dayOr(invocation, ctx.clock.today());
+    form.card = *card;
+    form.amount = invocation.operands[1];
+    form.periods = invocation.operands[2];
+    form.fee = invocation.value(QStringLiteral("--fee"), QStringLiteral("0"));
+    form.remark = invocation.value(QStringLiteral("--remark"));
+    return instalments::saveInstalment(ctx, form) == instalments::SaveResult::Saved ? Done : Refused;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Paydove"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Paydove"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PAYDOVE_VERSION));
+    QLocale::setDefault(chinaLocale());
+
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    QString usageError;
+    const std::optional<Invocation> invocation = parseArguments(words, usageError);
+    if (!invocation) {
+        const QString text = QStringLiteral("paydove：") + usageError + QStringLiteral("\n运行 paydove --help 查看用法。\n");
+        write(stderr, text.toUtf8());
+        return BadUsage;
+    }
+    if (invocation->help) {
+        write(stdout, helpText().toUtf8());
+        return Done;
+    }
+    if (invocation->version) {
+        write(stdout, QByteArrayLiteral("paydove " PAYDOVE_VERSION "\n"));
+        return Done;
+    }
+
+    const QString& command = invocation->command;
+    // Lists and the reminder's rows put their data on standard output, and
+    // every message beside it on standard error.
+    const bool printsData = command == QLatin1String("due") || command == QLatin1String("list");
+    TerminalPrompter prompter(invocation->has(QStringLiteral("--yes")));
+    const auto finish = [&](int code, const QByteArray& data = {}) {
+        write(stdout, data);
+        writeLines(code == Done && !printsData ? stdout : stderr, prompter.messages());
+        return code;
+    };
+
+    const QString path = dataFilePath(*invocation, argc, argv);
+    // A folder given with --data is a ledger's folder, as the programs' own
+    // is: a new ledger is made there. A file name that names nothing is a
+    // mistake, not a new ledger.
+    if (!invocation->dataFile.isEmpty() && !QFileInfo(invocation->dataFile).isDir() && !QFileInfo::exists(path)) {
+        prompter.note(QStringLiteral("找不到数据文件“%1”。").arg(QDir::toNativeSeparators(path)));
+        return finish(Unusable);
+    }
+    std::unique_ptr<Db> db = openProgramDatabaseFile(path, prompter);
+    if (!db)
+        return finish(Unusable);
+
+    SystemClock clock;
+    Context ctx{*db, prompter, clock};
+    // Today's copy of the file before the first change of the day, as the
+    // ledger takes it: an entry made here is the user's own work too.
+    backup::Daily daily(settings::databaseKey(), clock, prompter);
+    try {
+        if (command == QLatin1String("due")) {
+            const Table due = readDue(ctx);
+            // Nothing due: nothing at all, as start ends without a window.
+            return finish(Done, due.rows.empty() ? QByteArray() : render(due, formatOf(*invocation)));
+        }
+        if (!loggedIn(*db, prompter))
+            return finish(Refused);
+        if (command == QLatin1String("list"))
+            return finish(Done, render(readList(ctx, invocation->operands[0]), formatOf(*invocation)));
+
+        db->setBeforeWrite([&daily](Db& d) { daily.beforeWrite(d); });
+        int code = Refused;
+        if (command == QLatin1String("spend"))
+            code = spend(ctx, *invocation);
+        else if (command == QLatin1String("repay"))
+            code = repay(ctx, *invocation);
+        else
+            code = plan(ctx, *invocation);
+        db->setBeforeWrite({});
+        return finish(code);
+    } catch (const TerminalPrompter::Unanswered& question) {
+        db->setBeforeWrite({});
+        prompter.note(question.question);
+        prompter.note(QStringLiteral("（没有保存任何内容。要回答“是”，请加上 --yes 再运行一次。）"));
+        return finish(Refused);
+    } catch (const FatalError& fatal) {
+        // The ledger is damaged: what the operation began was rolled back as
+        // the error left it.
+        db->setBeforeWrite({});
+        prompter.note(fatal.text());
+        return finish(Unusable);
+    } catch (const std::exception& e) {
+        db->setBeforeWrite({});
+        reportDatabaseError(prompter, e);
+        return finish(Unusable);
+    }
+}
