@@ -62,8 +62,8 @@ void CardList::loadCardRows()
 
 void CardList::openPickedCard()
 {
-    gRow = m_grid->row();
-    if (gRow > 0 && gRow < m_grid->rows())
+    m_pickedRow = m_grid->row();
+    if (m_pickedRow > 0 && m_pickedRow < m_grid->rows())
         fillCardEditor(true);
 }
 
@@ -91,7 +91,7 @@ void CardList::fillCardEditor(bool existing)
     if (existing) {
         CardRecord card;
         for (int c = 0; c < 16; ++c)
-            card[static_cast<std::size_t>(c)] = m_grid->textMatrix(gRow, c);
+            card[static_cast<std::size_t>(c)] = m_grid->textMatrix(m_pickedRow, c);
         editor->showCard(card);
     }
     showEditor();

@@ -1,7 +1,7 @@
 #include "StatementOverviewOps.h"
 
 #include "CardLookup.h"
-#include "Database.h"
+#include "Context.h"
 #include "Db.h"
 #include "RepaymentOps.h"
 
@@ -45,12 +45,12 @@ std::vector<StatementRowTexts> statementRows(Db& db)
     return textRows<zhangcol::Count>([&db](CellSink& sink) { readStatementRows(db, sink); });
 }
 
-void storeAutoUpdate(Db& db, bool on)
+void storeAutoUpdate(Context& ctx, bool on)
 {
-    Transaction tx(db);
-    db.execute(R"(UPDATE pwd SET "check1" = ?1 WHERE rowid = (SELECT rowid FROM pwd ORDER BY rowid LIMIT 1))", on);
+    Transaction tx(ctx.db);
+    ctx.db.execute(R"(UPDATE pwd SET "check1" = ?1 WHERE rowid = (SELECT rowid FROM pwd ORDER BY rowid LIMIT 1))", on);
     tx.commit();
-    gAutoUpdate = on;
+    ctx.autoUpdate = on;
 }
 
 std::optional<Money> repayableAmount(const QString& unbilledText, const QString& billedText)

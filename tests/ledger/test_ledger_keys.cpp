@@ -4,7 +4,6 @@
 // when the editor opens, Enter in a box keeps what was typed, and Enter
 // presses the button that has the focus.
 
-#include "Database.h"
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
 #include "MainWindow.h"
@@ -23,7 +22,6 @@ class LedgerKeysTest : public ::testing::Test {
 protected:
     LedgerKeysTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
     {
-        gAutoUpdate = false;
         card = ledger.addCard(QStringLiteral("62220001"), QStringLiteral("5"));
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
         ledger::registerWindows(*window);
