@@ -22,7 +22,7 @@ namespace {
 const QString kListName = QStringLiteral("frmdocument");
 const QString kEditorName = QStringLiteral("frm_0");
 
-constexpr ListWindow::Column kColumns[16] = {
+constexpr ListWindow::Column kColumns[listcol::Count] = {
     {"编号", 600},          {"卡名称", 1200},       {"卡号", 3000},         {"发卡行", 1000},
     {"卡组织", 1000},       {"CVV", 1000},          {"持卡人", 1000},       {"人民币额度", 1000},
     {"有效期", 1000},       {"帐单日", 1200},       {"最后还款日", 1200},   {"是否关联自动还款", 1500},
@@ -89,10 +89,10 @@ void CardList::fillCardEditor(bool existing)
     }
     editor->resetForFill(banks);
     if (existing) {
-        CardRecord card;
-        for (int c = 0; c < 16; ++c)
-            card[static_cast<std::size_t>(c)] = m_grid->textMatrix(m_pickedRow, c);
-        editor->showCard(card);
+        CardRow row;
+        for (int c = 0; c < listcol::Count; ++c)
+            row[static_cast<std::size_t>(c)] = m_grid->textMatrix(m_pickedRow, c);
+        editor->showCard(cardOfRow(row));
     }
     showEditor();
 }

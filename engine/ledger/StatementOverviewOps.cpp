@@ -1,6 +1,5 @@
 #include "StatementOverviewOps.h"
 
-#include "CardLookup.h"
 #include "Context.h"
 #include "Db.h"
 #include "RepaymentOps.h"
@@ -11,12 +10,12 @@ namespace ledger {
 
 namespace {
 constexpr CardColumn kCardColumns[] = {
-    {zhangcol::CardName, cardcol::Name},         {zhangcol::CardNumber, cardcol::Number},
-    {zhangcol::Bank, cardcol::Bank},             {zhangcol::Holder, cardcol::Holder},
-    {zhangcol::Limit, cardcol::Limit},           {zhangcol::Expiry, cardcol::Expiry},
-    {zhangcol::BillingDay, cardcol::BillingDay}, {zhangcol::DueDay, cardcol::DueDay},
-    {zhangcol::AutoRepay, cardcol::AutoRepay},   {zhangcol::AutoRepayNumber, cardcol::AutoRepayNumber},
-    {zhangcol::OwnStatement, cardcol::OwnStatement}, {zhangcol::GroupCards, cardcol::GroupCards},
+    {zhangcol::CardName, &KeptCard::name},         {zhangcol::CardNumber, &KeptCard::number},
+    {zhangcol::Bank, &KeptCard::bank},             {zhangcol::Holder, &KeptCard::holder},
+    {zhangcol::Limit, &KeptCard::limit},           {zhangcol::Expiry, &KeptCard::expiry},
+    {zhangcol::BillingDay, &KeptCard::billingDay}, {zhangcol::DueDay, &KeptCard::dueDay},
+    {zhangcol::AutoRepay, &KeptCard::autoRepay},   {zhangcol::AutoRepayNumber, &KeptCard::autoRepayNumber},
+    {zhangcol::OwnStatement, &KeptCard::ownStatement}, {zhangcol::GroupCards, &KeptCard::group},
 };
 }  // namespace
 
