@@ -273,7 +273,7 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
     m_autoRepayNumber->setEnabled(false);
 
     // The guard watches what the user types or pastes, not what the list fills in.
-    for (QLineEdit* box : textBoxes())
+    for (QLineEdit* box : {m_id, m_name, m_number, m_cvv, m_holder, m_limit, m_autoRepayNumber, m_remark})
         connect(box, &QLineEdit::textEdited, this, &CardEditor::guardNumbers);
     connect(m_ownLimit, &QComboBox::activated, this, &CardEditor::chooseOwnLimit);
     connect(m_groupPick, &QComboBox::activated, this, &CardEditor::pickGroupCard);
@@ -295,18 +295,11 @@ void CardEditor::setKeyboardOrder()
                            m_groupText, m_save, m_delete, m_close});
 }
 
-std::array<QLineEdit*, 8> CardEditor::textBoxes() const
-{
-    return {m_id, m_name, m_number, m_cvv, m_holder, m_limit, m_autoRepayNumber, m_remark};
-}
-
 void CardEditor::resetForFill(const QStringList& bankNames)
 {
     // The id box keeps what it shows: "自动编号" for a new card.
-    for (QLineEdit* box : textBoxes()) {
-        if (box != m_id)
-            box->clear();
-    }
+    for (QLineEdit* box : {m_name, m_number, m_cvv, m_holder, m_limit, m_autoRepayNumber, m_remark})
+        box->clear();
     // Each list is emptied first: the editor may already be open and filled.
     if (bankNames.isEmpty())
         fillChoices(m_bank, {}, noBankText());

@@ -11,7 +11,6 @@
 #include "EditorWindow.h"
 
 #include <QWidget>
-#include <array>
 
 class MainWindow;
 class QComboBox;
@@ -55,8 +54,6 @@ private:
     CardForm readForm() const;
     void save();
     void remove();
-    // The eight text boxes, in the order of their names Text1(0) … Text1(7).
-    std::array<QLineEdit*, 8> textBoxes() const;
 
     QLineEdit* m_id = nullptr;               // Text1(0)
     QLineEdit* m_name = nullptr;             // Text1(1)
