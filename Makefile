@@ -84,7 +84,7 @@ test: build
 	cd $(BUILD) && $(if $(filter 1,$(SANITIZE)),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
 	  $(if $(LABEL),-L $(LABEL))
 
-# build/paydove_<version>_<arch>.deb: both programs, the guide, the icon, the
+# build/paydove_<version>_<arch>.deb: the three programs, the guide, the icon, the
 # menu entry, the software-centre metadata and the licence, installed under /usr.
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -109,7 +109,6 @@ BankListWindow::BankListWindow(MainWindow& main, QWidget* parent)
 
 void BankListWindow::addBank()
 {
-    gBankEdit = false;
     m_main.openWindow(kEditorName);
 }
 
@@ -126,11 +125,11 @@ void BankListWindow::gridDoubleClicked()
         openWebAddress(m_main.platform(), row, col, *m_grid);
         return;
     }
+    BankRow bank;
     for (int c = 0; c < kColumns; ++c)
-        gBank[static_cast<std::size_t>(c)] = m_grid->textMatrix(row, c);
-    gBank[11].clear();  // the editor reads the remark from the table
-    gBankEdit = true;
-    m_main.openWindow(kEditorName);
+        bank[static_cast<std::size_t>(c)] = m_grid->textMatrix(row, c);
+    if (auto* editor = qobject_cast<BankEditorWindow*>(m_main.openWindow(kEditorName)))
+        editor->showBank(bank);
 }
 
 // ---------------------------------------------------------------- bank editor
@@ -179,28 +178,27 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
     style::placeTwips(m_save, 240, 5520, 1335, 495);
     style::placeTwips(quit, 2160, 5520, 1335, 495);
 
-    if (!gBankEdit) {
-        for (QLineEdit* box : m_boxes)
-            box->clear();
-    } else {
-        // The list carries positions 0 to 10; the remark (position 11) comes
-        // from the table, so that saving does not erase it.
-        try {
-            gBank[11] = readBankRemark(main.ctx().db, gBank[0]).value_or(QString());
-        } catch (const DbError& e) {
-            reportOperationError(main.ctx().prompter, e);
-            gBank[11].clear();
-            // Saving now would write an empty remark over one that could not be read.
-            m_save->setEnabled(false);
-        }
-        for (int i = 0; i < kColumns; ++i)
-            m_boxes[i]->setText(gBank[static_cast<std::size_t>(i) + 1]);
-    }
     ListWindow::editorOpened(main, kListName);
 
     connect(m_save, &QPushButton::clicked, this, &BankEditorWindow::save);
     connect(quit, &QPushButton::clicked, this, &BankEditorWindow::closeWindow);
     setKeyboardOrder();
+}
+
+void BankEditorWindow::showBank(const BankRow& bank)
+{
+    m_bankId = bank[0];
+    QString remark;
+    try {
+        remark = readBankRemark(m_main.ctx().db, bank[0]).value_or(QString());
+    } catch (const DbError& e) {
+        reportOperationError(m_main.ctx().prompter, e);
+        // Saving now would write an empty remark over one that could not be read.
+        m_save->setEnabled(false);
+    }
+    for (int i = 0; i + 1 < kColumns; ++i)
+        m_boxes[i]->setText(bank[static_cast<std::size_t>(i) + 1]);
+    m_boxes[kColumns - 1]->setText(remark);
 }
 
 void BankEditorWindow::setKeyboardOrder()
@@ -214,8 +212,8 @@ void BankEditorWindow::setKeyboardOrder()
 void BankEditorWindow::save()
 {
     BankInput input;
-    input.existing = gBankEdit;
-    input.id = gBank[0];
+    input.existing = m_bankId.has_value();
+    input.id = m_bankId.value_or(QString());
     for (int i = 0; i < kColumns; ++i)
         input.boxes[static_cast<std::size_t>(i)] = m_boxes[i]->text();
     try {

@@ -4,9 +4,11 @@
 // the editor disables the list while it is open and has it rebuilt when it
 // closes. What is read and written is in BankOps.
 
+#include "BankOps.h"
 #include "ListWindow.h"
 
 #include <QWidget>
+#include <optional>
 
 class Db;
 class FlexGrid;
@@ -47,7 +49,12 @@ private:
 class BankEditorWindow : public QWidget {
     Q_OBJECT
 public:
+    // Built empty, for a new bank.
     explicit BankEditorWindow(MainWindow& main, QWidget* parent = nullptr);
+    // The bank of a list row, to be changed: its positions 1 to 10 from the
+    // row, its remark (position 11) from the table, so that saving does not
+    // erase it.
+    void showBank(const BankRow& bank);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +66,7 @@ private:
     void closeWindow();
 
     MainWindow& m_main;
+    std::optional<QString> m_bankId;  // the list's position 0 of the bank shown; none for a new bank
     QLineEdit* m_boxes[11] = {};
     QPushButton* m_save = nullptr;
     bool m_closed = false;

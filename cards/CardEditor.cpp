@@ -80,6 +80,14 @@ QLabel* plainLabel(QWidget* parent, const QString& name, const QString& text, in
     return label;
 }
 
+// Text1(index): the names the toolbar and the tests find the boxes by.
+QLineEdit* textBox(QWidget* parent, int index)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("Text1(%1)").arg(index));
+    return box;
+}
+
 QComboBox* makeCombo(QWidget* parent, const char* name)
 {
     auto* box = new QComboBox(parent);
@@ -138,10 +146,14 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
     title->setPalette(titlePalette);
     style::placeTwips(title, 3600, 120);
 
-    for (int i = 0; i < 8; ++i) {
-        m_text[static_cast<std::size_t>(i)] = new QLineEdit(this);
-        m_text[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-    }
+    m_id = textBox(this, 0);
+    m_name = textBox(this, 1);
+    m_number = textBox(this, 2);
+    m_cvv = textBox(this, 3);
+    m_holder = textBox(this, 4);
+    m_limit = textBox(this, 5);
+    m_autoRepayNumber = textBox(this, 6);
+    m_remark = textBox(this, 7);
     m_bank = makeCombo(this, "Combo1");
     m_billingDay = makeCombo(this, "Combo2");
     m_dueDay = makeCombo(this, "Combo3");
@@ -171,11 +183,11 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
         int top;
     };
     const Field left[] = {
-        {0, "编号：", m_text[0], 570},          {1, "信用卡名称：", m_text[1], 1080},
-        {2, "信用卡卡号：", m_text[2], 1560},   {3, "发卡银行：", m_bank, 2040},
-        {4, "标识/卡组织：", m_scheme, 2520},   {5, "（CVD）CVV：", m_text[3], 3000},
-        {6, "持卡人：", m_text[4], 3480},       {7, "人民币额度：", m_text[5], 3960},
-        {15, "备注：", m_text[7], 4440},
+        {0, "编号：", m_id, 570},              {1, "信用卡名称：", m_name, 1080},
+        {2, "信用卡卡号：", m_number, 1560},   {3, "发卡银行：", m_bank, 2040},
+        {4, "标识/卡组织：", m_scheme, 2520},  {5, "（CVD）CVV：", m_cvv, 3000},
+        {6, "持卡人：", m_holder, 3480},       {7, "人民币额度：", m_limit, 3960},
+        {15, "备注：", m_remark, 4440},
     };
     for (const Field& f : left) {
         style::placeTwips(f.box, kLeftBox, f.top, kBoxWidth, kBoxHeight);
@@ -203,7 +215,7 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
 
     const Field right[] = {
         {9, "记帐日/帐单日：", m_billingDay, 1080},  {10, "最后还款日：", m_dueDay, 1560},
-        {11, "关联自动还款：", m_autoRepay, 2040},   {12, "自动还款卡号：", m_text[6], 2520},
+        {11, "关联自动还款：", m_autoRepay, 2040},   {12, "自动还款卡号：", m_autoRepayNumber, 2520},
         {13, "是否独立额度：", m_ownLimit, 3000},    {14, "共用额度卡号：", m_groupPick, kPickTop},
     };
     for (const Field& f : right) {
@@ -257,11 +269,11 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
     style::placeTwips(m_close, kRightBox, 4920, 2655, 495);
 
     // The id is the table's, never typed; the repayment account waits for "是".
-    m_text[0]->setEnabled(false);
-    m_text[6]->setEnabled(false);
+    m_id->setEnabled(false);
+    m_autoRepayNumber->setEnabled(false);
 
     // The guard watches what the user types or pastes, not what the list fills in.
-    for (QLineEdit* box : m_text)
+    for (QLineEdit* box : {m_id, m_name, m_number, m_cvv, m_holder, m_limit, m_autoRepayNumber, m_remark})
         connect(box, &QLineEdit::textEdited, this, &CardEditor::guardNumbers);
     connect(m_ownLimit, &QComboBox::activated, this, &CardEditor::chooseOwnLimit);
     connect(m_groupPick, &QComboBox::activated, this, &CardEditor::pickGroupCard);
@@ -278,15 +290,16 @@ void CardEditor::setKeyboardOrder()
 {
     // Down the left column, then down the right one (the group's list under
     // its choice box), then the buttons.
-    keyboard::setTabOrder({m_text[0], m_text[1], m_text[2], m_bank, m_scheme, m_text[3], m_text[4], m_text[5],
-                           m_text[7], m_year, m_month, m_billingDay, m_dueDay, m_autoRepay, m_text[6], m_ownLimit,
-                           m_groupPick, m_groupText, m_save, m_delete, m_close});
+    keyboard::setTabOrder({m_id, m_name, m_number, m_bank, m_scheme, m_cvv, m_holder, m_limit, m_remark, m_year,
+                           m_month, m_billingDay, m_dueDay, m_autoRepay, m_autoRepayNumber, m_ownLimit, m_groupPick,
+                           m_groupText, m_save, m_delete, m_close});
 }
 
 void CardEditor::resetForFill(const QStringList& bankNames)
 {
-    for (std::size_t i = 1; i < m_text.size(); ++i)
-        m_text[i]->clear();
+    // The id box keeps what it shows: "自动编号" for a new card.
+    for (QLineEdit* box : {m_name, m_number, m_cvv, m_holder, m_limit, m_autoRepayNumber, m_remark})
+        box->clear();
     // Each list is emptied first: the editor may already be open and filled.
     if (bankNames.isEmpty())
         fillChoices(m_bank, {}, noBankText());
@@ -299,43 +312,42 @@ void CardEditor::resetForFill(const QStringList& bankNames)
     fillChoices(m_dueDay, dayChoices(), choosePrompt());
     fillChoices(m_autoRepay, yesNoChoices(), choosePrompt());
     fillChoices(m_ownLimit, ownLimitChoices(), choosePrompt());
-    m_text[6]->setEnabled(false);
+    m_autoRepayNumber->setEnabled(false);
     // No group from a card shown before.
     m_group = GroupState{};
     showGroup();
     keyboard::focusFirst(this);
 }
 
-void CardEditor::showCard(const CardRecord& card)
+void CardEditor::showCard(const Card& card)
 {
-    const auto col = [&card](int c) { return card[static_cast<std::size_t>(c)]; };
-    m_text[0]->setText(col(cardcol::Id));
-    m_text[1]->setText(col(cardcol::Name));
-    m_text[2]->setText(col(cardcol::Number));
-    setComboText(m_bank, col(cardcol::Bank));
-    setComboText(m_scheme, col(cardcol::Scheme));
-    m_text[3]->setText(col(cardcol::Cvv));
-    m_text[4]->setText(col(cardcol::Holder));
-    m_text[5]->setText(col(cardcol::Limit));
-    const Expiry expiry = splitExpiry(col(cardcol::Expiry));
+    m_id->setText(QString::number(card.id));
+    m_name->setText(card.name);
+    m_number->setText(card.number);
+    setComboText(m_bank, card.bank);
+    setComboText(m_scheme, card.scheme);
+    m_cvv->setText(card.cvv);
+    m_holder->setText(card.holder);
+    m_limit->setText(card.limit.toString());
+    const Expiry expiry = splitExpiry(card.expiry);
     setComboText(m_year, expiry.year);
     setComboText(m_month, expiry.month);
-    setComboText(m_billingDay, col(cardcol::BillingDay));
-    setComboText(m_dueDay, col(cardcol::DueDay));
-    setComboText(m_autoRepay, col(cardcol::AutoRepay));
-    m_text[6]->setText(col(cardcol::AutoRepayNumber));
-    setComboText(m_ownLimit, col(cardcol::OwnStatement));
-    m_group = openGroup(col(cardcol::GroupCards));
+    setComboText(m_billingDay, card.billingDay);
+    setComboText(m_dueDay, card.dueDay);
+    setComboText(m_autoRepay, card.autoRepay);
+    m_autoRepayNumber->setText(card.autoRepayNumber);
+    setComboText(m_ownLimit, card.ownStatement);
+    m_group = openGroup(card.group);
     showGroup();
-    m_text[7]->setText(col(cardcol::Remark));
-    m_text[0]->setEnabled(false);
+    m_remark->setText(card.remark);
+    m_id->setEnabled(false);
     m_delete->setVisible(true);
 }
 
 void CardEditor::setNewCardMode()
 {
-    m_text[0]->setText(newCardId());
-    m_text[0]->setEnabled(false);
+    m_id->setText(newCardId());
+    m_id->setEnabled(false);
     m_delete->setVisible(false);
 }
 
@@ -346,7 +358,7 @@ void CardEditor::guardNumbers()
     if (m_guarding)
         return;
     m_guarding = true;
-    for (QLineEdit* box : {m_text[2], m_text[5], m_text[6]}) {
+    for (QLineEdit* box : {m_number, m_limit, m_autoRepayNumber}) {
         const QString typed = box->text();
         const QString kept = guardNumeric(m_main.ctx().prompter, typed);
         if (kept != typed)
@@ -357,8 +369,7 @@ void CardEditor::guardNumbers()
 
 void CardEditor::chooseOwnLimit(int index)
 {
-    const OwnLimitChoice in{m_ownLimit->itemText(index), m_text[2]->text(), m_text[4]->text(),
-                            comboHasText(*m_bank)};
+    const OwnLimitChoice in{m_ownLimit->itemText(index), m_number->text(), m_holder->text(), comboHasText(*m_bank)};
     OwnLimitOutcome out{in.choice};
     try {
         out = cards::chooseOwnLimit(m_main.ctx(), m_group, in);
@@ -368,18 +379,18 @@ void CardEditor::chooseOwnLimit(int index)
     setComboText(m_ownLimit, out.ownLimit);
     showGroup();
     if (out.focusHolder)
-        m_text[4]->setFocus();
+        m_holder->setFocus();
 }
 
 void CardEditor::pickGroupCard(int index)
 {
-    cards::pickGroupCard(m_group, m_groupPick->itemText(index), m_text[2]->text().trimmed());
+    cards::pickGroupCard(m_group, m_groupPick->itemText(index), m_number->text().trimmed());
     showGroup();
 }
 
 void CardEditor::chooseAutoRepay(int)
 {
-    m_text[6]->setEnabled(m_autoRepay->currentText() == QStringLiteral("是"));
+    m_autoRepayNumber->setEnabled(m_autoRepay->currentText() == QStringLiteral("是"));
 }
 
 void CardEditor::showGroup()
@@ -411,23 +422,23 @@ void CardEditor::showGroup()
 CardForm CardEditor::readForm() const
 {
     CardForm f;
-    f.id = m_text[0]->text();
-    f.name = m_text[1]->text();
-    f.number = m_text[2]->text();
+    f.id = m_id->text();
+    f.name = m_name->text();
+    f.number = m_number->text();
     f.bank = m_bank->currentText();
     f.scheme = m_scheme->currentText();
-    f.cvv = m_text[3]->text();
-    f.holder = m_text[4]->text();
-    f.limit = m_text[5]->text();
+    f.cvv = m_cvv->text();
+    f.holder = m_holder->text();
+    f.limit = m_limit->text();
     f.expiryYear = m_year->currentText();
     f.expiryMonth = m_month->currentText();
     f.billingDay = m_billingDay->currentText();
     f.dueDay = m_dueDay->currentText();
     f.autoRepay = m_autoRepay->currentText();
-    f.autoRepayNumber = m_text[6]->text();
+    f.autoRepayNumber = m_autoRepayNumber->text();
     f.ownLimit = m_ownLimit->currentText();
     f.group = m_group.gxStr;
-    f.remark = m_text[7]->text();
+    f.remark = m_remark->text();
     return f;
 }
 
@@ -442,12 +453,12 @@ void CardEditor::save()
     }
     // The defaults the save filled in, and the texts without their blanks,
     // show in their boxes, saved or not.
-    m_text[1]->setText(form.name);
-    m_text[2]->setText(form.number);
-    m_text[4]->setText(form.holder);
+    m_name->setText(form.name);
+    m_number->setText(form.number);
+    m_holder->setText(form.holder);
     setComboText(m_scheme, form.scheme);
-    m_text[3]->setText(form.cvv);
-    m_text[7]->setText(form.remark);
+    m_cvv->setText(form.cvv);
+    m_remark->setText(form.remark);
     if (result == SaveResult::Saved)
         closeEditor();
 }
@@ -456,7 +467,7 @@ void CardEditor::remove()
 {
     DeleteResult result = DeleteResult::Cancelled;
     try {
-        result = deleteCard(m_main.ctx(), m_text[0]->text());
+        result = deleteCard(m_main.ctx(), m_id->text());
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }

@@ -11,7 +11,6 @@
 #include "EditorWindow.h"
 
 #include <QWidget>
-#include <array>
 
 class MainWindow;
 class QComboBox;
@@ -37,7 +36,7 @@ public:
     // every choice list anew (the bank names given), with no group shown ...
     void resetForFill(const QStringList& bankNames);
     // ... and, for a stored card, show its columns.
-    void showCard(const CardRecord& card);
+    void showCard(const Card& card);
     // A new card: the id box reads "自动编号" and there is no delete button.
     void setNewCardMode();
 
@@ -56,7 +55,14 @@ private:
     void save();
     void remove();
 
-    std::array<QLineEdit*, 8> m_text{};  // Text1(0) … Text1(7)
+    QLineEdit* m_id = nullptr;               // Text1(0)
+    QLineEdit* m_name = nullptr;             // Text1(1)
+    QLineEdit* m_number = nullptr;           // Text1(2)
+    QLineEdit* m_cvv = nullptr;              // Text1(3)
+    QLineEdit* m_holder = nullptr;           // Text1(4)
+    QLineEdit* m_limit = nullptr;            // Text1(5)
+    QLineEdit* m_autoRepayNumber = nullptr;  // Text1(6)
+    QLineEdit* m_remark = nullptr;           // Text1(7)
     QComboBox* m_bank = nullptr;         // Combo1
     QComboBox* m_billingDay = nullptr;   // Combo2
     QComboBox* m_dueDay = nullptr;       // Combo3

@@ -55,8 +55,8 @@ void CardList::loadCardRows()
 
 void CardList::openPickedCard()
 {
-    gRow = m_grid->row();
-    if (gRow > 0 && gRow < m_grid->rows())
+    m_pickedRow = m_grid->row();
+    if (m_pickedRow > 0 && m_pickedRow < m_grid->rows())
         fillCardEditor(true);
 }
 
@@ -82,10 +82,10 @@ void CardList::fillCardEditor(bool existing)
     }
     editor->resetForFill(banks);
     if (existing) {
-        CardRecord card;
-        for (int c = 0; c < 16; ++c)
-            card[static_cast<std::size_t>(c)] = m_grid->textMatrix(gRow, c);
-        editor->showCard(card);
+        CardRow row;
+        for (int c = 0; c < listcol::Count; ++c)
+            row[static_cast<std::size_t>(c)] = m_grid->textMatrix(m_pickedRow, c);
+        editor->showCard(cardOfRow(row));
     }
     showEditor();
 }

@@ -19,16 +19,18 @@ public:
     // Fills the grid from the card table, stripes it and sizes its columns.
     void loadCardRows();
     // Opens the card editor and fills its lists; for a stored card
-    // (`existing`), its boxes from grid row gRow.
+    // (`existing`), its boxes from the grid row last double-clicked.
     void fillCardEditor(bool existing);
     // "新增信用卡": the editor for a new card.
     void newCard();
 
     // The grid row of the last double-click.
-    int gRow = 0;
+    int pickedRow() const { return m_pickedRow; }
 
 private:
     void openPickedCard();
+
+    int m_pickedRow = 0;
 
     FlexGrid* m_grid = nullptr;          // MSFlexGrid1
     QPushButton* m_add = nullptr;        // Command1

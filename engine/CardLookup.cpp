@@ -1,11 +1,10 @@
 #include "CardLookup.h"
 
+#include "Dates.h"
 #include "Db.h"
 #include "Schema.h"
 
 #include <stdexcept>
-
-CardRecord gCard;
 
 namespace {
 
@@ -13,11 +12,25 @@ constexpr const char* kCardColumns =
     R"("编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
     R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注")";
 
-void copyCard(const Statement& st, CardRecord& into)
+// A row of kCardColumns.
+Card cardOf(const Statement& st)
 {
-    for (int i = 0; i < static_cast<int>(into.size()); ++i) {
-        into[static_cast<std::size_t>(i)] = i == cardcol::Limit ? st.money(i).toString() : st.text(i);
-    }
+    return Card{.id = st.int64(0),
+                .name = st.text(1),
+                .number = st.text(2),
+                .bank = st.text(3),
+                .scheme = st.text(4),
+                .cvv = st.text(5),
+                .holder = st.text(6),
+                .limit = st.money(7),
+                .expiry = st.text(8),
+                .billingDay = st.text(9),
+                .dueDay = st.text(10),
+                .autoRepay = st.text(11),
+                .autoRepayNumber = st.text(12),
+                .ownStatement = st.text(13),
+                .group = st.text(14),
+                .remark = st.text(15)};
 }
 
 // A card id typed or stored as text: digits with an optional sign, nothing else.
@@ -38,27 +51,28 @@ bool readWholeNumber(const QString& key, qint64& id)
 
 }  // namespace
 
-bool loadCard(Db& db, const QString& key, CardRecord& into)
+int Card::billingDayNumber() const
+{
+    return dates::dayNumber(billingDay);
+}
+
+std::optional<Card> loadCard(Db& db, const QString& key)
 {
     {
         Statement st = db.prepare(std::string("SELECT ") + kCardColumns
                                   + R"( FROM card WHERE "卡号" = ?1 ORDER BY "编号" DESC LIMIT 1)");
         st.bind(1, key);
-        if (st.next()) {
-            copyCard(st, into);
-            return true;
-        }
+        if (st.next())
+            return cardOf(st);
     }
-    into.fill(QString());
     qint64 id = 0;
     if (!readWholeNumber(key, id))
-        return false;
+        return std::nullopt;
     Statement st = db.prepare(std::string("SELECT ") + kCardColumns + R"( FROM card WHERE "编号" = ?1)");
     st.bind(1, static_cast<std::int64_t>(id));
     if (!st.next())
-        return false;
-    copyCard(st, into);
-    return true;
+        return std::nullopt;
+    return cardOf(st);
 }
 
 std::optional<Money> cardLimit(Db& db, std::int64_t cardId)

@@ -13,27 +13,40 @@
 
 class Db;
 
-// The sixteen columns of a card row as text, in the card table's order:
-// 0 编号, 1 卡名称, 2 卡号, 3 发卡行, 4 卡组织, 5 CVV, 6 持卡人, 7 人民币额度,
-// 8 有效期, 9 帐单日, 10 最后还款日, 11 是否关联自动还款, 12 自动还款卡号,
-// 13 是否独立帐单, 14 帐单卡, 15 备注.
-using CardRecord = std::array<QString, 16>;
+// A row of the card table. The id and the limit have their own types; the
+// other columns stay the texts stored, since the editor's choice boxes also
+// take a typed text and every window shows what was saved as it is.
+struct Card {
+    std::int64_t id = 0;      // 编号
+    QString name;             // 卡名称
+    QString number;           // 卡号
+    QString bank;             // 发卡行
+    QString scheme;           // 卡组织
+    QString cvv;              // CVV
+    QString holder;           // 持卡人
+    Money limit;              // 人民币额度
+    QString expiry;           // 有效期: year "/" month, "2025/12"
+    QString billingDay;       // 帐单日: "1" to "31"
+    QString dueDay;           // 最后还款日: "1" to "31"
+    QString autoRepay;        // 是否关联自动还款: "是" or "否"
+    QString autoRepayNumber;  // 自动还款卡号
+    QString ownStatement;     // 是否独立帐单: "是", "否" (the limit is shared) or "更改"
+    QString group;            // 帐单卡: the numbers of the cards sharing the limit, each followed by ","
+    QString remark;           // 备注
 
-namespace cardcol {
-enum : int {
-    Id = 0, Name, Number, Bank, Scheme, Cvv, Holder, Limit, Expiry, BillingDay, DueDay,
-    AutoRepay, AutoRepayNumber, OwnStatement, GroupCards, Remark
+    // The id as the other tables' 卡号id holds it.
+    QString storedId() const { return QString::number(id); }
+    // The billing day as a day of the month; 1 for a stored text that is no
+    // whole number.
+    int billingDayNumber() const;
+
+    bool operator==(const Card&) const = default;
 };
-}
 
-// The card last found by loadCard.
-extern CardRecord gCard;
-
-// Finds a card by its number, or else by its id, and copies its columns into
-// `into` (all empty when none is found). When several cards share the number
-// the one added last wins; a key that is neither a card number nor a whole
-// number finds nothing.
-bool loadCard(Db& db, const QString& key, CardRecord& into = gCard);
+// Finds a card by its number, or else by its id. When several cards share the
+// number the one added last wins; a key that is neither a card number nor a
+// whole number finds nothing.
+std::optional<Card> loadCard(Db& db, const QString& key);
 
 // The stored credit limit of the card with id `cardId`; none when no such card.
 std::optional<Money> cardLimit(Db& db, std::int64_t cardId);

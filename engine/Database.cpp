@@ -12,8 +12,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-bool gAutoUpdate = false;
-
 QString databasePath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("mivra.dat"));

@@ -51,7 +51,3 @@ struct PwdRow {
 };
 // Reads the first pwd row; a file without one reads as no password, auto-update off.
 PwdRow readPwdRow(Db& db);
-
-// The auto-update option as read at start-up (pwd.check1); the statement
-// overview consults it when it opens and changes it with its check box.
-extern bool gAutoUpdate;

@@ -152,10 +152,11 @@ private:
     std::function<void(Db&)> m_beforeWrite;
 };
 
-// Tests of crash safety stop the process part way through a save. The hook
-// runs after every statement step and every SQL text run (BEGIN, COMMIT,
-// SAVEPOINT included) on any connection. It is compiled into every build but
-// does nothing unless a test sets it: a program never sets it.
+// A seam for tests: the tests of crash safety stop the process part way
+// through a save. The hook runs after every statement step and every SQL text
+// run (BEGIN, COMMIT, SAVEPOINT included) on any connection. It is compiled
+// into every build but does nothing unless a test sets it: a program never
+// sets it.
 using StepHook = void (*)();
 void setStepHook(StepHook hook);
 

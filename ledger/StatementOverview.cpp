@@ -3,7 +3,6 @@
 
 #include "CardLookup.h"
 #include "Context.h"
-#include "Database.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
@@ -58,8 +57,9 @@ StatementOverview::StatementOverview(MainWindow& main, QWidget* parent)
 
 void StatementOverview::showStatements(bool recomputed)
 {
-    m_auto->setChecked(gAutoUpdate);
-    if (gAutoUpdate && !recomputed)
+    const bool autoUpdate = m_main.ctx().autoUpdate;
+    m_auto->setChecked(autoUpdate);
+    if (autoUpdate && !recomputed)
         recompute();
     setColumns(statementColumns());
     loadStatementRows();
@@ -96,10 +96,10 @@ void StatementOverview::updateStatements()
 void StatementOverview::storeOption(bool on)
 {
     try {
-        storeAutoUpdate(m_main.ctx().db, on);
+        storeAutoUpdate(m_main.ctx(), on);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
-        m_auto->setChecked(gAutoUpdate);
+        m_auto->setChecked(m_main.ctx().autoUpdate);
     }
 }
 

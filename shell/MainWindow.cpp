@@ -40,8 +40,6 @@
 #include <QWindow>
 #include <algorithm>
 
-MainWindow* gMainWindow = nullptr;
-
 namespace {
 
 constexpr DropDown kDropDowns[] = {DropDown::Bank, DropDown::Card, DropDown::Date, DropDown::BillingDay,
@@ -127,8 +125,6 @@ MainWindow::MainWindow(Context& ctx, const Platform& platform, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    if (gMainWindow == this)
-        gMainWindow = nullptr;
     // The MDI area is destroyed after this frame is no MainWindow any more, and
     // closing its windows then still signals the activation: no slot of this
     // frame may run by then.
@@ -504,7 +500,6 @@ QWidget* MainWindow::activeChild() const
 
 void MainWindow::load()
 {
-    gMainWindow = this;
     restoreGeometryFromSettings();
     openWindow(QStringLiteral("frmdocchaxun"));
     m_timer->start();

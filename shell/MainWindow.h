@@ -122,6 +122,3 @@ private:
     QSize m_reservedArea{0, 0};
     bool m_fitOnFirstShow = false;
 };
-
-// The one main window of the run.
-extern MainWindow* gMainWindow;

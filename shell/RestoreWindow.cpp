@@ -114,7 +114,7 @@ void RestoreWindow::restoreChosen()
     // what the frame keeps from the ledger.
     m_main.mdiArea()->closeAllSubWindows();
     try {
-        gAutoUpdate = readPwdRow(ctx.db).autoUpdate;
+        ctx.autoUpdate = readPwdRow(ctx.db).autoUpdate;
         m_main.Add_TbTool();
     } catch (const DbError& e) {
         reportOperationError(ctx.prompter, e);

@@ -47,10 +47,9 @@ LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bo
         reportOperationError(prompter, e);
         return {false, 1};
     }
-    gAutoUpdate = pwd.autoUpdate;
     if (!pwd.password.isEmpty() && !login())
         return {false, 0};  // Cancel ends the program quietly
-    return {true, 0};
+    return {true, 0, pwd.autoUpdate};
 }
 
 int runLedger(QApplication& app, WindowRegistrar registerWindows)
@@ -73,7 +72,7 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
         return start.exitCode;
 
     SystemClock clock;
-    Context ctx{*db, prompter, clock};
+    Context ctx{*db, prompter, clock, start.autoUpdate};
     // Today's copy of the file, before the first change of the day.
     backup::Daily daily(settings::databaseKey(), clock, prompter);
     db->setBeforeWrite([&daily](Db& d) { daily.beforeWrite(d); });

@@ -10,11 +10,12 @@ class Prompter;
 
 // What start-up decides before it shows any window of its own.
 struct LedgerStart {
-    bool run = false;   // go on to the splash and the main window
-    int exitCode = 0;   // else: end with this code
+    bool run = false;         // go on to the splash and the main window
+    int exitCode = 0;         // else: end with this code
+    bool autoUpdate = false;  // the option as stored, for the run's Context
 };
 
-// Reads the pwd row: the auto-update option (gAutoUpdate) comes from it, and
+// Reads the pwd row: the auto-update option comes from it, and
 // a set password calls `login`, which answers whether the user was let in.
 // Cancel at the login ends the program quietly with code 0; a pwd row that
 // cannot be read is reported and ends it with code 1.

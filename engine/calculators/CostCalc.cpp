@@ -259,11 +259,11 @@ std::optional<CardDays> pickCard(Db& db, Prompter& prompter, const QString& numb
         prompter.tell(QStringLiteral("您所输入的卡号有误！"), kTitle);
         return std::nullopt;
     }
-    CardRecord card;
-    if (!loadCard(db, number, card))
+    const std::optional<Card> card = loadCard(db, number);
+    if (!card)
         return std::nullopt;
-    return CardDays{QStringLiteral("银行：") + card[cardcol::Bank] + QStringLiteral("      卡类型：") + card[cardcol::Name],
-                    card[cardcol::BillingDay], card[cardcol::DueDay]};
+    return CardDays{QStringLiteral("银行：") + card->bank + QStringLiteral("      卡类型：") + card->name,
+                    card->billingDay, card->dueDay};
 }
 
 }  // namespace calculators

@@ -4,9 +4,6 @@
 #include "Db.h"
 #include "Prompter.h"
 
-std::array<QString, 12> gBank;
-bool gBankEdit = false;
-
 namespace cards {
 
 namespace {

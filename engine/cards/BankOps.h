@@ -16,16 +16,10 @@
 class Db;
 struct Context;
 
-// The bank handed from the bank list to the bank editor: positions 0 to 11.
-// The list fills 0 to 10 from the double-clicked row; the editor reads 11
-// from the table.
-extern std::array<QString, 12> gBank;
-// True when the editor changes the bank in gBank, false when it adds one.
-extern bool gBankEdit;
-
 namespace cards {
 
-// The cells the bank list shows: positions 0 to 10.
+// The cells the bank list shows: positions 0 to 10. A double-click hands the
+// row to the bank editor; the editor reads position 11 from the table.
 using BankRow = std::array<QString, 11>;
 
 // The bank list's eleven columns: positions 0 to 10. Position 10 (标记) has
@@ -41,8 +35,8 @@ std::vector<BankRow> loadBankRows(Db& db);
 std::optional<QString> readBankRemark(Db& db, const QString& id);
 
 struct BankInput {
-    bool existing = false;  // gBankEdit
-    QString id;             // gBank element 0 when existing
+    bool existing = false;  // false: a new bank
+    QString id;             // the list row's position 0, when existing
     // The editor's boxes Text1(0) to Text1(10): positions 1 to 11.
     std::array<QString, 11> boxes;
 };

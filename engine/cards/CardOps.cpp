@@ -8,6 +8,7 @@
 #include "Number.h"
 #include "Prompter.h"
 
+#include <QLocale>
 #include <optional>
 
 namespace cards {
@@ -104,11 +105,11 @@ void readCardRows(Db& db, CellSink& sink)
     Statement st = db.prepare(
         R"(SELECT "编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
         R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注" FROM card ORDER BY "编号")");
-    const int columns = static_cast<int>(CardRecord().size());
+    // The statement's columns are the list's, in the same order.
     while (st.next()) {
         // A missing value reads as the empty text, as the file holds none.
-        for (int c = 0; c < columns; ++c) {
-            if (c != cardcol::Limit)
+        for (int c = 0; c < listcol::Count; ++c) {
+            if (c != listcol::Limit)
                 sink.storedText(c, st.utf8(c));
             else if (!st.isNull(c))
                 sink.amount(c, st.money(c));
@@ -117,9 +118,31 @@ void readCardRows(Db& db, CellSink& sink)
     }
 }
 
-std::vector<CardRecord> cardRows(Db& db)
+std::vector<CardRow> cardRows(Db& db)
 {
-    return textRows<std::tuple_size_v<CardRecord>>([&db](CellSink& sink) { readCardRows(db, sink); });
+    return textRows<listcol::Count>([&db](CellSink& sink) { readCardRows(db, sink); });
+}
+
+Card cardOfRow(const CardRow& row)
+{
+    const auto cell = [&row](int c) { return row[static_cast<std::size_t>(c)]; };
+    // The list wrote them, in their shortest form, whatever the desktop's number conventions.
+    return Card{.id = cell(listcol::Id).toLongLong(),
+                .name = cell(listcol::Name),
+                .number = cell(listcol::Number),
+                .bank = cell(listcol::Bank),
+                .scheme = cell(listcol::Scheme),
+                .cvv = cell(listcol::Cvv),
+                .holder = cell(listcol::Holder),
+                .limit = Money::parse(cell(listcol::Limit), QLocale::c()).value_or(Money()),
+                .expiry = cell(listcol::Expiry),
+                .billingDay = cell(listcol::BillingDay),
+                .dueDay = cell(listcol::DueDay),
+                .autoRepay = cell(listcol::AutoRepay),
+                .autoRepayNumber = cell(listcol::AutoRepayNumber),
+                .ownStatement = cell(listcol::OwnStatement),
+                .group = cell(listcol::GroupCards),
+                .remark = cell(listcol::Remark)};
 }
 
 bool isCardNumber(const QString& text)

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 class Db;
@@ -36,13 +37,26 @@ QStringList ownLimitChoices();          // "是", "否", "更改"
 // The names of the stored banks, in table order.
 QStringList bankNames(Db& db);
 
-// The card list's sixteen columns, in the card table's order (cardcol).
+// The card list's sixteen columns: the card table's, in its order.
+namespace listcol {
+enum : int {
+    Id = 0, Name, Number, Bank, Scheme, Cvv, Holder, Limit, Expiry, BillingDay, DueDay,
+    AutoRepay, AutoRepayNumber, OwnStatement, GroupCards, Remark, Count
+};
+}
+using CardRow = std::array<QString, listcol::Count>;
+
+// The card list's sixteen columns, in the card table's order (listcol).
 ListColumns cardColumns();
 
 // Every card, in table order, its columns as the list shows them: the limit
 // in its shortest form, a column without a value as the empty text.
 void readCardRows(Db& db, CellSink& sink);
-std::vector<CardRecord> cardRows(Db& db);
+std::vector<CardRow> cardRows(Db& db);
+
+// The card a list row shows, for the editor: the id and the limit read back
+// from the texts the list made of them, every other column as it stands.
+Card cardOfRow(const CardRow& row);
 
 // A card number as a save accepts it: a number (the one number parser)
 // without any "," or blank, so that it can stand in a group text, whose

@@ -96,13 +96,13 @@ CardUnpaid lookUpUnpaid(Context& ctx, const QString& cardText)
     CardUnpaid out;
     if (!recomputeStatements(ctx))
         return out;
-    CardRecord card;
-    if (!loadCard(ctx.db, cardText, card)) {
+    const std::optional<Card> card = loadCard(ctx.db, cardText);
+    if (!card) {
         out.status = CardUnpaid::Status::UnknownCard;
         ctx.prompter.tell(errorcode::instalmentCardNumber());
         return out;
     }
-    const auto unpaid = unpaidTotal(ctx.db, card[cardcol::Id]);
+    const auto unpaid = unpaidTotal(ctx.db, card->storedId());
     if (!unpaid) {
         out.status = CardUnpaid::Status::NoStatement;
         return out;
@@ -258,13 +258,13 @@ SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
     const QString todayText = dates::shortDate(today);
     Transaction tx(db);
 
-    CardRecord card;
-    if (!loadCard(db, form.card, card)) {
+    const std::optional<Card> card = loadCard(db, form.card);
+    if (!card) {
         tx.rollback();
         ctx.prompter.tell(errorcode::instalmentCardNumber());
         return SaveResult::Refused;
     }
-    const QString cardId = card[cardcol::Id];
+    const QString cardId = card->storedId();
     // The unpaid total as of now: the card box brings the statements up to
     // date only for a card it names, and a typed text may name none.
     recomputeStatements(ctx);

@@ -1,5 +1,6 @@
 #include "RepaymentOps.h"
 
+#include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
 #include "Credit.h"
@@ -40,18 +41,22 @@ std::optional<std::int64_t> storedCardId(std::string_view text)
 CardsById cardsById(Db& db, CellSink& sink)
 {
     CardsById cards;
-    Statement st = db.prepare(
-        R"(SELECT "编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", )"
-        R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注" FROM card)");
+    Statement st = db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "持卡人", "人民币额度", "有效期", "帐单日", )"
+                              R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡" FROM card)");
     while (st.next()) {
         KeptCard card{};
-        for (int c = 0; c < static_cast<int>(card.size()); ++c) {
-            CellSink::Kept& text = card[static_cast<std::size_t>(c)];
-            if (c != cardcol::Limit)
-                text = sink.keepStored(st.utf8(c));
-            else
-                text = sink.keep(st.isNull(c) ? QString() : st.money(c).toString());
-        }
+        card.name = sink.keepStored(st.utf8(1));
+        card.number = sink.keepStored(st.utf8(2));
+        card.bank = sink.keepStored(st.utf8(3));
+        card.holder = sink.keepStored(st.utf8(4));
+        card.limit = sink.keep(st.isNull(5) ? QString() : st.money(5).toString());
+        card.expiry = sink.keepStored(st.utf8(6));
+        card.billingDay = sink.keepStored(st.utf8(7));
+        card.dueDay = sink.keepStored(st.utf8(8));
+        card.autoRepay = sink.keepStored(st.utf8(9));
+        card.autoRepayNumber = sink.keepStored(st.utf8(10));
+        card.ownStatement = sink.keepStored(st.utf8(11));
+        card.group = sink.keepStored(st.utf8(12));
         cards.emplace(st.int64(0), card);
     }
     return cards;
@@ -68,11 +73,11 @@ const KeptCard* findCard(const CardsById& cards, std::string_view storedId)
 
 namespace {
 constexpr CardColumn kCardColumns[] = {
-    {repaycol::CardName, cardcol::Name},       {repaycol::CardNumber, cardcol::Number},
-    {repaycol::Bank, cardcol::Bank},           {repaycol::Holder, cardcol::Holder},
-    {repaycol::Limit, cardcol::Limit},         {repaycol::Expiry, cardcol::Expiry},
-    {repaycol::BillingDay, cardcol::BillingDay}, {repaycol::DueDay, cardcol::DueDay},
-    {repaycol::OwnStatement, cardcol::OwnStatement}, {repaycol::GroupCards, cardcol::GroupCards},
+    {repaycol::CardName, &KeptCard::name},         {repaycol::CardNumber, &KeptCard::number},
+    {repaycol::Bank, &KeptCard::bank},             {repaycol::Holder, &KeptCard::holder},
+    {repaycol::Limit, &KeptCard::limit},           {repaycol::Expiry, &KeptCard::expiry},
+    {repaycol::BillingDay, &KeptCard::billingDay}, {repaycol::DueDay, &KeptCard::dueDay},
+    {repaycol::OwnStatement, &KeptCard::ownStatement}, {repaycol::GroupCards, &KeptCard::group},
 };
 }  // namespace
 
@@ -138,10 +143,10 @@ std::optional<StatementAmounts> statementOf(Db& db, const QString& cardId)
 
 std::optional<Money> amountDue(Db& db, const QString& cardText)
 {
-    CardRecord card;
-    if (!loadCard(db, cardText, card))
+    const std::optional<Card> card = loadCard(db, cardText);
+    if (!card)
         return std::nullopt;
-    const auto amounts = statementOf(db, card[cardcol::Id]);
+    const auto amounts = statementOf(db, card->storedId());
     if (!amounts)
         return std::nullopt;
     return amounts->billed + amounts->unbilled;
@@ -290,12 +295,12 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
     // for no card would be stored against no card at all: refused whether or
     // not the deposit box is ticked.
     Db& db = ctx.db;
-    CardRecord card;
-    if (!loadCard(db, form.card, card)) {
+    const std::optional<Card> card = loadCard(db, form.card);
+    if (!card) {
         ctx.prompter.tell(errorcode::repaymentCardNumber(), kHint);
         return RepaymentResult::Refused;
     }
-    const QString cardId = card[cardcol::Id];
+    const QString cardId = card->storedId();
     Money rest = *amount;
     if (!form.deposit) {
         const auto before = statementOf(db, cardId);
@@ -314,14 +319,14 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
         // amount. It is read inside the save: the other program may have
         // changed it while the question above was open.
         const auto now = statementOf(db, cardId);
-        const auto limit = cardLimit(db, cardId.toLongLong());
+        const auto limit = cardLimit(db, card->id);
         if (now && limit && now->available > *limit)
             rest += now->available - *limit;
     }
     db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))", cardId,
                dates::toDbText(form.date), *amount, form.remark);
     if (form.interest) {
-        const QDate when = penaltyDate(ctx.clock.today(), dates::dayNumber(card[cardcol::BillingDay]));
+        const QDate when = penaltyDate(ctx.clock.today(), card->billingDayNumber());
         db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注") VALUES (?1, ?2, ?3, ?4))",
                    cardId, dates::toDbText(when), penalty, QStringLiteral("还款操作时系统自动生成的罚款记录"));
         adjustAvailableCredit(ctx, cardId, false, penalty);

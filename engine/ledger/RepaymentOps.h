@@ -4,7 +4,6 @@
 // the deposit and interest boxes, the overflow, and saving a repayment with
 // its penalty, its credit and its allocation over the card's unpaid spending.
 
-#include "CardLookup.h"
 #include "CellSink.h"
 #include "ListColumn.h"
 #include "Money.h"
@@ -26,26 +25,30 @@ struct Context;
 
 namespace ledger {
 
-// Every card, its columns as the lists show them (the limit in its shortest
-// form) kept in the list's sink, keyed by its id: read once per fill, so that
-// a list of many rows does not look its cards up, nor their texts, one row at
-// a time.
-using KeptCard = std::array<CellSink::Kept, std::tuple_size_v<CardRecord>>;
+// A card's columns that the repayment list and the statement overview show,
+// as texts kept in the list's sink (the limit in its shortest form).
+struct KeptCard {
+    CellSink::Kept name, number, bank, holder, limit, expiry, billingDay, dueDay, autoRepay, autoRepayNumber,
+        ownStatement, group;
+};
+// Every card's kept texts, keyed by its id: read once per fill, so that a
+// list of many rows does not look its cards up, nor their texts, one row at a
+// time.
 using CardsById = std::unordered_map<std::int64_t, KeptCard>;
 CardsById cardsById(Db& db, CellSink& sink);
 // The card a row's 卡号id names, or nothing when it names none.
 const KeptCard* findCard(const CardsById& cards, std::string_view storedId);
 
-// Which card column (cardcol) a list column shows.
+// Which of a card's texts a list column shows.
 struct CardColumn {
     int list;
-    int card;
+    CellSink::Kept KeptCard::*card;
 };
 // Gives the card's columns to a list's row.
 inline void putCardColumns(CellSink& sink, const KeptCard& card, std::span<const CardColumn> columns)
 {
     for (const CardColumn& c : columns)
-        sink.kept(c.list, card[static_cast<std::size_t>(c.card)]);
+        sink.kept(c.list, card.*c.card);
 }
 
 // The repayment list's fourteen columns.

@@ -107,8 +107,8 @@ int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each)
 
 QString cardNameFor(Db& db, const QString& cardText)
 {
-    CardRecord card;
-    return loadCard(db, cardText, card) ? card[cardcol::Name] : QString();
+    const std::optional<Card> card = loadCard(db, cardText);
+    return card ? card->name : QString();
 }
 
 namespace {
@@ -181,10 +181,10 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
         if (!cardNumber || !cardLimit(db, *cardNumber))
             return refuse(errorcode::spendingCardNumber(), SaveResult::Refused);
     } else {
-        CardRecord card;
-        if (!loadCard(db, f.card, card))
+        const std::optional<Card> card = loadCard(db, f.card);
+        if (!card)
             return refuse(errorcode::spendingCardNumber(), SaveResult::Refused);
-        cardNumber = wholeNumber(card[cardcol::Id]);
+        cardNumber = card->id;
     }
     const QString cardId = QString::number(*cardNumber);
 

@@ -1,7 +1,6 @@
 #include "StatementOverviewOps.h"
 
-#include "CardLookup.h"
-#include "Database.h"
+#include "Context.h"
 #include "Db.h"
 #include "RepaymentOps.h"
 
@@ -11,12 +10,12 @@ namespace ledger {
 
 namespace {
 constexpr CardColumn kCardColumns[] = {
-    {zhangcol::CardName, cardcol::Name},         {zhangcol::CardNumber, cardcol::Number},
-    {zhangcol::Bank, cardcol::Bank},             {zhangcol::Holder, cardcol::Holder},
-    {zhangcol::Limit, cardcol::Limit},           {zhangcol::Expiry, cardcol::Expiry},
-    {zhangcol::BillingDay, cardcol::BillingDay}, {zhangcol::DueDay, cardcol::DueDay},
-    {zhangcol::AutoRepay, cardcol::AutoRepay},   {zhangcol::AutoRepayNumber, cardcol::AutoRepayNumber},
-    {zhangcol::OwnStatement, cardcol::OwnStatement}, {zhangcol::GroupCards, cardcol::GroupCards},
+    {zhangcol::CardName, &KeptCard::name},         {zhangcol::CardNumber, &KeptCard::number},
+    {zhangcol::Bank, &KeptCard::bank},             {zhangcol::Holder, &KeptCard::holder},
+    {zhangcol::Limit, &KeptCard::limit},           {zhangcol::Expiry, &KeptCard::expiry},
+    {zhangcol::BillingDay, &KeptCard::billingDay}, {zhangcol::DueDay, &KeptCard::dueDay},
+    {zhangcol::AutoRepay, &KeptCard::autoRepay},   {zhangcol::AutoRepayNumber, &KeptCard::autoRepayNumber},
+    {zhangcol::OwnStatement, &KeptCard::ownStatement}, {zhangcol::GroupCards, &KeptCard::group},
 };
 }  // namespace
 
@@ -57,12 +56,12 @@ std::vector<StatementRowTexts> statementRows(Db& db)
     return textRows<zhangcol::Count>([&db](CellSink& sink) { readStatementRows(db, sink); });
 }
 
-void storeAutoUpdate(Db& db, bool on)
+void storeAutoUpdate(Context& ctx, bool on)
 {
-    Transaction tx(db);
-    db.execute(R"(UPDATE pwd SET "check1" = ?1 WHERE rowid = (SELECT rowid FROM pwd ORDER BY rowid LIMIT 1))", on);
+    Transaction tx(ctx.db);
+    ctx.db.execute(R"(UPDATE pwd SET "check1" = ?1 WHERE rowid = (SELECT rowid FROM pwd ORDER BY rowid LIMIT 1))", on);
     tx.commit();
-    gAutoUpdate = on;
+    ctx.autoUpdate = on;
 }
 
 std::optional<Money> repayableAmount(const QString& unbilledText, const QString& billedText)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Db;
+struct Context;
 
 namespace ledger {
 
@@ -31,10 +32,10 @@ ListColumns statementColumns();
 void readStatementRows(Db& db, CellSink& sink);
 std::vector<StatementRowTexts> statementRows(Db& db);
 
-// Stores the auto-update option in the settings row and in gAutoUpdate, in
-// one transaction. A file without a settings row keeps the choice for this
-// run only.
-void storeAutoUpdate(Db& db, bool on);
+// Stores the auto-update option in the settings row, in one transaction, and
+// in the run's copy (ctx.autoUpdate). A file without a settings row keeps the
+// choice for this run only.
+void storeAutoUpdate(Context& ctx, bool on);
 
 // The amount a double-click on a row offers to repay: its unbilled plus its
 // billed amount, exactly. Nothing when neither is above 0 or either is not

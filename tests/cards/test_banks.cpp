@@ -134,7 +134,6 @@ protected:
                    {[this](const QUrl& url) { opened << url.toString(); return true; },
                     [](const QString&) { return true; }})
     {
-        gBankEdit = false;
         main = std::make_unique<MainWindow>(ledger.ctx(), platform);
         cards::registerBankWindows(*main);
         main->show();

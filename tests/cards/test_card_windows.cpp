@@ -258,7 +258,7 @@ TEST_F(CardWindowsTest, DoubleClickedCardFillsTheEditor)
         doubleClickRow(row);
         settle();
         ASSERT_TRUE(editor());
-        EXPECT_EQ(list()->gRow, row);
+        EXPECT_EQ(list()->pickedRow(), row);
         EXPECT_EQ(text1(0)->text(), list()->grid()->textMatrix(row, 0));
         EXPECT_FALSE(text1(0)->isEnabled());
         EXPECT_EQ(text1(2)->text(), list()->grid()->textMatrix(row, 2));

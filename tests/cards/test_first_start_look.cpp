@@ -61,13 +61,15 @@ class PicturePrompter final : public Prompter {
 public:
     Answer ask(const QString& text, const QString& title, Buttons) override
     {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel, gMainWindow);
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
         box.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
         QApplication::processEvents();
         save(screenPicture(), "about-after-ctrl-w");
         return Answer::Cancel;
     }
+
+    QWidget* parent = nullptr;  // the main window, as the program's boxes have
 };
 
 TEST(Look, FirstStartAboutAndToolbar)
@@ -80,6 +82,7 @@ TEST(Look, FirstStartAboutAndToolbar)
     Context ctx{ledger.db(), prompter, ledger.clock()};
     const Platform platform({ledger.folder(), ledger.folder(), ledger.folder()});
     MainWindow main(ctx, platform);
+    prompter.parent = &main;
     cards::registerWindows(main);
     main.registerWindow(QStringLiteral("frmAbout"),
                         [](MainWindow& w) -> QWidget* { return new AboutWindow(w.platform(), w.ctx().prompter); });

@@ -32,31 +32,44 @@ TEST(loadCard, FindsByNumberThenById)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        gCard.fill(QStringLiteral("stale"));
-        EXPECT_EQ(loadCard(ledger.db(), c.key), c.found);
-        if (c.found) {
-            EXPECT_EQ(gCard[cardcol::Id].toLongLong(), c.id);
-        } else {
-            for (const QString& column : gCard)
-                EXPECT_TRUE(column.isEmpty());
+        const std::optional<Card> card = loadCard(ledger.db(), c.key);
+        ASSERT_EQ(card.has_value(), c.found);
+        if (card) {
+            EXPECT_EQ(card->id, c.id);
         }
     }
 }
 
-TEST(loadCard, CopiesAllSixteenColumnsAsText)
+TEST(loadCard, ReadsEachColumnIntoItsField)
 {
     Ledger ledger;
     const auto id = ledger.addCard(QStringLiteral("4392"), QStringLiteral("12"), yuan("20000.5"));
-    ledger.db().execute(R"(UPDATE card SET "发卡行" = '招商银行', "帐单卡" = '4392,', "备注" = '无' WHERE "编号" = ?1)", id);
-    CardRecord card;
-    ASSERT_TRUE(loadCard(ledger.db(), QStringLiteral("4392"), card));
-    EXPECT_EQ(card[cardcol::Id], QString::number(id));
-    EXPECT_EQ(card[cardcol::Name], QStringLiteral("卡4392"));
-    EXPECT_EQ(card[cardcol::Bank], QStringLiteral("招商银行"));
-    EXPECT_EQ(card[cardcol::Limit], QStringLiteral("20000.5"));
-    EXPECT_EQ(card[cardcol::BillingDay], QStringLiteral("12"));
-    EXPECT_EQ(card[cardcol::GroupCards], QStringLiteral("4392,"));
-    EXPECT_EQ(card[cardcol::Cvv], QString());  // an empty column, never a missing one
+    // A distinct text in every column, so that two columns swapped show; the
+    // billing day as typed into its box, not one of its choices.
+    ledger.db().execute(R"(UPDATE card SET "卡组织" = '银联/维萨', "持卡人" = '李四', "有效期" = '2025/12', )"
+                        R"("帐单日" = '月底', "是否关联自动还款" = '是', "自动还款卡号" = '95588', )"
+                        R"("是否独立帐单" = '否', "帐单卡" = '4392,7000,', "备注" = '无' WHERE "编号" = ?1)",
+                        id);
+    const std::optional<Card> card = loadCard(ledger.db(), QStringLiteral("4392"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->id, id);
+    EXPECT_EQ(card->storedId(), QString::number(id));
+    EXPECT_EQ(card->name, QStringLiteral("卡4392"));
+    EXPECT_EQ(card->number, QStringLiteral("4392"));
+    EXPECT_EQ(card->bank, QString());  // an empty column, never a missing one
+    EXPECT_EQ(card->scheme, QStringLiteral("银联/维萨"));
+    EXPECT_EQ(card->cvv, QString());
+    EXPECT_EQ(card->holder, QStringLiteral("李四"));
+    EXPECT_EQ(card->limit, yuan("20000.5"));
+    EXPECT_EQ(card->expiry, QStringLiteral("2025/12"));
+    EXPECT_EQ(card->billingDay, QStringLiteral("月底"));
+    EXPECT_EQ(card->billingDayNumber(), 1);  // a text that is no day counts as the 1st
+    EXPECT_EQ(card->dueDay, QStringLiteral("25"));
+    EXPECT_EQ(card->autoRepay, QStringLiteral("是"));
+    EXPECT_EQ(card->autoRepayNumber, QStringLiteral("95588"));
+    EXPECT_EQ(card->ownStatement, QStringLiteral("否"));
+    EXPECT_EQ(card->group, QStringLiteral("4392,7000,"));
+    EXPECT_EQ(card->remark, QStringLiteral("无"));
 }
 
 TEST(recordExists, ComparesOneColumnOfOneTable)

@@ -4,7 +4,6 @@
 // when the editor opens, Enter in a box keeps what was typed, and Enter
 // presses the button that has the focus.
 
-#include "Database.h"
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
 #include "MainWindowFixture.h"
@@ -24,7 +23,6 @@ class LedgerKeysTest : public MainWindowTest {
 protected:
     LedgerKeysTest()
     {
-        gAutoUpdate = false;
         card = ledger.addCard(QStringLiteral("62220001"), QStringLiteral("5"));
         openMainWindow(ledger::registerWindows);
     }

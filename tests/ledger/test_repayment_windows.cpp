@@ -42,7 +42,6 @@ class RepaymentWindowsTest : public ::testing::Test {
 protected:
     RepaymentWindowsTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
     {
-        gAutoUpdate = false;
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
         registerRepaymentWindows(*window);
         registerStatementWindow(*window);
@@ -51,7 +50,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QApplication::setActiveWindow(window.get());
     }
-    ~RepaymentWindowsTest() override { gAutoUpdate = false; }
 
     // A card with its billing day 5; today is 2024-03-20.
     std::int64_t addCard(const char* number, Money limit = Money::fromYuan(10000))

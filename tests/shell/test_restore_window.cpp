@@ -39,6 +39,9 @@ TEST(RestoreWindow, ListsTheCopiesNewestFirstAndRestoresTheChosenOne)
     ledger.clock().setToday(QDate(2024, 3, 21));
     addBank(db, QStringLiteral("乙"));                 // copy of the 21st: 甲
     db.setBeforeWrite({});
+    // The option is on now; both copies were made with it off.
+    db.execute(R"(UPDATE pwd SET "check1" = 1)");
+    ledger.ctx().autoUpdate = true;
 
     const Platform platform({ledger.folder(), ledger.folder(), ledger.folder()},
                             {[](const QUrl&) { return true; }, [](const QString&) { return true; }});
@@ -68,6 +71,7 @@ TEST(RestoreWindow, ListsTheCopiesNewestFirstAndRestoresTheChosenOne)
     ledger.prompter().expect(QStringLiteral("备份已恢复。"));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(banks(db), QString());
+    EXPECT_FALSE(ledger.ctx().autoUpdate);  // the run follows the restored file's option
     EXPECT_EQ(backup::list(db.path()).front().kind, backup::Kind::BeforeRestore);
     ledger.prompter().verifyAllShown();
     EXPECT_FALSE(main.findWindow(QStringLiteral("frmRestore")));  // closed once restored

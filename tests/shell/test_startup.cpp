@@ -33,7 +33,6 @@ TEST(Startup, LoginOnlyWhenAPasswordIsSetAndCancelEndsQuietly)
         if (*c.password)
             password::store(ledger.db(), QString::fromUtf8(c.password));
         ledger.db().execute(R"(UPDATE pwd SET "check1" = ?1)", c.autoUpdate);
-        gAutoUpdate = !c.autoUpdate;
         int asked = 0;
         const LedgerStart start = decideLedgerStart(ledger.db(), ledger.prompter(), [&] {
             ++asked;
@@ -42,24 +41,22 @@ TEST(Startup, LoginOnlyWhenAPasswordIsSetAndCancelEndsQuietly)
         EXPECT_EQ(asked, c.asked ? 1 : 0);
         EXPECT_EQ(start.run, c.start.run);
         EXPECT_EQ(start.exitCode, c.start.exitCode);
-        EXPECT_EQ(gAutoUpdate, c.autoUpdate);
+        EXPECT_EQ(start.autoUpdate, c.autoUpdate);
         EXPECT_TRUE(ledger.prompter().prompts().empty());  // nothing said, also on Cancel
     }
-    gAutoUpdate = false;
 }
 
 TEST(Startup, AnEmptyPwdTableAsksNothingAndAnUnreadableOneEndsWithCodeOne)
 {
     Ledger ledger;
     ledger.db().execScript("DELETE FROM pwd");
-    gAutoUpdate = true;
     const auto never = [] {
         ADD_FAILURE() << "asked for a password";
         return false;
     };
     LedgerStart start = decideLedgerStart(ledger.db(), ledger.prompter(), never);
     EXPECT_TRUE(start.run);
-    EXPECT_FALSE(gAutoUpdate);
+    EXPECT_FALSE(start.autoUpdate);
 
     ledger.db().execScript("DROP TABLE pwd");
     ledger.prompter().expect({});  // the database's failure is reported

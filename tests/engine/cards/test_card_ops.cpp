@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace cards;
@@ -310,6 +311,30 @@ TEST_F(CardOpsTest, SavingAStoredCardRewritesEveryColumnOfItsRow)
     EXPECT_EQ(count("card"), 2);
     EXPECT_EQ(count("cardzhang"), 2);  // no second statement row
     EXPECT_EQ(column(other, "卡名称"), QStringLiteral("卡3333"));
+}
+
+TEST_F(CardOpsTest, AListRowGivesTheEditorTheStoredCard)
+{
+    // The editor is filled from the list's row: read back, each row must be
+    // the stored card, the smallest and largest limits and a typed day included.
+    ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("5"), yuan("20000.5"));
+    ledger.addCard(QStringLiteral("4392"), QStringLiteral("月底"), Money::fromUnits(1));
+    ledger.addCard(QStringLiteral("7000"), QStringLiteral("31"), yuan("-0.01"));
+    ledger.addCard(QStringLiteral("8000"), QStringLiteral("9"),
+                   Money::fromUnits(std::numeric_limits<std::int64_t>::max()));
+    ledger.db().execute(R"(UPDATE card SET "有效期" = '2025/12', "是否独立帐单" = '否', "帐单卡" = '4392,7000,', )"
+                        R"("备注" = '无' WHERE "卡号" = '4392')");
+    const std::vector<CardRow> rows = cardRows(ledger.db());
+    ASSERT_EQ(rows.size(), 4u);
+    for (const CardRow& row : rows) {
+        SCOPED_TRACE(row[listcol::Number].toStdString());
+        const std::optional<Card> stored = loadCard(ledger.db(), row[listcol::Number]);
+        ASSERT_TRUE(stored);
+        const Card shown = cardOfRow(row);
+        EXPECT_EQ(shown.id, stored->id);
+        EXPECT_EQ(shown.limit, stored->limit);
+        EXPECT_TRUE(shown == *stored);
+    }
 }
 
 TEST_F(CardOpsTest, NewCardWithAStoredNumberIsRefused)

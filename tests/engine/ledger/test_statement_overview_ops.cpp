@@ -36,14 +36,14 @@ TEST(StatementOverviewOps, TheOptionIsStoredAndRemembered)
 {
     Ledger ledger;
     for (const bool on : {true, false, true}) {
-        storeAutoUpdate(ledger.db(), on);
-        EXPECT_EQ(gAutoUpdate, on);
+        storeAutoUpdate(ledger.ctx(), on);
+        EXPECT_EQ(ledger.ctx().autoUpdate, on);
         EXPECT_EQ(readPwdRow(ledger.db()).autoUpdate, on);
     }
     // A file without the settings row keeps the choice for the run.
     ledger.db().execute("DELETE FROM pwd");
-    storeAutoUpdate(ledger.db(), false);
-    EXPECT_FALSE(gAutoUpdate);
+    storeAutoUpdate(ledger.ctx(), false);
+    EXPECT_FALSE(ledger.ctx().autoUpdate);
 }
 
 TEST(StatementOverviewOps, RepayableAmountIsExact)
