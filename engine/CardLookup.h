@@ -58,7 +58,8 @@ struct CardTexts {
 };
 
 // Every card once, keyed by its id: lists read thousands of rows against a
-// handful of cards.
+// handful of cards. One scan of the card table into a hash map (a hash join
+// done by hand): O(cards) once, then O(1) expected per row that looks a card up.
 std::unordered_map<std::int64_t, CardTexts> cardTextsById(Db& db);
 
 // A card's texts kept in a list's sink, in the order the lists show them:

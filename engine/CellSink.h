@@ -1,6 +1,6 @@
 #pragma once
 // Where a list's reader puts its rows, a cell at a time. The lists give their
-// rows to the grid they show (GridRowSink in FlexGrid.h), which makes no text
+// rows to the grid they show (GridRowSink.h), which makes no text
 // for a number nor for a stored text the column had on the row before; the
 // editors and tests take rows of texts (TextRowSink). The reader says what
 // each cell is, the sink decides how to keep it, and both show the same text.

@@ -104,7 +104,13 @@ public:
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
-    // A statement, prepared once per connection and kept.
+    // A statement, prepared once per connection and kept. A statement cache:
+    // a std::unordered_map from the SQL text to its prepared statement, a
+    // copy and a hash of the text per call, O(its length), instead of
+    // sqlite's parse and plan. A statement in use is lent to one user at a
+    // time; the same text nested in itself gets a one-off statement. Giving
+    // one back finds it by a linear walk of the cache, O(statements kept: a
+    // few dozen).
     Statement prepare(std::string_view sql);
 
     // Runs one statement with its parameters; gives the number of rows changed.

@@ -13,6 +13,11 @@
 // few distinct values however many rows there are: those are sorted, and the
 // rows placed by counting, twice. The time grows with the rows and no faster;
 // SQLite's sort of every row costs n log n and most of the reading.
+//
+// In the usual names: an LSD radix sort of two digits, the rest's rank (the
+// time) and then the head's (the day), each pass a stable counting sort; only
+// the distinct heads and rests are comparison-sorted. O(n + d log d + t log t)
+// for n rows, d distinct days and t distinct times; O(n + d + t) memory.
 
 #include "CellSink.h"
 #include "Db.h"
@@ -23,7 +28,9 @@
 #include <vector>
 
 // Whole numbers to indexes, in one block of memory: a row's day and time
-// are looked up without following a pointer per lookup.
+// are looked up without following a pointer per lookup. An open-addressing
+// hash table with linear probing, Fibonacci hashing (the key times 2^64/phi,
+// its top bits), doubled when half full: O(1) expected per lookup.
 class FlatIndex {
 public:
     // The index of `key`; a new one from `make` (which returns it) when the
@@ -68,10 +75,12 @@ public:
     // The next row's value of `column` in the statement's current row; rows
     // must be added in "编号" descending order. Returns the number given to
     // the value's head: rows of one head share their first ten bytes (a
-    // text's day) and their kind.
+    // text's day) and their kind. O(1) expected: the head of the row before
+    // is tried first (rows entered together share their day), then a day or
+    // time as a number in a FlatIndex, any other bytes in a std::unordered_map.
     std::uint32_t add(const Statement& st, int column);
     // For each place in the list, the row shown there: its index in the
-    // order the rows were added.
+    // order the rows were added. The radix sort above.
     std::vector<std::uint32_t> order() const;
     std::size_t rows() const { return m_rows.size(); }
 
@@ -110,7 +119,9 @@ private:
 // Rows of a list shown newest first by a stored date, with the date's text
 // (as ShownDays shows it: its day's short form, or the text as it stands) in
 // their date column: the order is NewestFirst's,
-// and each day's text is kept in the sink once, found again by the day.
+// and each day's text is kept in the sink once, found again by the day
+// (memoised in an array indexed by NewestFirst's head number: O(1) a row,
+// one date made per distinct day).
 class DatedRows {
 public:
     // Before the first row: the sink holds the rows until their order is known.

@@ -1,6 +1,7 @@
 #include "GridHelpers.h"
 
 #include "FlexGrid.h"
+#include "GridRowSink.h"
 #include "Twips.h"
 
 #include <QFontMetrics>

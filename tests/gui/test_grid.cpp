@@ -1,9 +1,11 @@
+#include "CellSink.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "Money.h"
 #include "Twips.h"
 
 #include <QFontMetrics>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -176,7 +178,7 @@ TEST(FlexGrid, NumbersStoredInTheCellReadBackAsWritten)
     grid.setRows(static_cast<int>(std::size(cases)));
     for (int r = 0; r < grid.rows(); ++r) {
         const QString text = QString::fromUtf8(cases[r].text);
-        EXPECT_EQ(FlexGridModel::inlineCell(text).has_value(), cases[r].inCell) << cases[r].text;
+        EXPECT_EQ(GridStore::inlineCell(text).has_value(), cases[r].inCell) << cases[r].text;
         grid.setTextMatrix(r, 0, text);
     }
     for (int r = 0; r < grid.rows(); ++r)
@@ -349,6 +351,103 @@ TEST(GridRowSink, ShowsWhatTextRowsShow)
                         << static_cast<int>(held);
             }
         }
+    }
+}
+
+// Texts no row uses any more are let go of when a list is filled again: a
+// fill of many distinct texts, one of few, then many others. After each fill
+// every cell shows what the reader gave, even where what the grid found
+// before the compaction (a column's last string, a stored text's bytes, a
+// text's width) named it by its old index; and the pool holds the texts in
+// use, not every text the grid was ever given.
+TEST(GridRowSink, LetsGoOfTextsNoRowUsesBetweenFills)
+{
+    // One string object, given to column 0 in the first and third fills (the
+    // second gives it numbers): the grid knows it by its buffer.
+    const QString shared = QStringLiteral("共享的名称");
+    // The widest text of column 3 in every fill, measured in the first.
+    const QString wide = QStringLiteral("一段很长很长很长很长的说明文字");
+    const auto read = [&](CellSink& sink, int fill) {
+        const bool many = fill != 2;
+        const CellSink::Kept wideKept = sink.keep(wide);
+        const CellSink::Kept yesNo[] = {sink.keep(QStringLiteral("是")), sink.keepStored("否")};
+        for (int r = 0; r < (many ? 3000 : 40); ++r) {
+            if (many) {
+                sink.text(0, shared);
+                sink.text(1, QStringLiteral("备注%1-%2").arg(fill).arg(r));
+                // The third fill also gives bytes of the first (let go of
+                // since) and of the second (kept, under new indexes).
+                const int from = fill == 3 && r % 100 == 0 ? 1 : fill;
+                std::string stored = QStringLiteral("商户%1-%2").arg(from).arg(r).toStdString();
+                if (fill == 3 && r % 100 == 50)
+                    stored = "商户甲";
+                sink.storedText(2, stored);
+            } else {
+                sink.number(0, r);
+                sink.text(1, QStringLiteral("备注%1").arg(r % 3));
+                sink.storedText(2, r % 2 == 0 ? "商户甲" : "商户乙");
+            }
+            if (r % 10 == 5)
+                sink.amount(3, Money::fromUnits(r * 1234));
+            else
+                sink.kept(3, r % 10 == 0 ? wideKept : yesNo[r % 2]);
+            sink.endRow();
+        }
+    };
+    const QStringList headings = {"名称", "备注", "商户", "说明"};
+    QWidget window;
+    const auto show = [&](FlexGrid& grid, int fill) {
+        if (grid.cols() == 0) {
+            grid.setCols(static_cast<int>(headings.size()));
+            grid.setRows(1);
+            for (int c = 0; c < headings.size(); ++c)
+                grid.setTextMatrix(0, c, headings[c]);
+        }
+        showListRows(window, grid, 0, [&](CellSink& sink) { read(sink, fill); });
+    };
+    // The distinct texts the grid shows that are not numbers kept in cells.
+    const auto pooledTexts = [](const FlexGrid& grid) {
+        QSet<QString> texts;
+        for (int r = 0; r < grid.rows(); ++r) {
+            for (int c = 0; c < grid.cols(); ++c) {
+                const QString t = grid.textMatrix(r, c);
+                if (!t.isEmpty() && !GridStore::inlineCell(t))
+                    texts.insert(t);
+            }
+        }
+        return texts.size();
+    };
+
+    auto* grid = new FlexGrid(&window);
+    qsizetype inSecond = 0;
+    for (const int fill : {1, 2, 3}) {
+        SCOPED_TRACE(fill);
+        show(*grid, fill);
+        std::vector<std::array<QString, 4>> wanted;
+        TextRowSink<4> texts([&](const std::array<QString, 4>& row) { wanted.push_back(row); });
+        read(texts, fill);
+        ASSERT_EQ(grid->rows(), static_cast<int>(wanted.size()) + 1);
+        for (int r = 0; r < static_cast<int>(wanted.size()); ++r) {
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(grid->textMatrix(r + 1, c), wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                    << "row " << r + 1 << " col " << c;
+        }
+        // The columns as wide as a grid that never held another list makes them.
+        FlexGrid fresh(&window);
+        show(fresh, fill);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(grid->colWidth(c), fresh.colWidth(c)) << "col " << c;
+
+        const std::size_t pool = grid->gridModel().store().poolSize();
+        const qsizetype inUse = pooledTexts(*grid);
+        if (fill == 2) {
+            // The first fill's thousands of texts are gone: the empty text
+            // and those in use are left.
+            EXPECT_EQ(pool, static_cast<std::size_t>(inUse) + 1);
+            inSecond = inUse;
+        }
+        if (fill == 3)
+            EXPECT_LE(pool, static_cast<std::size_t>(inSecond + inUse) + 1);
     }
 }
 
