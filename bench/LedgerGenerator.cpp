@@ -9,8 +9,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
-#include <algorithm>
 #include <QTime>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <random>
@@ -30,33 +30,23 @@ struct BankName {
 // Twenty banks a card holder in China is likely to have; the list repeats
 // when more are asked for.
 constexpr std::array<BankName, 20> kBanks = {{
-    {u"中国工商银行", u"工行", "ICBC", "95588"},
-    {u"中国建设银行", u"建行", "CCB", "95533"},
-    {u"中国农业银行", u"农行", "ABC", "95599"},
-    {u"中国银行", u"中行", "BOC", "95566"},
-    {u"交通银行", u"交行", "BOCOM", "95559"},
-    {u"招商银行", u"招行", "CMB", "95555"},
-    {u"中信银行", u"中信", "CITIC", "95558"},
-    {u"中国光大银行", u"光大", "CEB", "95595"},
-    {u"中国民生银行", u"民生", "CMBC", "95568"},
-    {u"华夏银行", u"华夏", "HXB", "95577"},
-    {u"广发银行", u"广发", "CGB", "95508"},
-    {u"平安银行", u"平安", "PAB", "95511"},
-    {u"兴业银行", u"兴业", "CIB", "95561"},
-    {u"上海浦东发展银行", u"浦发", "SPDB", "95528"},
-    {u"中国邮政储蓄银行", u"邮储", "PSBC", "95580"},
-    {u"北京银行", u"北京", "BOB", "95526"},
-    {u"上海银行", u"上海", "BOS", "95594"},
-    {u"宁波银行", u"宁波", "NBCB", "95574"},
-    {u"浙商银行", u"浙商", "CZB", "95527"},
-    {u"渤海银行", u"渤海", "CBHB", "95541"},
+    {u"中国工商银行", u"工行", "ICBC", "95588"},     {u"中国建设银行", u"建行", "CCB", "95533"},
+    {u"中国农业银行", u"农行", "ABC", "95599"},      {u"中国银行", u"中行", "BOC", "95566"},
+    {u"交通银行", u"交行", "BOCOM", "95559"},        {u"招商银行", u"招行", "CMB", "95555"},
+    {u"中信银行", u"中信", "CITIC", "95558"},        {u"中国光大银行", u"光大", "CEB", "95595"},
+    {u"中国民生银行", u"民生", "CMBC", "95568"},     {u"华夏银行", u"华夏", "HXB", "95577"},
+    {u"广发银行", u"广发", "CGB", "95508"},          {u"平安银行", u"平安", "PAB", "95511"},
+    {u"兴业银行", u"兴业", "CIB", "95561"},          {u"上海浦东发展银行", u"浦发", "SPDB", "95528"},
+    {u"中国邮政储蓄银行", u"邮储", "PSBC", "95580"}, {u"北京银行", u"北京", "BOB", "95526"},
+    {u"上海银行", u"上海", "BOS", "95594"},          {u"宁波银行", u"宁波", "NBCB", "95574"},
+    {u"浙商银行", u"浙商", "CZB", "95527"},          {u"渤海银行", u"渤海", "CBHB", "95541"},
 }};
 
 constexpr std::array<const char16_t*, 4> kSchemes = {u"银联", u"VISA", u"MasterCard", u"JCB"};
 constexpr std::array<const char16_t*, 3> kHolders = {u"张伟", u"李娜", u"王芳"};
-constexpr std::array<const char16_t*, 8> kCardKinds = {u"白金卡", u"金卡", u"普卡", u"无限卡",
+constexpr std::array<const char16_t*, 8> kCardKinds = {u"白金卡", u"金卡",       u"普卡",   u"无限卡",
                                                        u"车主卡", u"航空联名卡", u"商旅卡", u"青年卡"};
-constexpr std::array<const char16_t*, 10> kRemarks = {u"超市", u"加油", u"网购", u"餐饮", u"机票",
+constexpr std::array<const char16_t*, 10> kRemarks = {u"超市", u"加油", u"网购",   u"餐饮", u"机票",
                                                       u"酒店", u"话费", u"水电费", u"医药", u"年费"};
 
 QString text(const char16_t* s)
@@ -124,7 +114,8 @@ void settle(Db& db, const GeneratorOptions& options)
                                     dates::toDbText(dates::cycleDate(options.today, dates::dayNumber(st.text(1)))));
         }
         for (const auto& [card, cycle] : cycles)
-            db.execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE "卡号id" = ?1 AND "消费日期" <= ?2)", card, cycle);
+            db.execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE "卡号id" = ?1 AND "消费日期" <= ?2)", card,
+                       cycle);
         return;
     }
     }
@@ -196,13 +187,12 @@ void generateLedger(Db& db, const GeneratorOptions& options)
         const BankName& bank = kBanks[static_cast<std::size_t>(b) % kBanks.size()];
         const QString abbreviation = QString::fromLatin1(bank.abbreviation);
         const QString domain = abbreviation.toLower() + QStringLiteral(".com.cn");
-        db.execute(
-            R"(INSERT INTO bank ("名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", "银行网址",)"
-            R"( "卡片网址", "卡中心", "标记", "备注") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
-            text(bank.name), text(bank.shortName), abbreviation, QString::fromLatin1(bank.phone),
-            QStringLiteral("400") + digits(random, 7), QString(), QStringLiteral("www.") + domain,
-            QStringLiteral("creditcard.") + domain,
-            text(bank.name) + QStringLiteral("信用卡中心"), QString(), QStringLiteral("无"));
+        db.execute(R"(INSERT INTO bank ("名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", "银行网址",)"
+                   R"( "卡片网址", "卡中心", "标记", "备注") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
+                   text(bank.name), text(bank.shortName), abbreviation, QString::fromLatin1(bank.phone),
+                   QStringLiteral("400") + digits(random, 7), QString(), QStringLiteral("www.") + domain,
+                   QStringLiteral("creditcard.") + domain, text(bank.name) + QStringLiteral("信用卡中心"), QString(),
+                   QStringLiteral("无"));
         bankNames << text(bank.name);
     }
 
@@ -217,8 +207,7 @@ void generateLedger(Db& db, const GeneratorOptions& options)
         const QString scheme = text(kSchemes[static_cast<std::size_t>(c) % kSchemes.size()]);
         // The card's place in the list is part of its number, so that no two
         // cards share one.
-        const QString number = QStringLiteral("6225") + QString::number(c).rightJustified(4, u'0')
-                               + digits(random, 8);
+        const QString number = QStringLiteral("6225") + QString::number(c).rightJustified(4, u'0') + digits(random, 8);
         const QString name = bank + text(random.pick(kCardKinds));
         const QString cvv = digits(random, 3);
         // Stored as the card editor writes it: year, "/", month, with a year
@@ -226,14 +215,12 @@ void generateLedger(Db& db, const GeneratorOptions& options)
         const auto month = random.between(1, 12);
         const auto year = std::min<std::int64_t>(2030, options.today.year() + random.between(1, 5));
         const QString expiry = QStringLiteral("%1/%2").arg(year).arg(month);
-        db.execute(
-            R"(INSERT INTO card ("卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期",)"
-            R"( "帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注"))"
-            R"( VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
-            name, number, bank, scheme, cvv,
-            text(kHolders[static_cast<std::size_t>(c) % kHolders.size()]), limit, expiry,
-            QString::number(billingDay), QString::number(dueDay), QStringLiteral("否"), QString(),
-            QStringLiteral("是"), QString(), QStringLiteral("无"));
+        db.execute(R"(INSERT INTO card ("卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期",)"
+                   R"( "帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注"))"
+                   R"( VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
+                   name, number, bank, scheme, cvv, text(kHolders[static_cast<std::size_t>(c) % kHolders.size()]),
+                   limit, expiry, QString::number(billingDay), QString::number(dueDay), QStringLiteral("否"), QString(),
+                   QStringLiteral("是"), QString(), QStringLiteral("无"));
         const std::int64_t id = db.lastInsertId();
         cardKeys.push_back(QString::number(id));
         db.execute(R"(INSERT INTO cardzhang ("卡号id", "当前可用余额", "备注") VALUES (?, ?, ?))", cardKeys.back(),
@@ -253,15 +240,14 @@ void generateLedger(Db& db, const GeneratorOptions& options)
         const QString& card = anyCard();
         const QString date = dateWithin(random, first, span, 40);
         const bool fee = random.chance(2);
-        const Money amount = fee                  ? amountInFen(random, 5, 300)
+        const Money amount = fee                 ? amountInFen(random, 5, 300)
                              : random.chance(85) ? amountInFen(random, 1, 2'000)
-                                                  : amountInFen(random, 2'000, 30'000);
+                                                 : amountInFen(random, 2'000, 30'000);
         const bool repaid = random.chance(70);
         const QString note = fee ? QStringLiteral("手续费") : remark(random, 10);
-        db.execute(
-            R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "是否还款", "是否费用", "备注"))"
-            R"( VALUES (?, ?, ?, ?, ?, ?))",
-            card, date, amount, repaid, fee, note);
+        db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "是否还款", "是否费用", "备注"))"
+                   R"( VALUES (?, ?, ?, ?, ?, ?))",
+                   card, date, amount, repaid, fee, note);
     }
 
     for (int i = 0; i < options.repayments; ++i) {
@@ -269,8 +255,8 @@ void generateLedger(Db& db, const GeneratorOptions& options)
         const QString date = dateWithin(random, first, span, 20);
         const Money amount = amountInFen(random, 100, 20'000);
         const QString note = random.chance(90) ? QStringLiteral("无") : QStringLiteral("自动还款");
-        db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?, ?, ?, ?))", card,
-                   date, amount, note);
+        db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?, ?, ?, ?))", card, date,
+                   amount, note);
     }
 
     // Instalment plans: a whole-yuan amount over 3 to 24 months, with a fee

@@ -23,7 +23,7 @@ struct GeneratorOptions {
     int transactions = 200'000;
     int repayments = 5'000;
     int instalments = 500;
-    int years = 10;                   // the spending spans this many years up to `today`
+    int years = 10;                    // the spending spans this many years up to `today`
     QDate today = QDate(2024, 3, 20);  // the last day any row is dated
     std::uint64_t seed = 20240320;
     Settled settled = Settled::Older;

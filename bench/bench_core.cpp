@@ -19,22 +19,22 @@
 #include "instalments/Register.h"
 #include "ledger/Register.h"
 
+#include "CardAdvice.h"
+#include "CardList.h"
 #include "Context.h"
 #include "Database.h"
 #include "Dates.h"
 #include "Db.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
-#include "InstalmentOps.h"
-#include "Money.h"
-#include "MainWindow.h"
-#include "Platform.h"
-#include "Settings.h"
-#include "CardList.h"
 #include "InstalmentList.h"
+#include "InstalmentOps.h"
+#include "MainWindow.h"
+#include "Money.h"
+#include "Platform.h"
 #include "RepaymentList.h"
+#include "Settings.h"
 #include "SpendingList.h"
-#include "CardAdvice.h"
 #include "SpendingStats.h"
 #include "StatementOverview.h"
 #include "Statements.h"
@@ -152,8 +152,8 @@ Db& ledger()
 constexpr int kCols = 16;
 constexpr int kHiddenCol = 1;  // 卡号id: kept for the program, not shown
 constexpr std::array<const char16_t*, kCols> kHeadings = {
-    u"编号", u"卡号id", u"消费日期", u"卡名称", u"卡号", u"发卡行", u"持卡人", u"消费金额",
-    u"是否还款", u"是否费用", u"备注", u"卡组织", u"帐单日", u"最后还款日", u"有效期", u"人民币额度"};
+    u"编号",     u"卡号id",   u"消费日期", u"卡名称", u"卡号",   u"发卡行",     u"持卡人", u"消费金额",
+    u"是否还款", u"是否费用", u"备注",     u"卡组织", u"帐单日", u"最后还款日", u"有效期", u"人民币额度"};
 
 // Reads every transaction with its card, newest first, and hands each cell's
 // text to `cell(row, col, text)`, rows counted from 1 (row 0 is the headings).
@@ -172,7 +172,8 @@ int readTransactionList(Db& db, Cell&& cell)
     int row = 0;
     while (st.next()) {
         ++row;
-        const auto when = dates::dayFromDbText(QString::fromUtf8(st.utf8(2).data(), static_cast<qsizetype>(st.utf8(2).size())));
+        const auto when =
+            dates::dayFromDbText(QString::fromUtf8(st.utf8(2).data(), static_cast<qsizetype>(st.utf8(2).size())));
         cell(row, 0, QString::number(st.int64(0)));
         cell(row, 1, st.text(1));
         cell(row, 2, when ? dates::shortDate(*when) : QString());

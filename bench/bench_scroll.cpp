@@ -81,8 +81,7 @@ struct Scene {
             db = openDatabase(folder, settings::databaseKey());
         }
         ctx = std::make_unique<Context>(Context{*db, prompter, clock});
-        platform = std::make_unique<Platform>(
-            Platform::Folders{folder, folder + QStringLiteral("/autostart"), folder});
+        platform = std::make_unique<Platform>(Platform::Folders{folder, folder + QStringLiteral("/autostart"), folder});
         main = std::make_unique<MainWindow>(*ctx, *platform);
         ledger::registerWindows(*main);
         main->resize(1200, 800);

@@ -121,13 +121,20 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
         QWidget* buddy;
     };
     const Caption captions[] = {
-        {0, "帐单日：", 240, 1200, m_billingDay},    {1, "还款日：", 1680, 1200, m_dueDay},
-        {2, "手续费：", 240, 1680, m_feeRate},       {3, "日利率：", 2760, 1680, m_dailyRate},
-        {4, "%/", 1600, 1680, nullptr},              {5, "%/天", 4125, 1680, nullptr},
-        {6, "分成：", 3000, 2160, m_periods},        {7, "期还款", 4200, 2160, nullptr},
-        {8, "取现最低手续费：", 240, 2160, m_minimumFee}, {9, "元", 2400, 2160, nullptr},
-        {10, "消费日期：", 240, 2620, m_spendDate}, {11, "消费金额：", 2640, 2620, m_amount},
-        {12, "元", 4580, 2620, nullptr},             {13, "还款日期：", 2760, 2160, m_repayDate},
+        {0, "帐单日：", 240, 1200, m_billingDay},
+        {1, "还款日：", 1680, 1200, m_dueDay},
+        {2, "手续费：", 240, 1680, m_feeRate},
+        {3, "日利率：", 2760, 1680, m_dailyRate},
+        {4, "%/", 1600, 1680, nullptr},
+        {5, "%/天", 4125, 1680, nullptr},
+        {6, "分成：", 3000, 2160, m_periods},
+        {7, "期还款", 4200, 2160, nullptr},
+        {8, "取现最低手续费：", 240, 2160, m_minimumFee},
+        {9, "元", 2400, 2160, nullptr},
+        {10, "消费日期：", 240, 2620, m_spendDate},
+        {11, "消费金额：", 2640, 2620, m_amount},
+        {12, "元", 4580, 2620, nullptr},
+        {13, "还款日期：", 2760, 2160, m_repayDate},
     };
     for (const Caption& c : captions) {
         auto* label = new QLabel(QString::fromUtf8(c.text), this);
@@ -268,8 +275,8 @@ void CostCalcWindow::setUpMode(CostMode mode)
     m_minimumFee->setEnabled(!spending);
     m_labels[13]->setVisible(!spending);
     m_repayDate->setVisible(!spending);
-    for (QWidget* w : {static_cast<QWidget*>(m_labels[6]), static_cast<QWidget*>(m_periods),
-                       static_cast<QWidget*>(m_labels[7])})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_labels[6]), static_cast<QWidget*>(m_periods), static_cast<QWidget*>(m_labels[7])})
         w->setVisible(spending);
 }
 

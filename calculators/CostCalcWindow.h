@@ -37,23 +37,23 @@ private:
     void calculate();
 
     MainWindow& m_main;
-    QComboBox* m_card = nullptr;        // Combo1
-    QLabel* m_cardLabel = nullptr;      // Label2
-    QComboBox* m_billingDay = nullptr;  // Combo4
-    QComboBox* m_dueDay = nullptr;      // Combo5
-    QCheckBox* m_spending = nullptr;    // Check1 消费
-    QCheckBox* m_cash = nullptr;        // Check2 取现
-    QLineEdit* m_feeRate = nullptr;     // Text3
-    QComboBox* m_feeUnit = nullptr;     // Combo3
-    QLineEdit* m_dailyRate = nullptr;   // Text4
-    QLineEdit* m_minimumFee = nullptr;  // Text5
-    QComboBox* m_periods = nullptr;     // Combo2
-    QDateEdit* m_spendDate = nullptr;   // DTPicker1
-    QDateEdit* m_repayDate = nullptr;   // DTPicker2
-    QLineEdit* m_amount = nullptr;      // Text6
-    QPushButton* m_calculate = nullptr; // Command1
-    QPlainTextEdit* m_report = nullptr; // Text7
-    std::array<QLabel*, 14> m_labels{}; // Label3(0) … Label3(13)
+    QComboBox* m_card = nullptr;         // Combo1
+    QLabel* m_cardLabel = nullptr;       // Label2
+    QComboBox* m_billingDay = nullptr;   // Combo4
+    QComboBox* m_dueDay = nullptr;       // Combo5
+    QCheckBox* m_spending = nullptr;     // Check1 消费
+    QCheckBox* m_cash = nullptr;         // Check2 取现
+    QLineEdit* m_feeRate = nullptr;      // Text3
+    QComboBox* m_feeUnit = nullptr;      // Combo3
+    QLineEdit* m_dailyRate = nullptr;    // Text4
+    QLineEdit* m_minimumFee = nullptr;   // Text5
+    QComboBox* m_periods = nullptr;      // Combo2
+    QDateEdit* m_spendDate = nullptr;    // DTPicker1
+    QDateEdit* m_repayDate = nullptr;    // DTPicker2
+    QLineEdit* m_amount = nullptr;       // Text6
+    QPushButton* m_calculate = nullptr;  // Command1
+    QPlainTextEdit* m_report = nullptr;  // Text7
+    std::array<QLabel*, 14> m_labels{};  // Label3(0) … Label3(13)
     bool m_guarding = false;
 };
 

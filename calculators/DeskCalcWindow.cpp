@@ -55,7 +55,7 @@ DeskCalcWindow::DeskCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
         int left;
         int top;
     };
-    const Place digits[] = {{7, 120, 600},  {8, 840, 600},  {9, 1560, 600},  {4, 120, 1320}, {5, 840, 1320},
+    const Place digits[] = {{7, 120, 600},   {8, 840, 600},  {9, 1560, 600}, {4, 120, 1320},  {5, 840, 1320},
                             {6, 1560, 1320}, {1, 120, 2040}, {2, 840, 2040}, {3, 1560, 2040}, {0, 840, 2760}};
     for (const Place& p : digits) {
         QPushButton* b = addButton(QStringLiteral("Number(%1)").arg(p.digit), QString::number(p.digit), p.left, p.top);
@@ -81,8 +81,10 @@ DeskCalcWindow::DeskCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
         int top;
         Operation operation;
     };
-    const Op operations[] = {{1, "+", 2280, 600, Operation::Add},      {3, "-", 2280, 1320, Operation::Subtract},
-                             {2, "X", 2280, 2040, Operation::Multiply}, {0, "/", 2280, 2760, Operation::Divide},
+    const Op operations[] = {{1, "+", 2280, 600, Operation::Add},
+                             {3, "-", 2280, 1320, Operation::Subtract},
+                             {2, "X", 2280, 2040, Operation::Multiply},
+                             {0, "/", 2280, 2760, Operation::Divide},
                              {4, "=", 3000, 2760, Operation::Equals}};
     for (const Op& op : operations) {
         QPushButton* b = addButton(operatorName(op.index), QString::fromLatin1(op.caption), op.left, op.top);
@@ -105,9 +107,9 @@ DeskCalcWindow::DeskCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
     // The signs in words: a screen reader reads "X" as a letter and "/" or
     // "." hardly at all.
     const std::pair<const char*, const char*> signWords[] = {
-        {"negcmd", "正负号"}, {"Decimal", "小数点"},   {"Operator(1)", "加"},    {"Operator(3)", "减"},
-        {"Operator(2)", "乘"}, {"Operator(0)", "除"},   {"Operator(4)", "等于"},  {"CancelEntry", "清除"},
-        {"Percent", "百分比"}};
+        {"negcmd", "正负号"},    {"Decimal", "小数点"},   {"Operator(1)", "加"},
+        {"Operator(3)", "减"},   {"Operator(2)", "乘"},   {"Operator(0)", "除"},
+        {"Operator(4)", "等于"}, {"CancelEntry", "清除"}, {"Percent", "百分比"}};
     for (const auto& [name, words] : signWords)
         findChild<QPushButton*>(QLatin1String(name))->setAccessibleName(QString::fromUtf8(words));
 
@@ -137,8 +139,7 @@ bool DeskCalcWindow::event(QEvent* event)
                                   | Qt::WindowCloseButtonHint);
     }
     // Ctrl+C copies the readout here rather than running the Edit menu's copy.
-    if (event->type() == QEvent::ShortcutOverride
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         event->accept();
         return true;
     }

@@ -5,9 +5,9 @@
 #include "Context.h"
 #include "Db.h"
 #include "ErrorReport.h"
-#include "Keyboard.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
+#include "Keyboard.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
@@ -52,8 +52,6 @@ QString spokenName(const QString& label)
     spoken.remove(QLatin1Char(' '));
     return spoken;
 }
-
-
 
 }  // namespace
 
@@ -165,12 +163,12 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
     m_save = style::button(this, QStringLiteral("Command1"), QStringLiteral("保  存"));
     QPushButton* quit = style::button(this, QStringLiteral("Command2"), QStringLiteral("退  出"));
     // Graphical buttons in their own colour, as on the rest of this window.
-    const QString look = QStringLiteral(
-        "QPushButton { background-color: rgb(255, 192, 128); border: 1px solid rgb(170, 120, 70); }"
-        "QPushButton:hover { border-color: rgb(120, 70, 20); }"
-        "QPushButton:pressed { background-color: rgb(235, 170, 105); }"
-        "QPushButton:focus { border: 2px solid rgb(120, 70, 20); }"
-        "QPushButton:disabled { color: rgb(150, 120, 90); }");
+    const QString look =
+        QStringLiteral("QPushButton { background-color: rgb(255, 192, 128); border: 1px solid rgb(170, 120, 70); }"
+                       "QPushButton:hover { border-color: rgb(120, 70, 20); }"
+                       "QPushButton:pressed { background-color: rgb(235, 170, 105); }"
+                       "QPushButton:focus { border: 2px solid rgb(120, 70, 20); }"
+                       "QPushButton:disabled { color: rgb(150, 120, 90); }");
     for (QPushButton* button : {m_save, quit}) {
         button->setStyleSheet(look);
         button->setFont(style::songti(10.5));

@@ -1,12 +1,12 @@
 #include "CardEditor.h"
 #include "OperationError.h"
 
-#include "ListWindow.h"
 #include "AccessibleCombo.h"
 #include "CardOps.h"
 #include "Context.h"
 #include "ErrorReport.h"
 #include "Keyboard.h"
+#include "ListWindow.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
@@ -40,8 +40,8 @@ constexpr int kLeftBox = 1320;
 constexpr int kLeftLabelEnd = 1215;
 constexpr int kRightBox = 6720;
 constexpr int kRightLabelEnd = 6615;
-constexpr int kPickTop = 3480;        // Combo5, and Text2 while no group is formed
-constexpr int kPickedTop = 3840;      // Text2 while a group is formed
+constexpr int kPickTop = 3480;    // Combo5, and Text2 while no group is formed
+constexpr int kPickedTop = 3840;  // Text2 while a group is formed
 constexpr int kLeftStar = 4530;
 constexpr int kRightStar = 9930;
 constexpr int kHintAfterStar = 180;
@@ -183,11 +183,9 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
         int top;
     };
     const Field left[] = {
-        {0, "编号：", m_id, 570},              {1, "信用卡名称：", m_name, 1080},
-        {2, "信用卡卡号：", m_number, 1560},   {3, "发卡银行：", m_bank, 2040},
-        {4, "标识/卡组织：", m_scheme, 2520},  {5, "（CVD）CVV：", m_cvv, 3000},
-        {6, "持卡人：", m_holder, 3480},       {7, "人民币额度：", m_limit, 3960},
-        {15, "备注：", m_remark, 4440},
+        {0, "编号：", m_id, 570},        {1, "信用卡名称：", m_name, 1080},    {2, "信用卡卡号：", m_number, 1560},
+        {3, "发卡银行：", m_bank, 2040}, {4, "标识/卡组织：", m_scheme, 2520}, {5, "（CVD）CVV：", m_cvv, 3000},
+        {6, "持卡人：", m_holder, 3480}, {7, "人民币额度：", m_limit, 3960},   {15, "备注：", m_remark, 4440},
     };
     for (const Field& f : left) {
         style::placeTwips(f.box, kLeftBox, f.top, kBoxWidth, kBoxHeight);
@@ -214,9 +212,9 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
     m_month->setAccessibleDescription(QStringLiteral("月"));
 
     const Field right[] = {
-        {9, "记帐日/帐单日：", m_billingDay, 1080},  {10, "最后还款日：", m_dueDay, 1560},
-        {11, "关联自动还款：", m_autoRepay, 2040},   {12, "自动还款卡号：", m_autoRepayNumber, 2520},
-        {13, "是否独立额度：", m_ownLimit, 3000},    {14, "共用额度卡号：", m_groupPick, kPickTop},
+        {9, "记帐日/帐单日：", m_billingDay, 1080}, {10, "最后还款日：", m_dueDay, 1560},
+        {11, "关联自动还款：", m_autoRepay, 2040},  {12, "自动还款卡号：", m_autoRepayNumber, 2520},
+        {13, "是否独立额度：", m_ownLimit, 3000},   {14, "共用额度卡号：", m_groupPick, kPickTop},
     };
     for (const Field& f : right) {
         style::placeTwips(f.box, kRightBox, f.top, kBoxWidth, kBoxHeight);
@@ -236,8 +234,8 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
         int left;
         int top;
     };
-    const Mark stars[] = {{kLeftStar, 1080},  {kLeftStar, 1560},  {kLeftStar, 2040},  {kLeftStar, 3480},
-                          {kLeftStar, 3960},  {9780, 600},        {kRightStar, 1080}, {kRightStar, 1560},
+    const Mark stars[] = {{kLeftStar, 1080},  {kLeftStar, 1560}, {kLeftStar, 2040},  {kLeftStar, 3480},
+                          {kLeftStar, 3960},  {9780, 600},       {kRightStar, 1080}, {kRightStar, 1560},
                           {kRightStar, 2040}, {kRightStar, 3000}};
     int n = 0;
     for (const Mark& m : stars) {
@@ -290,9 +288,10 @@ void CardEditor::setKeyboardOrder()
 {
     // Down the left column, then down the right one (the group's list under
     // its choice box), then the buttons.
-    keyboard::setTabOrder({m_id, m_name, m_number, m_bank, m_scheme, m_cvv, m_holder, m_limit, m_remark, m_year,
-                           m_month, m_billingDay, m_dueDay, m_autoRepay, m_autoRepayNumber, m_ownLimit, m_groupPick,
-                           m_groupText, m_save, m_delete, m_close});
+    keyboard::setTabOrder(
+        {m_id,        m_name,      m_number, m_bank,       m_scheme, m_cvv,       m_holder,          m_limit,
+         m_remark,    m_year,      m_month,  m_billingDay, m_dueDay, m_autoRepay, m_autoRepayNumber, m_ownLimit,
+         m_groupPick, m_groupText, m_save,   m_delete,     m_close});
 }
 
 void CardEditor::resetForFill(const QStringList& bankNames)

@@ -63,20 +63,20 @@ private:
     QLineEdit* m_limit = nullptr;            // Text1(5)
     QLineEdit* m_autoRepayNumber = nullptr;  // Text1(6)
     QLineEdit* m_remark = nullptr;           // Text1(7)
-    QComboBox* m_bank = nullptr;         // Combo1
-    QComboBox* m_billingDay = nullptr;   // Combo2
-    QComboBox* m_dueDay = nullptr;       // Combo3
-    QComboBox* m_ownLimit = nullptr;     // Combo4
-    QComboBox* m_groupPick = nullptr;    // Combo5
-    QComboBox* m_autoRepay = nullptr;    // Combo6
-    QComboBox* m_year = nullptr;         // Combo7
-    QComboBox* m_month = nullptr;        // Combo8
-    QComboBox* m_scheme = nullptr;       // Combo9
-    QPlainTextEdit* m_groupText = nullptr;  // Text2
-    QLabel* m_groupLabel = nullptr;         // Label1(14)
-    QPushButton* m_save = nullptr;          // Command1
-    QPushButton* m_close = nullptr;         // Command2
-    QPushButton* m_delete = nullptr;        // Command3
+    QComboBox* m_bank = nullptr;             // Combo1
+    QComboBox* m_billingDay = nullptr;       // Combo2
+    QComboBox* m_dueDay = nullptr;           // Combo3
+    QComboBox* m_ownLimit = nullptr;         // Combo4
+    QComboBox* m_groupPick = nullptr;        // Combo5
+    QComboBox* m_autoRepay = nullptr;        // Combo6
+    QComboBox* m_year = nullptr;             // Combo7
+    QComboBox* m_month = nullptr;            // Combo8
+    QComboBox* m_scheme = nullptr;           // Combo9
+    QPlainTextEdit* m_groupText = nullptr;   // Text2
+    QLabel* m_groupLabel = nullptr;          // Label1(14)
+    QPushButton* m_save = nullptr;           // Command1
+    QPushButton* m_close = nullptr;          // Command2
+    QPushButton* m_delete = nullptr;         // Command3
     GroupState m_group;
     bool m_guarding = false;
 };

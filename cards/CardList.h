@@ -32,10 +32,10 @@ private:
 
     int m_pickedRow = 0;
 
-    FlexGrid* m_grid = nullptr;          // MSFlexGrid1
-    QPushButton* m_add = nullptr;        // Command1
-    QPushButton* m_close = nullptr;      // Command2
-    QLabel* m_hint = nullptr;            // Label1
+    FlexGrid* m_grid = nullptr;      // MSFlexGrid1
+    QPushButton* m_add = nullptr;    // Command1
+    QPushButton* m_close = nullptr;  // Command2
+    QLabel* m_hint = nullptr;        // Label1
 };
 
 }  // namespace cards

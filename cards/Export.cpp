@@ -4,8 +4,8 @@
 #include "Context.h"
 #include "Db.h"
 #include "ErrorReport.h"
-#include "Keyboard.h"
 #include "ExportOps.h"
+#include "Keyboard.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
@@ -118,8 +118,8 @@ void ExportWindow::exportNow()
 
 void registerExportWindow(MainWindow& main)
 {
-    main.registerWindow(kName, [](MainWindow& m) -> QWidget* { return new ExportWindow(m); },
-                        MainWindow::Placement::TopLevel);
+    main.registerWindow(
+        kName, [](MainWindow& m) -> QWidget* { return new ExportWindow(m); }, MainWindow::Placement::TopLevel);
 }
 
 }  // namespace cards

@@ -13,8 +13,8 @@ struct OptionSpec {
 
 struct CommandSpec {
     const char* name;
-    int operands;          // how many words follow the command
-    const char* wanted;    // what they are, for the message when some are missing
+    int operands;        // how many words follow the command
+    const char* wanted;  // what they are, for the message when some are missing
     std::initializer_list<OptionSpec> options;
 };
 
@@ -22,10 +22,14 @@ const std::array<CommandSpec, 5>& commands()
 {
     static const std::array<CommandSpec, 5> table = {{
         {"due", 0, "", {{"--json", false}}},
-        {"list", 1, "要列出什么（cards、banks、spending、repayments、plans 或 statements）",
+        {"list",
+         1,
+         "要列出什么（cards、banks、spending、repayments、plans 或 statements）",
          {{"--csv", false}, {"--json", false}}},
         {"spend", 2, "卡号和金额", {{"--date", true}, {"--remark", true}, {"--fee", false}, {"--yes", false}}},
-        {"repay", 2, "卡号和金额",
+        {"repay",
+         2,
+         "卡号和金额",
          {{"--date", true}, {"--remark", true}, {"--deposit", false}, {"--penalty", true}, {"--yes", false}}},
         {"plan", 3, "卡号、金额和期数", {{"--date", true}, {"--remark", true}, {"--fee", true}, {"--yes", false}}},
     }};
@@ -61,9 +65,9 @@ bool isOption(const QString& word)
 
 const QStringList& listNames()
 {
-    static const QStringList names = {QStringLiteral("cards"),      QStringLiteral("banks"),
-                                      QStringLiteral("spending"),   QStringLiteral("repayments"),
-                                      QStringLiteral("plans"),      QStringLiteral("statements")};
+    static const QStringList names = {QStringLiteral("cards"),    QStringLiteral("banks"),
+                                      QStringLiteral("spending"), QStringLiteral("repayments"),
+                                      QStringLiteral("plans"),    QStringLiteral("statements")};
     return names;
 }
 
@@ -156,7 +160,8 @@ std::optional<Invocation> parseArguments(const QStringList& words, QString& erro
         return std::nullopt;
     }
     if (out.command == QLatin1String("list") && !listNames().contains(out.operands[0])) {
-        error = QStringLiteral("不能列出“%1”：请写 %2 之一。").arg(out.operands[0], listNames().join(QStringLiteral("、")));
+        error =
+            QStringLiteral("不能列出“%1”：请写 %2 之一。").arg(out.operands[0], listNames().join(QStringLiteral("、")));
         return std::nullopt;
     }
     if (out.has(QStringLiteral("--csv")) && out.has(QStringLiteral("--json"))) {
@@ -164,7 +169,8 @@ std::optional<Invocation> parseArguments(const QStringList& words, QString& erro
         return std::nullopt;
     }
     if (out.has(QStringLiteral("--date")) && !parseDay(out.value(QStringLiteral("--date")))) {
-        error = QStringLiteral("日期“%1”无效：请写成 YYYY-MM-DD，例如 2024-06-05。").arg(out.value(QStringLiteral("--date")));
+        error = QStringLiteral("日期“%1”无效：请写成 YYYY-MM-DD，例如 2024-06-05。")
+                    .arg(out.value(QStringLiteral("--date")));
         return std::nullopt;
     }
     return out;

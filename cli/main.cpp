@@ -209,7 +209,8 @@ int main(int argc, char* argv[])
     QString usageError;
     const std::optional<Invocation> invocation = parseArguments(words, usageError);
     if (!invocation) {
-        const QString text = QStringLiteral("paydove：") + usageError + QStringLiteral("\n运行 paydove --help 查看用法。\n");
+        const QString text =
+            QStringLiteral("paydove：") + usageError + QStringLiteral("\n运行 paydove --help 查看用法。\n");
         write(stderr, text.toUtf8());
         return BadUsage;
     }

@@ -47,7 +47,8 @@ QString fileName(Kind kind, const QDateTime& when)
     const QString day = when.date().toString(QStringLiteral("yyyy-MM-dd"));
     if (kind == Kind::Daily)
         return QStringLiteral("mivra-%1.dat").arg(day);
-    return QStringLiteral("mivra-%1-%2-%3.dat").arg(day, when.time().toString(QStringLiteral("HHmmss")), suffixOf(kind));
+    return QStringLiteral("mivra-%1-%2-%3.dat")
+        .arg(day, when.time().toString(QStringLiteral("HHmmss")), suffixOf(kind));
 }
 
 QString native(const QString& path)

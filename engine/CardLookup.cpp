@@ -87,8 +87,9 @@ std::optional<Money> cardLimit(Db& db, std::int64_t cardId)
 std::unordered_map<std::int64_t, CardTexts> cardTextsById(Db& db)
 {
     std::unordered_map<std::int64_t, CardTexts> cards;
-    Statement st = db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "持卡人", "人民币额度", "有效期", "帐单日", )"
-                              R"("最后还款日", "是否独立帐单", "帐单卡" FROM card)");
+    Statement st =
+        db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "持卡人", "人民币额度", "有效期", "帐单日", )"
+                   R"("最后还款日", "是否独立帐单", "帐单卡" FROM card)");
     while (st.next()) {
         cards[st.int64(0)] = {st.text(1), st.text(2), st.text(3), st.text(4), st.money(5).toString(),
                               st.text(6), st.text(7), st.text(8), st.text(9), st.text(10)};

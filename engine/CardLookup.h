@@ -80,4 +80,3 @@ QStringList cardNumbers(Db& db);
 // without reading the file, when any of the three is empty. Table and column
 // must be names of the ledger's own tables.
 bool recordExists(Db& db, const QString& value, const QString& table, const QString& column);
-

@@ -12,8 +12,8 @@ void adjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money 
     std::int64_t rowId = 0;
     Money balance;
     {
-        Statement st = db.prepare(
-            R"(SELECT "编号", "当前可用余额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
+        Statement st =
+            db.prepare(R"(SELECT "编号", "当前可用余额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
         st.bind(1, cardId);
         if (!st.next())
             return;

@@ -138,8 +138,9 @@ std::unique_ptr<Db> openDatabaseFile(const QString& path, const QByteArray& key,
         upgrade(*db, key, clock ? *clock : systemClock);
     } catch (const DbError& e) {
         const QString reason = databaseReason(e);
-        throw OpenError(describe(path, reason.isEmpty() ? QStringLiteral("文件可能正被其他程序使用，或者已经损坏。请稍后再试。")
-                                                        : reason),
+        throw OpenError(describe(path, reason.isEmpty()
+                                           ? QStringLiteral("文件可能正被其他程序使用，或者已经损坏。请稍后再试。")
+                                           : reason),
                         e.text());
     }
     return db;

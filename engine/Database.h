@@ -46,7 +46,7 @@ void closeDatabase(std::unique_ptr<Db>& db);
 
 // The one pwd row.
 struct PwdRow {
-    QString password;     // stored form; empty means no password
+    QString password;  // stored form; empty means no password
     bool autoUpdate = false;
 };
 // Reads the first pwd row; a file without one reads as no password, auto-update off.

@@ -22,12 +22,11 @@ void afterStep()
 // The cipher settings the file format was first written with (SQLCipher 3).
 // Stated after the key so that a library with other defaults still reads the
 // user's file. Settings that an older library does not know are ignored by it.
-constexpr const char* kCipherSettings =
-    "PRAGMA cipher_page_size = 1024;"
-    "PRAGMA kdf_iter = 64000;"
-    "PRAGMA cipher_use_hmac = ON;"
-    "PRAGMA cipher_hmac_algorithm = HMAC_SHA1;"
-    "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;";
+constexpr const char* kCipherSettings = "PRAGMA cipher_page_size = 1024;"
+                                        "PRAGMA kdf_iter = 64000;"
+                                        "PRAGMA cipher_use_hmac = ON;"
+                                        "PRAGMA cipher_hmac_algorithm = HMAC_SHA1;"
+                                        "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;";
 
 std::string errorText(sqlite3* db, int rc, std::string_view context)
 {
@@ -48,8 +47,7 @@ void setStepHook(StepHook hook)
 
 Statement::Statement(Db* db, sqlite3_stmt* stmt, bool cached) : m_db(db), m_stmt(stmt), m_cached(cached) {}
 
-Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_cached(other.m_cached)
+Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt), m_cached(other.m_cached)
 {
     other.m_stmt = nullptr;
 }
@@ -109,8 +107,7 @@ bool Statement::next()
 
 void Statement::run()
 {
-    while (next()) {
-    }
+    while (next()) {}
 }
 
 int Statement::columnCount() const
@@ -335,8 +332,8 @@ void Transaction::rollback() noexcept
     if (m_outer) {
         sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
-        const std::string sql = "ROLLBACK TO nested_" + std::to_string(m_depth) + "; RELEASE nested_"
-                                + std::to_string(m_depth);
+        const std::string sql =
+            "ROLLBACK TO nested_" + std::to_string(m_depth) + "; RELEASE nested_" + std::to_string(m_depth);
         sqlite3_exec(m_db.m_db, sql.c_str(), nullptr, nullptr, nullptr);
         --m_db.m_savepointDepth;
     }

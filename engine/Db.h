@@ -23,7 +23,9 @@ struct sqlite3_stmt;
 class DbError : public std::runtime_error {
 public:
     DbError(const std::string& message, int code, int extendedCode)
-        : std::runtime_error(message), m_code(code), m_extendedCode(extendedCode) {}
+        : std::runtime_error(message), m_code(code), m_extendedCode(extendedCode)
+    {
+    }
     int code() const { return m_code; }  // the primary result code (SQLITE_BUSY, SQLITE_NOTADB, ...)
     int extendedCode() const { return m_extendedCode; }
     QString text() const { return QString::fromUtf8(what()); }

@@ -74,7 +74,8 @@ void reportDatabaseError(Prompter& prompter, const std::exception& error)
     } else {
         const QString reason = databaseReason(error);
         text = QStringLiteral("数据库操作失败，本次操作没有保存任何内容。")
-               + (reason.isEmpty() ? QStringLiteral("请确认磁盘还有空间、数据文件没有被其他程序占用，然后再试一次。") : reason);
+               + (reason.isEmpty() ? QStringLiteral("请确认磁盘还有空间、数据文件没有被其他程序占用，然后再试一次。")
+                                   : reason);
     }
     prompter.tellWithDetails(text, QString::fromUtf8(error.what()));
 }

@@ -9,15 +9,42 @@ class Prompter;
 // does not. The first five go through reportError (fatal or not, as named);
 // the others are whole messages shown as they stand.
 namespace errorcode {
-inline QString spendingNoStatement() { return QStringLiteral("XF_0_CM1_01"); }          // fatal
-inline QString spendingNoCard() { return QStringLiteral("XF_0_CM1_02"); }     // fatal
-inline QString instalmentCard() { return QStringLiteral("FF_0_CM1_01"); }        // fatal
-inline QString instalmentDamaged() { return QStringLiteral("FF_0_CM1_01  数据库可能被破坏！"); }      // not fatal
-inline QString instalmentContact() { return QStringLiteral("FF_0_CM1_02  请联系客服告知错误号！"); }  // not fatal
-inline QString creditCardMissing() { return QStringLiteral("系统错误！错误号MOD_EDITZHANG_01"); }     // then the program ends
-inline QString spendingCardNumber() { return QStringLiteral("卡号错误，错误号为XF_001！"); }
-inline QString instalmentCardNumber() { return QStringLiteral("卡号错误！错误号FF_001"); }
-inline QString repaymentCardNumber() { return QStringLiteral("卡号错误！系统数据库可能被改过！错误号BQ_0_CM1_01"); }
+inline QString spendingNoStatement()
+{
+    return QStringLiteral("XF_0_CM1_01");
+}  // fatal
+inline QString spendingNoCard()
+{
+    return QStringLiteral("XF_0_CM1_02");
+}  // fatal
+inline QString instalmentCard()
+{
+    return QStringLiteral("FF_0_CM1_01");
+}  // fatal
+inline QString instalmentDamaged()
+{
+    return QStringLiteral("FF_0_CM1_01  数据库可能被破坏！");
+}  // not fatal
+inline QString instalmentContact()
+{
+    return QStringLiteral("FF_0_CM1_02  请联系客服告知错误号！");
+}  // not fatal
+inline QString creditCardMissing()
+{
+    return QStringLiteral("系统错误！错误号MOD_EDITZHANG_01");
+}  // then the program ends
+inline QString spendingCardNumber()
+{
+    return QStringLiteral("卡号错误，错误号为XF_001！");
+}
+inline QString instalmentCardNumber()
+{
+    return QStringLiteral("卡号错误！错误号FF_001");
+}
+inline QString repaymentCardNumber()
+{
+    return QStringLiteral("卡号错误！系统数据库可能被改过！错误号BQ_0_CM1_01");
+}
 }  // namespace errorcode
 
 // The message of an error code, as the user sees it.

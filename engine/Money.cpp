@@ -9,8 +9,8 @@
 
 QString Money::toString() const
 {
-    const std::uint64_t magnitude = m_units < 0 ? 0 - static_cast<std::uint64_t>(m_units)
-                                                : static_cast<std::uint64_t>(m_units);
+    const std::uint64_t magnitude =
+        m_units < 0 ? 0 - static_cast<std::uint64_t>(m_units) : static_cast<std::uint64_t>(m_units);
     std::uint64_t whole = magnitude / kScale;
     std::uint64_t fraction = magnitude % kScale;
     // Written backwards into one buffer: lists show an amount on every row,

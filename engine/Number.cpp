@@ -11,9 +11,15 @@ namespace {
 // arithmetic below from overflowing itself.
 constexpr std::int64_t kExponentCap = 100000;
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
-QChar singleChar(const QString& s, QChar fallback) { return s.size() == 1 ? s.at(0) : fallback; }
+QChar singleChar(const QString& s, QChar fallback)
+{
+    return s.size() == 1 ? s.at(0) : fallback;
+}
 
 }  // namespace
 
@@ -44,8 +50,7 @@ std::optional<ParsedNumber> parseNumber(const QString& text, const QLocale& loca
                 ++fractionDigits;
         } else if (c == point && !seenPoint) {
             seenPoint = true;
-        } else if (c == group && !seenPoint && i > 0 && isAsciiDigit(s[i - 1]) && i + 1 < n
-                   && isAsciiDigit(s[i + 1])) {
+        } else if (c == group && !seenPoint && i > 0 && isAsciiDigit(s[i - 1]) && i + 1 < n && isAsciiDigit(s[i + 1])) {
             // a separator between two digits of the whole part
         } else {
             break;
@@ -139,7 +144,8 @@ std::optional<std::int64_t> ParsedNumber::toScaledInteger(int places) const
         ++value;
     // A negative value reaches one further than a positive one: the most
     // negative amount must read back from its own text.
-    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
     if (value > limit)
         return std::nullopt;
     return static_cast<std::int64_t>(negative ? 0 - value : value);
@@ -149,7 +155,6 @@ double ParsedNumber::toDouble() const
 {
     if (digits.isEmpty())
         return 0.0;
-    const QString text = (negative ? QStringLiteral("-") : QString()) + digits + u'e'
-                         + QString::number(exponent);
+    const QString text = (negative ? QStringLiteral("-") : QString()) + digits + u'e' + QString::number(exponent);
     return text.toDouble();  // QString::toDouble always uses the C locale
 }

@@ -16,7 +16,7 @@ class QLocale;
 // A number exactly as typed: sign * digits * 10^exponent.
 struct ParsedNumber {
     bool negative = false;
-    QString digits;          // significant decimal digits, no leading zeros ("" means zero)
+    QString digits;  // significant decimal digits, no leading zeros ("" means zero)
     std::int64_t exponent = 0;
 
     bool isZero() const { return digits.isEmpty(); }

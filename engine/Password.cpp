@@ -51,7 +51,8 @@ QString hash(const QString& plain)
     const SecretBytes bytes(plain);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw std::runtime_error("password hashing failed (out of memory)");
     return QString::fromLatin1(out);
 }

@@ -8,7 +8,10 @@ enum class Buttons { Ok, OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 // The title of every message that names none.
-inline QString appTitle() { return QStringLiteral("Paydove"); }
+inline QString appTitle()
+{
+    return QStringLiteral("Paydove");
+}
 
 class Prompter {
 public:
@@ -23,5 +26,9 @@ public:
     // A message with the OK button and, behind it, the technical details (a
     // library's own words) for whoever reports the fault. The user reads
     // `text` first; a prompter without a place for details leaves them out.
-    virtual void tellWithDetails(const QString& text, const QString& details) { tell(text); (void)details; }
+    virtual void tellWithDetails(const QString& text, const QString& details)
+    {
+        tell(text);
+        (void)details;
+    }
 };

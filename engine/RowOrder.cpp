@@ -250,8 +250,7 @@ void DatedRows::date(int col, const Statement& st, int column)
     CellSink::Kept& day = m_dayCells[head];
     if (day == kUnknown) {
         // Texts of one head show the same when the head is a day.
-        const auto parsed = st.kind(column) == Statement::Kind::Text ? dates::storedDay(st.utf8(column))
-                                                                     : std::nullopt;
+        const auto parsed = st.kind(column) == Statement::Kind::Text ? dates::storedDay(st.utf8(column)) : std::nullopt;
         day = parsed ? m_sink.keep(dates::shortDate(*parsed)) : kNoDay;
     }
     // A text that is no stored date is shown as it stands.

@@ -106,7 +106,7 @@ private:
     // digits as a number, which is quicker to look up, any other by its bytes.
     FlatIndex m_dayHeads;
     Index m_textHeads;
-    Index m_otherHeads;  // any other kind's, by its kind and bytes
+    Index m_otherHeads;                               // any other kind's, by its kind and bytes
     std::vector<std::string> m_rests{std::string()};  // distinct, as first seen; 0 is none
     // The same for rests: a time (" 13:27:41") by its six digits.
     FlatIndex m_timeRests;
@@ -133,7 +133,7 @@ public:
     int showNewestFirst();
 
 private:
-    static constexpr CellSink::Kept kUnknown = UINT32_MAX;  // head not seen yet
+    static constexpr CellSink::Kept kUnknown = UINT32_MAX;    // head not seen yet
     static constexpr CellSink::Kept kNoDay = UINT32_MAX - 1;  // a text shown as it stands
 
     CellSink& m_sink;

@@ -106,8 +106,8 @@ const std::vector<Table>& tables()
     static const std::vector<Table> all = {
         {"pwd", {"pwd", "check1"}},
         {"card",
-         {"编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日",
-          "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注"}},
+         {"编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", "帐单日", "最后还款日",
+          "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注"}},
         {"bank",
          {"编号", "名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", "银行网址", "卡片网址", "卡中心",
           "标记", "备注"}},
@@ -147,7 +147,9 @@ QString problems(Db& db)
         return st.next() ? static_cast<int>(st.int64(0)) : 0;
     }();
     if (version > kVersion)
-        return QStringLiteral("文件由更新版本的程序写入（版本 %1），本程序只能读到版本 %2。").arg(version).arg(kVersion);
+        return QStringLiteral("文件由更新版本的程序写入（版本 %1），本程序只能读到版本 %2。")
+            .arg(version)
+            .arg(kVersion);
 
     QStringList missing;
     for (const Table& table : tables()) {

@@ -1,10 +1,10 @@
 #include "Statements.h"
 
+#include "Clock.h"
 #include "Context.h"
 #include "Dates.h"
 #include "Db.h"
 #include "Prompter.h"
-#include "Clock.h"
 
 #include <algorithm>
 #include <iterator>
@@ -30,8 +30,7 @@ std::string utf8(const QString& s)
 // Stored dates are ISO text, so comparing the text compares the times; the
 // cycle dates carry no time of day, so a transaction on the billing day after
 // midnight falls after it.
-void addTransaction(CardCycle& card, bool repaid, std::string_view date, Money amount,
-                    const std::string& overdueBefore)
+void addTransaction(CardCycle& card, bool repaid, std::string_view date, Money amount, const std::string& overdueBefore)
 {
     if (!repaid) {
         // A row without a readable date (an old row whose date was lost, a
@@ -81,10 +80,10 @@ KeyTotals sumEveryTransaction(Db& db, std::vector<CardCycle>& cards,
     };
     // The last column: whether the row is in the form this program writes
     // (see below), the same test the triggers make.
-    Statement st = db.prepare(
-        R"(SELECT "卡号id", "是否还款", "消费日期", "消费金额", typeof("卡号id") = 'text')"
-        R"( AND typeof("是否还款") = 'integer' AND "是否还款" IN (0, 1) AND typeof("消费金额") = 'integer')"
-        R"( AND typeof("消费日期") IN ('text', 'null') FROM cardliushui)");
+    Statement st =
+        db.prepare(R"(SELECT "卡号id", "是否还款", "消费日期", "消费金额", typeof("卡号id") = 'text')"
+                   R"( AND typeof("是否还款") = 'integer' AND "是否还款" IN (0, 1) AND typeof("消费金额") = 'integer')"
+                   R"( AND typeof("消费日期") IN ('text', 'null') FROM cardliushui)");
     while (st.next()) {
         const auto found = keyOf(st.utf8(0));
         const bool repaid = st.flag(1);
@@ -121,57 +120,57 @@ KeyTotals sumEveryTransaction(Db& db, std::vector<CardCycle>& cards,
 // The table and its triggers, each as sqlite keeps its text.
 const char* const kRepaidTotalsSchema[][2] = {
     {"liushui_repaid",
-        R"SQL(CREATE TABLE liushui_repaid ("卡号id" TEXT PRIMARY KEY, "已还款总额" INTEGER NOT NULL, "例外行数" INTEGER NOT )SQL"
-        R"SQL(NULL) WITHOUT ROWID)SQL"},
+     R"SQL(CREATE TABLE liushui_repaid ("卡号id" TEXT PRIMARY KEY, "已还款总额" INTEGER NOT NULL, "例外行数" INTEGER NOT )SQL"
+     R"SQL(NULL) WITHOUT ROWID)SQL"},
     {"liushui_repaid_insert",
-        R"SQL(CREATE TRIGGER liushui_repaid_insert AFTER INSERT ON cardliushui BEGIN INSERT OR IGNORE INTO )SQL"
-        R"SQL(liushui_repaid VALUES (CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND )SQL"
-        R"SQL(NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) )SQL"
-        R"SQL(THEN NEW."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid SET "已还款总额" = "已还款总额" + CASE WHEN )SQL"
-        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
-        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) AND NEW."是否还款" = 1 THEN )SQL"
-        R"SQL(NEW."消费金额" ELSE 0 END, "例外行数" = "例外行数" + CASE WHEN (typeof(NEW."卡号id") = 'text' AND )SQL"
-        R"SQL(typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND )SQL"
-        R"SQL(typeof(NEW."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE "卡号id" = CASE WHEN )SQL"
-        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
-        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN NEW."卡号id" ELSE '' )SQL"
-        R"SQL(END; END)SQL"},
+     R"SQL(CREATE TRIGGER liushui_repaid_insert AFTER INSERT ON cardliushui BEGIN INSERT OR IGNORE INTO )SQL"
+     R"SQL(liushui_repaid VALUES (CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND )SQL"
+     R"SQL(NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) )SQL"
+     R"SQL(THEN NEW."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid SET "已还款总额" = "已还款总额" + CASE WHEN )SQL"
+     R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+     R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) AND NEW."是否还款" = 1 THEN )SQL"
+     R"SQL(NEW."消费金额" ELSE 0 END, "例外行数" = "例外行数" + CASE WHEN (typeof(NEW."卡号id") = 'text' AND )SQL"
+     R"SQL(typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND )SQL"
+     R"SQL(typeof(NEW."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE "卡号id" = CASE WHEN )SQL"
+     R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+     R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN NEW."卡号id" ELSE '' )SQL"
+     R"SQL(END; END)SQL"},
     {"liushui_repaid_delete",
-        R"SQL(CREATE TRIGGER liushui_repaid_delete AFTER DELETE ON cardliushui BEGIN INSERT OR IGNORE INTO )SQL"
-        R"SQL(liushui_repaid VALUES (CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND )SQL"
-        R"SQL(OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) )SQL"
-        R"SQL(THEN OLD."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid SET "已还款总额" = "已还款总额" - CASE WHEN )SQL"
-        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
-        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) AND OLD."是否还款" = 1 THEN )SQL"
-        R"SQL(OLD."消费金额" ELSE 0 END, "例外行数" = "例外行数" - CASE WHEN (typeof(OLD."卡号id") = 'text' AND )SQL"
-        R"SQL(typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND )SQL"
-        R"SQL(typeof(OLD."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE "卡号id" = CASE WHEN )SQL"
-        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
-        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN OLD."卡号id" ELSE '' )SQL"
-        R"SQL(END; END)SQL"},
+     R"SQL(CREATE TRIGGER liushui_repaid_delete AFTER DELETE ON cardliushui BEGIN INSERT OR IGNORE INTO )SQL"
+     R"SQL(liushui_repaid VALUES (CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND )SQL"
+     R"SQL(OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) )SQL"
+     R"SQL(THEN OLD."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid SET "已还款总额" = "已还款总额" - CASE WHEN )SQL"
+     R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+     R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) AND OLD."是否还款" = 1 THEN )SQL"
+     R"SQL(OLD."消费金额" ELSE 0 END, "例外行数" = "例外行数" - CASE WHEN (typeof(OLD."卡号id") = 'text' AND )SQL"
+     R"SQL(typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND )SQL"
+     R"SQL(typeof(OLD."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE "卡号id" = CASE WHEN )SQL"
+     R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+     R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN OLD."卡号id" ELSE '' )SQL"
+     R"SQL(END; END)SQL"},
     {"liushui_repaid_update",
-        R"SQL(CREATE TRIGGER liushui_repaid_update AFTER UPDATE OF "卡号id", "消费日期", "消费金额", "是否还款" ON cardliushui )SQL"
-        R"SQL(BEGIN INSERT OR IGNORE INTO liushui_repaid VALUES (CASE WHEN (typeof(OLD."卡号id") = 'text' AND )SQL"
-        R"SQL(typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND )SQL"
-        R"SQL(typeof(OLD."消费日期") IN ('text', 'null')) THEN OLD."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid )SQL"
-        R"SQL(SET "已还款总额" = "已还款总额" - CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' )SQL"
-        R"SQL(AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', )SQL"
-        R"SQL('null')) AND OLD."是否还款" = 1 THEN OLD."消费金额" ELSE 0 END, "例外行数" = "例外行数" - CASE WHEN )SQL"
-        R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
-        R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE )SQL"
-        R"SQL("卡号id" = CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN )SQL"
-        R"SQL((0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN )SQL"
-        R"SQL(OLD."卡号id" ELSE '' END; INSERT OR IGNORE INTO liushui_repaid VALUES (CASE WHEN (typeof(NEW."卡号id") = )SQL"
-        R"SQL('text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = )SQL"
-        R"SQL('integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN NEW."卡号id" ELSE '' END, 0, 0); UPDATE )SQL"
-        R"SQL(liushui_repaid SET "已还款总额" = "已还款总额" + CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") )SQL"
-        R"SQL(= 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN )SQL"
-        R"SQL(('text', 'null')) AND NEW."是否还款" = 1 THEN NEW."消费金额" ELSE 0 END, "例外行数" = "例外行数" + CASE WHEN )SQL"
-        R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
-        R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE )SQL"
-        R"SQL("卡号id" = CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN )SQL"
-        R"SQL((0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN )SQL"
-        R"SQL(NEW."卡号id" ELSE '' END; END)SQL"},
+     R"SQL(CREATE TRIGGER liushui_repaid_update AFTER UPDATE OF "卡号id", "消费日期", "消费金额", "是否还款" ON cardliushui )SQL"
+     R"SQL(BEGIN INSERT OR IGNORE INTO liushui_repaid VALUES (CASE WHEN (typeof(OLD."卡号id") = 'text' AND )SQL"
+     R"SQL(typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND )SQL"
+     R"SQL(typeof(OLD."消费日期") IN ('text', 'null')) THEN OLD."卡号id" ELSE '' END, 0, 0); UPDATE liushui_repaid )SQL"
+     R"SQL(SET "已还款总额" = "已还款总额" - CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' )SQL"
+     R"SQL(AND OLD."是否还款" IN (0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', )SQL"
+     R"SQL('null')) AND OLD."是否还款" = 1 THEN OLD."消费金额" ELSE 0 END, "例外行数" = "例外行数" - CASE WHEN )SQL"
+     R"SQL((typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN (0, 1) AND )SQL"
+     R"SQL(typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE )SQL"
+     R"SQL("卡号id" = CASE WHEN (typeof(OLD."卡号id") = 'text' AND typeof(OLD."是否还款") = 'integer' AND OLD."是否还款" IN )SQL"
+     R"SQL((0, 1) AND typeof(OLD."消费金额") = 'integer' AND typeof(OLD."消费日期") IN ('text', 'null')) THEN )SQL"
+     R"SQL(OLD."卡号id" ELSE '' END; INSERT OR IGNORE INTO liushui_repaid VALUES (CASE WHEN (typeof(NEW."卡号id") = )SQL"
+     R"SQL('text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = )SQL"
+     R"SQL('integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN NEW."卡号id" ELSE '' END, 0, 0); UPDATE )SQL"
+     R"SQL(liushui_repaid SET "已还款总额" = "已还款总额" + CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") )SQL"
+     R"SQL(= 'integer' AND NEW."是否还款" IN (0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN )SQL"
+     R"SQL(('text', 'null')) AND NEW."是否还款" = 1 THEN NEW."消费金额" ELSE 0 END, "例外行数" = "例外行数" + CASE WHEN )SQL"
+     R"SQL((typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN (0, 1) AND )SQL"
+     R"SQL(typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN 0 ELSE 1 END WHERE )SQL"
+     R"SQL("卡号id" = CASE WHEN (typeof(NEW."卡号id") = 'text' AND typeof(NEW."是否还款") = 'integer' AND NEW."是否还款" IN )SQL"
+     R"SQL((0, 1) AND typeof(NEW."消费金额") = 'integer' AND typeof(NEW."消费日期") IN ('text', 'null')) THEN )SQL"
+     R"SQL(NEW."卡号id" ELSE '' END; END)SQL"},
 };
 
 // Whether the table and every trigger are in the file exactly as this
@@ -179,10 +178,10 @@ const char* const kRepaidTotalsSchema[][2] = {
 // can no longer be trusted.
 bool repaidTotalsKept(Db& db)
 {
-    Statement st = db.prepare(
-        R"(SELECT "name", "sql" FROM sqlite_master WHERE "name" IN )"
-        R"(('liushui_repaid', 'liushui_repaid_insert', 'liushui_repaid_delete', 'liushui_repaid_update'))"
-        R"( AND "tbl_name" IN ('liushui_repaid', 'cardliushui'))");
+    Statement st =
+        db.prepare(R"(SELECT "name", "sql" FROM sqlite_master WHERE "name" IN )"
+                   R"(('liushui_repaid', 'liushui_repaid_insert', 'liushui_repaid_delete', 'liushui_repaid_update'))"
+                   R"( AND "tbl_name" IN ('liushui_repaid', 'cardliushui'))");
     std::size_t matching = 0;
     while (st.next()) {
         for (const auto& [name, sql] : kRepaidTotalsSchema) {
@@ -324,12 +323,11 @@ bool recomputeStatements(Context& ctx, OverdueWarning warning)
     const QString remark = dates::shortDate(today) + QStringLiteral("更新");
     for (std::size_t i = 0; i < reached; ++i) {
         const CardCycle& card = cards[i];
-        db.execute(
-            R"(UPDATE cardzhang SET "已消费金额" = ?1, "待还款金额" = ?2, "已还款金额" = ?3,)"
-            R"( "已消费总额" = ?4, "已还款总额" = ?5, "备注" = ?6)"
-            R"( WHERE "编号" = (SELECT MIN("编号") FROM cardzhang WHERE "卡号id" = ?7))",
-            card.spent, card.due, card.repaid, card.due + card.spent + card.repaid + card.older,
-            card.repaid + card.older, remark, QString::number(card.id));
+        db.execute(R"(UPDATE cardzhang SET "已消费金额" = ?1, "待还款金额" = ?2, "已还款金额" = ?3,)"
+                   R"( "已消费总额" = ?4, "已还款总额" = ?5, "备注" = ?6)"
+                   R"( WHERE "编号" = (SELECT MIN("编号") FROM cardzhang WHERE "卡号id" = ?7))",
+                   card.spent, card.due, card.repaid, card.due + card.spent + card.repaid + card.older,
+                   card.repaid + card.older, remark, QString::number(card.id));
     }
     tx.commit();
 

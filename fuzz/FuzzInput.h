@@ -23,8 +23,8 @@ inline QString fuzzText(const std::uint8_t* data, std::size_t size)
 
 // A property that must hold for every input; a failure stops the fuzzer with
 // the input saved.
-#define FUZZ_CHECK(condition)                                                                                   \
-    do {                                                                                                        \
-        if (!(condition))                                                                                       \
-            std::abort();                                                                                       \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            std::abort();                                                                                              \
     } while (false)

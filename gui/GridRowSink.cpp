@@ -5,10 +5,7 @@
 #include <algorithm>
 
 GridRowSink::GridRowSink(FlexGrid& grid, int expectedRows)
-    : m_grid(grid),
-      m_model(grid.gridModel()),
-      m_store(m_model.m_store),
-      m_row(static_cast<std::size_t>(grid.cols()), 0)
+    : m_grid(grid), m_model(grid.gridModel()), m_store(m_model.m_store), m_row(static_cast<std::size_t>(grid.cols()), 0)
 {
     // Down to the headings first. The pool keeps the old rows' texts: the
     // new rows mostly have them too. Whether it has grown too large is
@@ -187,4 +184,3 @@ void GridRowSink::finish()
     m_store.dropUnfiltered();
     m_model.scheduleRefresh();
 }
-

@@ -44,8 +44,8 @@ public:
 private:
     std::size_t slot(std::uint32_t cell) const
     {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(cell) * 0x9e3779b97f4a7c15ull) >> 32) &
-               (m_slots.size() - 1);
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(cell) * 0x9e3779b97f4a7c15ull) >> 32)
+               & (m_slots.size() - 1);
     }
     void grow()
     {
@@ -114,8 +114,8 @@ std::optional<std::uint32_t> inlineFrom(const Char* c, qsizetype n)
     // "-0" would come back as "0".
     if (negative && digits == 0)
         return std::nullopt;
-    return GridStore::kInlineFlag | (negative ? kNegative : 0u) |
-           (static_cast<std::uint32_t>(places) << kPlacesShift) | digits;
+    return GridStore::kInlineFlag | (negative ? kNegative : 0u) | (static_cast<std::uint32_t>(places) << kPlacesShift)
+           | digits;
 }
 
 }  // namespace
@@ -353,7 +353,9 @@ void GridStore::removeRow(int row)
 
 void GridStore::keepRows(const std::vector<bool>& keep)
 {
-    const auto flag = [&](int r) { return static_cast<std::size_t>(r) < keep.size() && keep[static_cast<std::size_t>(r)]; };
+    const auto flag = [&](int r) {
+        return static_cast<std::size_t>(r) < keep.size() && keep[static_cast<std::size_t>(r)];
+    };
     // The kept rows go into new arrays; the full ones are moved aside (the
     // first filter) or dropped (a filter on a filter), never copied.
     std::vector<int> newRow(static_cast<std::size_t>(m_rows), -1);

@@ -140,9 +140,9 @@ private:
         std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, std::uint32_t, Utf8Hash, std::equal_to<>> m_utf8Index;
-    std::size_t m_poolKept = 1;          // the pool's size when last compacted
-    bool m_filling = false;              // a GridRowSink is filling the grid
-    std::vector<int> m_poolWidth;        // per pool text: its width in m_widthKey, or -1
+    std::size_t m_poolKept = 1;    // the pool's size when last compacted
+    bool m_filling = false;        // a GridRowSink is filling the grid
+    std::vector<int> m_poolWidth;  // per pool text: its width in m_widthKey, or -1
     QString m_widthKey;
     // Per column, the text last written and its index. A list writes the same
     // string object into a column row after row (its card's name, the day,
@@ -154,7 +154,7 @@ private:
         std::uint32_t id = 0;
     };
     std::vector<LastText> m_lastText;
-    std::vector<QRgb> m_rowColor;        // 0: none; else an opaque colour for the whole row
+    std::vector<QRgb> m_rowColor;            // 0: none; else an opaque colour for the whole row
     QHash<std::uint64_t, QRgb> m_cellColor;  // colours of single cells that differ from their row
     std::optional<Unfiltered> m_unfiltered;
 };

@@ -306,7 +306,7 @@ void InstalmentEditor::setPeriodLabel(const QString& text)
 
 void InstalmentEditor::save()
 {
-    InstalmentForm form{m_date->date(),         m_amount->text(),           m_fee->text(),
+    InstalmentForm form{m_date->date(),        m_amount->text(),         m_fee->text(),
                         m_card->currentText(), m_periods->currentText(), m_remark->toPlainText()};
     SaveResult result = SaveResult::Refused;
     try {

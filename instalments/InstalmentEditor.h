@@ -42,18 +42,18 @@ private:
     void setEditable(bool editable);
     void save();
 
-    QDateEdit* m_date = nullptr;          // DTPicker1
-    QLabel* m_idLabel = nullptr;          // Label7
-    QLineEdit* m_id = nullptr;            // Text3
-    QComboBox* m_card = nullptr;          // Combo1
-    QLineEdit* m_amount = nullptr;        // Text1
-    QLineEdit* m_fee = nullptr;           // Text4
-    QComboBox* m_periods = nullptr;       // Combo2
-    QLabel* m_perPeriod = nullptr;        // Label12
-    QPlainTextEdit* m_remark = nullptr;   // Text2
-    QPushButton* m_save = nullptr;        // Command1
-    QPushButton* m_close = nullptr;       // Command2
-    QString m_shownCard;  // the listed card whose unpaid total the amount box shows
+    QDateEdit* m_date = nullptr;         // DTPicker1
+    QLabel* m_idLabel = nullptr;         // Label7
+    QLineEdit* m_id = nullptr;           // Text3
+    QComboBox* m_card = nullptr;         // Combo1
+    QLineEdit* m_amount = nullptr;       // Text1
+    QLineEdit* m_fee = nullptr;          // Text4
+    QComboBox* m_periods = nullptr;      // Combo2
+    QLabel* m_perPeriod = nullptr;       // Label12
+    QPlainTextEdit* m_remark = nullptr;  // Text2
+    QPushButton* m_save = nullptr;       // Command1
+    QPushButton* m_close = nullptr;      // Command2
+    QString m_shownCard;                 // the listed card whose unpaid total the amount box shows
 };
 
 }  // namespace instalments

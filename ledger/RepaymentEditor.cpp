@@ -145,8 +145,8 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
 
 void RepaymentEditor::setKeyboardOrder()
 {
-    keyboard::setTabOrder({m_date, m_id, m_card, m_amount, m_due, m_deposit, m_interest, m_overflow, m_remark,
-                           m_save, m_close});
+    keyboard::setTabOrder(
+        {m_date, m_id, m_card, m_amount, m_due, m_deposit, m_interest, m_overflow, m_remark, m_save, m_close});
     keyboard::focusFirst(this);
 }
 
@@ -184,8 +184,8 @@ void RepaymentEditor::showNew(const QStringList& cardNumbers)
     keyboard::focusFirst(this);
 }
 
-void RepaymentEditor::showSaved(const QString& id, const QString& cardNumber, const QDate& date,
-                                const QString& amount, const QString& remark)
+void RepaymentEditor::showSaved(const QString& id, const QString& cardNumber, const QDate& date, const QString& amount,
+                                const QString& remark)
 {
     reset();
     m_card->setEditText(cardNumber);

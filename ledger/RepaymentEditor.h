@@ -5,8 +5,8 @@
 // new repayment of a card's amount due. While it is open the repayment list
 // is disabled; when it closes, the list is built anew.
 
-#include <QDate>
 #include "EditorWindow.h"
+#include <QDate>
 
 #include <QWidget>
 
@@ -45,19 +45,19 @@ private:
     void toggleOverflow();
     void save();
 
-    QDateEdit* m_date = nullptr;        // DTPicker1
-    QLabel* m_idLabel = nullptr;        // Label7
-    QLineEdit* m_id = nullptr;          // Text3
-    QComboBox* m_card = nullptr;        // Combo1
-    QLineEdit* m_amount = nullptr;      // Text1
-    QLineEdit* m_due = nullptr;         // Text4
-    QCheckBox* m_deposit = nullptr;     // Check1
-    QCheckBox* m_interest = nullptr;    // Check2
-    QLineEdit* m_overflow = nullptr;    // Text5
-    QLabel* m_overflowUnit = nullptr;   // Label10
-    QPlainTextEdit* m_remark = nullptr; // Text2
-    QPushButton* m_save = nullptr;      // Command1
-    QPushButton* m_close = nullptr;     // Command2
+    QDateEdit* m_date = nullptr;         // DTPicker1
+    QLabel* m_idLabel = nullptr;         // Label7
+    QLineEdit* m_id = nullptr;           // Text3
+    QComboBox* m_card = nullptr;         // Combo1
+    QLineEdit* m_amount = nullptr;       // Text1
+    QLineEdit* m_due = nullptr;          // Text4
+    QCheckBox* m_deposit = nullptr;      // Check1
+    QCheckBox* m_interest = nullptr;     // Check2
+    QLineEdit* m_overflow = nullptr;     // Text5
+    QLabel* m_overflowUnit = nullptr;    // Label10
+    QPlainTextEdit* m_remark = nullptr;  // Text2
+    QPushButton* m_save = nullptr;       // Command1
+    QPushButton* m_close = nullptr;      // Command2
 };
 
 }  // namespace ledger

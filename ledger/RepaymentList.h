@@ -29,9 +29,9 @@ public:
 private:
     void openPickedRepayment();
 
-    FlexGrid* m_grid = nullptr;       // MSFlexGrid1
-    QPushButton* m_add = nullptr;     // Command1
-    QPushButton* m_close = nullptr;   // Command2
+    FlexGrid* m_grid = nullptr;      // MSFlexGrid1
+    QPushButton* m_add = nullptr;    // Command1
+    QPushButton* m_close = nullptr;  // Command2
 };
 
 }  // namespace ledger

@@ -45,17 +45,17 @@ private:
     void save();
     void remove();
 
-    QDateEdit* m_date = nullptr;        // DTPicker1
-    QLabel* m_idLabel = nullptr;        // Label7
-    QLineEdit* m_id = nullptr;          // Text3
-    QComboBox* m_card = nullptr;        // Combo1
-    QLineEdit* m_amount = nullptr;      // Text1
-    QLabel* m_cardName = nullptr;       // Label8
-    QPlainTextEdit* m_remark = nullptr; // Text2
-    QCheckBox* m_fee = nullptr;         // Check1
-    QPushButton* m_save = nullptr;      // Command1
-    QPushButton* m_close = nullptr;     // Command2
-    QPushButton* m_delete = nullptr;    // Command3
+    QDateEdit* m_date = nullptr;         // DTPicker1
+    QLabel* m_idLabel = nullptr;         // Label7
+    QLineEdit* m_id = nullptr;           // Text3
+    QComboBox* m_card = nullptr;         // Combo1
+    QLineEdit* m_amount = nullptr;       // Text1
+    QLabel* m_cardName = nullptr;        // Label8
+    QPlainTextEdit* m_remark = nullptr;  // Text2
+    QCheckBox* m_fee = nullptr;          // Check1
+    QPushButton* m_save = nullptr;       // Command1
+    QPushButton* m_close = nullptr;      // Command2
+    QPushButton* m_delete = nullptr;     // Command3
     bool m_wasFee = false;
 };
 

@@ -26,7 +26,7 @@ namespace {
 
 const QString kEditorName = QStringLiteral("bq_0");
 
-constexpr int kButtonWidth = 2055;   // twips
+constexpr int kButtonWidth = 2055;  // twips
 constexpr int kButtonHeight = 615;
 
 }  // namespace
@@ -112,8 +112,8 @@ void StatementOverview::repayPicked()
     const QString number = m_grid->textMatrix(row, zhangcol::CardNumber);
     if (number.isEmpty())
         return;
-    const auto due = repayableAmount(m_grid->textMatrix(row, zhangcol::Unbilled),
-                                     m_grid->textMatrix(row, zhangcol::Billed));
+    const auto due =
+        repayableAmount(m_grid->textMatrix(row, zhangcol::Unbilled), m_grid->textMatrix(row, zhangcol::Billed));
     if (!due)
         return;
     auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(kEditorName));

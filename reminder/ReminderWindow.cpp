@@ -197,7 +197,7 @@ void ReminderWindow::openLedger()
         return;
     }
     // The reminder stays open, so that the user still sees what is due.
-    m_ctx.prompter.tell(QStringLiteral("无法打开软件：%1 不能启动。")
-                            .arg(QDir::toNativeSeparators(QDir(m_platform.folders().program)
-                                                              .filePath(QStringLiteral("mivra")))));
+    m_ctx.prompter.tell(
+        QStringLiteral("无法打开软件：%1 不能启动。")
+            .arg(QDir::toNativeSeparators(QDir(m_platform.folders().program).filePath(QStringLiteral("mivra")))));
 }

@@ -2,16 +2,16 @@
 // when some card has an amount due, lists those cards.
 
 #include "AccessibleCombo.h"
-#include "OperationError.h"
 #include "Clock.h"
 #include "Context.h"
+#include "DataFile.h"
 #include "Db.h"
 #include "DueCards.h"
 #include "ErrorReport.h"
 #include "FirstPaint.h"
 #include "MessageBoxPrompter.h"
+#include "OperationError.h"
 #include "Platform.h"
-#include "DataFile.h"
 #include "ProgramStart.h"
 #include "ReminderWindow.h"
 

@@ -36,9 +36,9 @@ ListExportResult exportList(Context& ctx, QWidget* window, const QString& folder
     if (name.isEmpty() || !cards::isPlainFileName(name, true))
         name = QStringLiteral("列表");
     const QString suggested = QDir(folder).filePath(name + QStringLiteral(".csv"));
-    const QString path = withSuffix(
-        askSaveFileName(window, kTitle, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)")),
-        QStringLiteral("csv"));
+    const QString path =
+        withSuffix(askSaveFileName(window, kTitle, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)")),
+                   QStringLiteral("csv"));
     if (path.isEmpty())
         return ListExportResult::Cancelled;
     if (const std::optional<QString> failure = cards::writePrivateFile(path, gridCsv(*grid))) {
@@ -52,9 +52,8 @@ ListExportResult exportList(Context& ctx, QWidget* window, const QString& folder
 
 void registerListExport(MainWindow& main)
 {
-    main.registerCommand(kCommand, [&main] {
-        exportList(main.ctx(), main.activeChild(), main.platform().folders().exports);
-    });
+    main.registerCommand(kCommand,
+                         [&main] { exportList(main.ctx(), main.activeChild(), main.platform().folders().exports); });
 }
 
 }  // namespace reports

@@ -10,8 +10,8 @@ class QWidget;
 namespace reports {
 
 // Gives the chosen path, or the empty text when the user cancelled.
-using SaveFileAsker = std::function<QString(QWidget* parent, const QString& title, const QString& suggestedPath,
-                                            const QString& filter)>;
+using SaveFileAsker =
+    std::function<QString(QWidget* parent, const QString& title, const QString& suggestedPath, const QString& filter)>;
 
 QString askSaveFileName(QWidget* parent, const QString& title, const QString& suggestedPath, const QString& filter);
 

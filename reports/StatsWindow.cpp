@@ -6,10 +6,10 @@
 #include "ErrorReport.h"
 #include "ExportOps.h"
 #include "MainWindow.h"
+#include "Platform.h"
 #include "Prompter.h"
 #include "SaveDialog.h"
 #include "SpendingStats.h"
-#include "Platform.h"
 #include "Style.h"
 
 #include <QBarCategoryAxis>
@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
@@ -25,9 +26,8 @@
 #include <QPushButton>
 #include <QStackedBarSeries>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
-#include <QCursor>
+#include <QValueAxis>
 
 namespace reports {
 
@@ -200,9 +200,9 @@ void StatsWindow::savePicture()
 {
     Context& ctx = m_main.ctx();
     const QString suggested = QDir(m_main.platform().folders().exports).filePath(QStringLiteral("消费统计.png"));
-    const QString path = withSuffix(
-        askSaveFileName(this, QStringLiteral("保存为图片"), suggested, QStringLiteral("PNG 图片 (*.png)")),
-        QStringLiteral("png"));
+    const QString path =
+        withSuffix(askSaveFileName(this, QStringLiteral("保存为图片"), suggested, QStringLiteral("PNG 图片 (*.png)")),
+                   QStringLiteral("png"));
     if (path.isEmpty())
         return;
     QByteArray bytes;

@@ -66,7 +66,8 @@ AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* 
     auto* title = makeLabel(this, "lblTitle", QStringLiteral("Paydove"), style::songti(15.75, true), false);
     style::placeTwips(title, 1200, 210, 4575, 480);
 
-    auto* version = makeLabel(this, "lblVersion", QStringLiteral("版本 ") + style::versionText(), style::songti(9), false);
+    auto* version =
+        makeLabel(this, "lblVersion", QStringLiteral("版本 ") + style::versionText(), style::songti(9), false);
     style::placeTwips(version, 1200, 720, 4575, 300);
 
     // There is no maker's web site to send the user to; the guide that comes
@@ -86,9 +87,9 @@ AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* 
     makeRule(this, "Line1_1", QColor(0x80, 0x80, 0x80), 2145);
     makeRule(this, "Line1_0", QColor(0xff, 0xff, 0xff), 2160);
 
-    auto* support = makeLabel(this, "Label1",
-                              QStringLiteral("使用中遇到问题，请按 F1 阅读程序目录中的“使用说明.txt”。"),
-                              style::songti(9), true);
+    auto* support =
+        makeLabel(this, "Label1", QStringLiteral("使用中遇到问题，请按 F1 阅读程序目录中的“使用说明.txt”。"),
+                  style::songti(9), true);
     style::placeTwips(support, 240, 2190, 5535, 330);
 
     auto* update = makeLabel(this, "Label2",

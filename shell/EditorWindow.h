@@ -15,8 +15,8 @@ class EditorWindow : public QWidget {
     Q_OBJECT
 public:
     // `name` is the editor's objectName, `listName` the list it belongs to.
-    EditorWindow(MainWindow& main, const QString& name, const QString& caption, const QString& listName,
-                 int widthTwips, int heightTwips, QWidget* parent = nullptr);
+    EditorWindow(MainWindow& main, const QString& name, const QString& caption, const QString& listName, int widthTwips,
+                 int heightTwips, QWidget* parent = nullptr);
 
     // Closes the editor (and its frame).
     void closeEditor();

@@ -15,9 +15,7 @@
 #include <QScreen>
 
 LoginWindow::LoginWindow(Db& db, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_db(db),
-      m_prompter(prompter),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_db(db), m_prompter(prompter),
       m_password(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmLogin"));

@@ -21,8 +21,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -160,10 +160,12 @@ void MainWindow::buildMenus()
     addItem(file, QStringLiteral("关闭(&C)"), QStringLiteral("mnuFileClose"), QKeySequence(Qt::CTRL | Qt::Key_W),
             [this] { closeActiveWindow(); });
     separator(file, QStringLiteral("mnuFileBar0"));
-    addItem(file, QStringLiteral("导出(&T)"), QStringLiteral("mnuFilemnufile导出"), {}, open(QStringLiteral("frmdaochu")));
+    addItem(file, QStringLiteral("导出(&T)"), QStringLiteral("mnuFilemnufile导出"), {},
+            open(QStringLiteral("frmdaochu")));
     addItem(file, QStringLiteral("导出当前列表…"), QStringLiteral("mnuFile导出当前列表"), {},
             [this] { runCommand(QStringLiteral("mnuFile导出当前列表")); });
-    addItem(file, QStringLiteral("恢复备份…"), QStringLiteral("mnuFileRestore"), {}, open(QStringLiteral("frmRestore")));
+    addItem(file, QStringLiteral("恢复备份…"), QStringLiteral("mnuFileRestore"), {},
+            open(QStringLiteral("frmRestore")));
     separator(file, QStringLiteral("mnuFileBar1"));
     addItem(file, QStringLiteral("退出(&X)"), QStringLiteral("mnuFileExit"), {}, [this] { close(); });
 
@@ -175,7 +177,8 @@ void MainWindow::buildMenus()
             [this] { editCommand(1); });
     addItem(edit, QStringLiteral("粘贴(&P)"), QStringLiteral("mnuEditPaste"), QKeySequence(Qt::CTRL | Qt::Key_V),
             [this] { editCommand(2); });
-    addItem(edit, QStringLiteral("选项(&O)..."), QStringLiteral("mnuViewOptions"), {}, open(QStringLiteral("frmOptions")));
+    addItem(edit, QStringLiteral("选项(&O)..."), QStringLiteral("mnuViewOptions"), {},
+            open(QStringLiteral("frmOptions")));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("功能(&V)"));
     view->setObjectName(QStringLiteral("mnuView"));
@@ -185,22 +188,24 @@ void MainWindow::buildMenus()
     addItem(view, QStringLiteral("取现计算器"), QStringLiteral("mnuView取现计算器"), {}, [this] {
         openAndCheck(QStringLiteral("mivra_fenqicalc"), QStringLiteral("取现"), QStringLiteral("消费"));
     });
-    addItem(view, QStringLiteral("系统计算器"), QStringLiteral("mnuView系统计算器"), {}, open(QStringLiteral("mivra_calc")));
+    addItem(view, QStringLiteral("系统计算器"), QStringLiteral("mnuView系统计算器"), {},
+            open(QStringLiteral("mivra_calc")));
     separator(view, QStringLiteral("mnuViewBar0"));
-    addItem(view, QStringLiteral("刷卡推荐"), QStringLiteral("mnuView刷卡推荐"), {}, open(QStringLiteral("frmtuijian")));
+    addItem(view, QStringLiteral("刷卡推荐"), QStringLiteral("mnuView刷卡推荐"), {},
+            open(QStringLiteral("frmtuijian")));
     addItem(view, QStringLiteral("消费统计"), QStringLiteral("mnuView消费统计"), {}, open(QStringLiteral("frmtongji")));
 
     QMenu* add = menuBar()->addMenu(QStringLiteral("新增(&N)"));
     add->setObjectName(QStringLiteral("mnuNew"));
-    addItem(add, QStringLiteral("新增消费(&X)"), QStringLiteral("mnuguanli新增消费"), QKeySequence(Qt::CTRL | Qt::Key_N),
-            press(QStringLiteral("xiaofei"), QStringLiteral("新增消费")));
-    addItem(add, QStringLiteral("新增还款(&H)"), QStringLiteral("mnuguanli新增还款"), QKeySequence(Qt::CTRL | Qt::Key_H),
-            press(QStringLiteral("frmhuankuan"), QStringLiteral("新增还款")));
+    addItem(add, QStringLiteral("新增消费(&X)"), QStringLiteral("mnuguanli新增消费"),
+            QKeySequence(Qt::CTRL | Qt::Key_N), press(QStringLiteral("xiaofei"), QStringLiteral("新增消费")));
+    addItem(add, QStringLiteral("新增还款(&H)"), QStringLiteral("mnuguanli新增还款"),
+            QKeySequence(Qt::CTRL | Qt::Key_H), press(QStringLiteral("frmhuankuan"), QStringLiteral("新增还款")));
     separator(add, QStringLiteral("mnumnuguanliBar1"));
-    addItem(add, QStringLiteral("新增分期(&F)"), QStringLiteral("mnuguanli新增分期"), QKeySequence(Qt::CTRL | Qt::Key_F),
-            press(QStringLiteral("frmfenqi"), QStringLiteral("新增分期")));
-    addItem(add, QStringLiteral("新增卡片(&K)"), QStringLiteral("mnuguanli新增卡片"), QKeySequence(Qt::CTRL | Qt::Key_K),
-            press(QStringLiteral("frmdocument"), QStringLiteral("新增信用卡")));
+    addItem(add, QStringLiteral("新增分期(&F)"), QStringLiteral("mnuguanli新增分期"),
+            QKeySequence(Qt::CTRL | Qt::Key_F), press(QStringLiteral("frmfenqi"), QStringLiteral("新增分期")));
+    addItem(add, QStringLiteral("新增卡片(&K)"), QStringLiteral("mnuguanli新增卡片"),
+            QKeySequence(Qt::CTRL | Qt::Key_K), press(QStringLiteral("frmdocument"), QStringLiteral("新增信用卡")));
 
     QMenu* query = menuBar()->addMenu(QStringLiteral("查询(&C)"));
     query->setObjectName(QStringLiteral("mnuchaxun"));
@@ -518,8 +523,8 @@ QSize MainWindow::firstRunSize() const
     // panels whole, and the largest child window without scroll bars.
     const int mdiFrame = 2 * m_mdi->frameWidth();
     const QSize area = m_reservedArea + QSize(mdiFrame, mdiFrame);
-    const int width = std::max({m_toolbar->sizeHint().width(), statusBar()->sizeHint().width(), area.width(),
-                                menuBar()->sizeHint().width()});
+    const int width = std::max(
+        {m_toolbar->sizeHint().width(), statusBar()->sizeHint().width(), area.width(), menuBar()->sizeHint().width()});
     const int height = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height() + area.height()
                        + statusBar()->sizeHint().height();
     return {width, height};

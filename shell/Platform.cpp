@@ -142,7 +142,9 @@ void Platform::setAutoStart(bool on) const
     QSettings run(runKey(), QSettings::NativeFormat);
     if (on) {
         // Quoted, so that Windows cannot run C:\Program.exe for a folder with blanks.
-        run.setValue(kEntryName, QLatin1Char('"') + QDir::toNativeSeparators(programFile(m_folders.program, QStringLiteral("start"))) + QLatin1Char('"'));
+        run.setValue(kEntryName, QLatin1Char('"')
+                                     + QDir::toNativeSeparators(programFile(m_folders.program, QStringLiteral("start")))
+                                     + QLatin1Char('"'));
     } else {
         run.remove(kEntryName);
     }
@@ -161,7 +163,8 @@ void Platform::setAutoStart(bool on) const
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Paydove\n"
-                                        "Exec=") + exec + QStringLiteral("\n");
+                                        "Exec=")
+                         + exec + QStringLiteral("\n");
     // Written whole or not at all: a half-written entry would start nothing.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -170,16 +173,16 @@ void Platform::setAutoStart(bool on) const
     if (!file.commit())
         return;
     // Every user of the machine reads it; only its owner may change it.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ReadOther);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther);
 #endif
 }
 
 bool Platform::startProgram(const QString& baseName) const
 {
     // Only a program beside this one, never a path smuggled in through the name.
-    if (baseName.isEmpty() || baseName.contains(QLatin1Char('/')) || baseName.contains(QLatin1Char('\\')) ||
-        baseName == QLatin1String(".") || baseName == QLatin1String(".."))
+    if (baseName.isEmpty() || baseName.contains(QLatin1Char('/')) || baseName.contains(QLatin1Char('\\'))
+        || baseName == QLatin1String(".") || baseName == QLatin1String(".."))
         return false;
     return m_launcher.startProgram(programFile(m_folders.program, baseName));
 }
@@ -201,8 +204,8 @@ void showHelp(const Platform& platform, Prompter& prompter)
         return;
     const QString path = QDir::toNativeSeparators(platform.helpPath());
     if (QFileInfo::exists(platform.helpPath()))
-        prompter.tell(QStringLiteral("没有找到可以打开使用说明的程序。\n使用说明是程序文件夹中的文本文件：\n")
-                      + path + QStringLiteral("\n请用任何文本编辑器打开它。"));
+        prompter.tell(QStringLiteral("没有找到可以打开使用说明的程序。\n使用说明是程序文件夹中的文本文件：\n") + path
+                      + QStringLiteral("\n请用任何文本编辑器打开它。"));
     else
         prompter.tell(QStringLiteral("没有找到使用说明。它应当是程序文件夹中的文本文件：\n") + path);
 }

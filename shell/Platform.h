@@ -18,7 +18,7 @@ public:
         QString exports;    // where exported files are written
     };
     struct Launcher {
-        std::function<bool(const QUrl&)> openUrl;          // default: QDesktopServices::openUrl
+        std::function<bool(const QUrl&)> openUrl;               // default: QDesktopServices::openUrl
         std::function<bool(const QString& path)> startProgram;  // default: QProcess::startDetached
     };
 

@@ -1,8 +1,8 @@
 #include "RestoreWindow.h"
 #include "OperationError.h"
 
-#include "Context.h"
 #include "Clock.h"
+#include "Context.h"
 #include "Database.h"
 #include "Db.h"
 #include "ErrorReport.h"
@@ -12,11 +12,11 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {

@@ -22,7 +22,10 @@ static void initPaydoveResources()
 namespace {
 
 // The light green &H0080FF80 of every label.
-QColor labelGreen() { return QColor(0x80, 0xff, 0x80); }
+QColor labelGreen()
+{
+    return QColor(0x80, 0xff, 0x80);
+}
 
 QLabel* makeLabel(QWidget* frame, const char* name, const QString& text, double points, Qt::Alignment align)
 {
@@ -50,8 +53,7 @@ QString SplashWindow::platformLine()
     return QStringLiteral("使用平台：") + QSysInfo::prettyProductName();
 }
 
-SplashWindow::SplashWindow(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     initPaydoveResources();
 
@@ -77,11 +79,12 @@ SplashWindow::SplashWindow(QWidget* parent)
     auto* product = makeLabel(frame, "lblProductName", QStringLiteral("Paydove"), 32.25, Qt::AlignLeft);
     style::placeTwips(product, 2250, 600, 4890, 900);
 
-    auto* version = makeLabel(frame, "lblVersion", QStringLiteral("Version ") + style::versionText(), 12, Qt::AlignRight);
+    auto* version =
+        makeLabel(frame, "lblVersion", QStringLiteral("Version ") + style::versionText(), 12, Qt::AlignRight);
     style::placeTwips(version, 2250, 1560, 4890, 330);
 
-    auto* platform = makeLabel(frame, "lblPlatform", QStringLiteral("开发平台：C++20 · Qt 6 · SQLCipher"), 12,
-                               Qt::AlignRight);
+    auto* platform =
+        makeLabel(frame, "lblPlatform", QStringLiteral("开发平台：C++20 · Qt 6 · SQLCipher"), 12, Qt::AlignRight);
     style::placeTwips(platform, 240, 2520, 6900, 330);
 
     auto* maker = makeLabel(frame, "lblCompany", QStringLiteral("Paydove 开发组 · 免费软件"), 12, Qt::AlignRight);

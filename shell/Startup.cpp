@@ -27,14 +27,13 @@
 
 void registerShellWindows(MainWindow& main)
 {
-    main.registerWindow(QStringLiteral("frmOptions"), [](MainWindow& w) -> QWidget* {
-        return new OptionsWindow(w.ctx(), w.platform());
-    });
-    main.registerWindow(QStringLiteral("frmAbout"), [](MainWindow& w) -> QWidget* {
-        return new AboutWindow(w.platform(), w.ctx().prompter);
-    });
+    main.registerWindow(QStringLiteral("frmOptions"),
+                        [](MainWindow& w) -> QWidget* { return new OptionsWindow(w.ctx(), w.platform()); });
+    main.registerWindow(QStringLiteral("frmAbout"),
+                        [](MainWindow& w) -> QWidget* { return new AboutWindow(w.platform(), w.ctx().prompter); });
     main.registerWindow(
-        QStringLiteral("frmRestore"), [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, settings::databaseKey()); },
+        QStringLiteral("frmRestore"),
+        [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, settings::databaseKey()); },
         MainWindow::Placement::TopLevel);
 }
 

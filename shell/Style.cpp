@@ -8,8 +8,8 @@
 #include <QDateEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QPalette>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
 

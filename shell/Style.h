@@ -15,7 +15,10 @@ class QWidget;
 namespace style {
 
 // &H00C0FFFF, the background of most windows.
-inline QColor paleYellow() { return QColor(0xff, 0xff, 0xc0); }
+inline QColor paleYellow()
+{
+    return QColor(0xff, 0xff, 0xc0);
+}
 
 // 宋体 at `points`, bold when asked.
 QFont songti(double points, bool bold = false);

@@ -53,9 +53,9 @@ struct Picture {
     const char* file;
 };
 constexpr Picture kPictures[] = {
-    {"银行", "bank"},         {"卡号", "card"},           {"日期", "date"},
-    {"帐单日", "billingday"}, {"还款日", "dueday"},       {"关闭", "close"},
-    {"剪切", "cut"},          {"复制", "copy"},           {"粘贴", "paste"},
+    {"银行", "bank"},          {"卡号", "card"},           {"日期", "date"},
+    {"帐单日", "billingday"},  {"还款日", "dueday"},       {"关闭", "close"},
+    {"剪切", "cut"},           {"复制", "copy"},           {"粘贴", "paste"},
     {"新消费", "newspending"}, {"新还款", "newrepayment"}, {"看帐单", "statements"},
     {"新卡片", "newcard"},
 };

@@ -32,7 +32,8 @@ QList<MenuItem> dropDownItems(Db& db, DropDown button, const QDate& today)
     case DropDown::BillingDay: {
         Statement st = db.prepare(R"(SELECT "编号", "帐单日" FROM card ORDER BY "编号")");
         while (st.next())
-            items.append({st.text(0) + QStringLiteral("zr"), QStringLiteral("每月") + st.text(1) + QStringLiteral("日")});
+            items.append(
+                {st.text(0) + QStringLiteral("zr"), QStringLiteral("每月") + st.text(1) + QStringLiteral("日")});
         break;
     }
     case DropDown::DueDay: {

@@ -46,8 +46,7 @@ std::optional<std::int64_t> scaledRounded(double value, int places)
     // as the decimal one: the quick way serves the daily interest of long loans.
     constexpr double kInt64Edge = 9.0e18;
     const double fraction = scaled - std::floor(scaled);
-    if (std::abs(scaled) < kInt64Edge
-        && std::abs(fraction - 0.5) > 1e-9 * std::max(1.0, std::abs(scaled)))
+    if (std::abs(scaled) < kInt64Edge && std::abs(fraction - 0.5) > 1e-9 * std::max(1.0, std::abs(scaled)))
         return static_cast<std::int64_t>(std::nearbyint(scaled));
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -148,10 +147,10 @@ QString CostResult::report() const
 {
     const bool spending = mode == CostMode::Spending;
     const QString gap = kCrLf + kCrLf;
-    return QStringLiteral("计算完成！") + gap + (spending ? QStringLiteral("消费模式") : QStringLiteral("取现模式")) + gap
-           + (spending ? QStringLiteral("消费金额：") : QStringLiteral("取现金额：")) + amount.toString()
-           + (spending ? QStringLiteral("        期数:") : QStringLiteral("        天数:")) + QString::number(count) + gap
-           + QStringLiteral("总还款额：") + total.toString() + gap
+    return QStringLiteral("计算完成！") + gap + (spending ? QStringLiteral("消费模式") : QStringLiteral("取现模式"))
+           + gap + (spending ? QStringLiteral("消费金额：") : QStringLiteral("取现金额：")) + amount.toString()
+           + (spending ? QStringLiteral("        期数:") : QStringLiteral("        天数:")) + QString::number(count)
+           + gap + QStringLiteral("总还款额：") + total.toString() + gap
            + (spending ? QStringLiteral("每期还款额：") : QStringLiteral("每天还款额：")) + perPeriod.toString() + gap
            + QStringLiteral("合计手续费：") + fee.toString() + gap;
 }

@@ -27,10 +27,10 @@ struct CostForm {
     QString amount;         // yuan
     QString billingDay;
     QString dueDay;
-    QString periods;        // spending
-    QString feeUnit;        // 月, 年 or 笔
-    QDate spendDate;        // the day of the withdrawal (cash)
-    QDate repayDate;        // the day it is repaid (cash)
+    QString periods;  // spending
+    QString feeUnit;  // 月, 年 or 笔
+    QDate spendDate;  // the day of the withdrawal (cash)
+    QDate repayDate;  // the day it is repaid (cash)
 };
 
 struct CostResult {
@@ -38,8 +38,8 @@ struct CostResult {
     Money amount;
     std::int64_t count = 0;  // periods, or days
     Money total;
-    Money perPeriod;         // per period, or per day
-    Money fee;               // what is paid beyond the amount
+    Money perPeriod;  // per period, or per day
+    Money fee;        // what is paid beyond the amount
 
     // A result too small to show (a per-period amount that rounds to 0)
     // leaves the report box as it was.

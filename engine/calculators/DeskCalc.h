@@ -21,12 +21,12 @@ public:
     // ("78."), a computed one is in the general form ("15", "0.5").
     const QString& readout() const { return m_readout; }
 
-    void digit(int d);          // 0 to 9
+    void digit(int d);  // 0 to 9
     void decimalPoint();
     void operation(Operation op);
-    void clearEntry();          // CE: the operands and the pending operation stay
-    void changeSign();          // +/-
-    void percent();             // %
+    void clearEntry();  // CE: the operands and the pending operation stay
+    void changeSign();  // +/-
+    void percent();     // %
     // A desk calculator's keys beyond its buttons: Backspace drops the last
     // digit typed; C (Esc) starts again from nothing.
     void backspace();

@@ -20,11 +20,11 @@ QString groupCaption();  // "共用额度卡号："
 
 // The editor's side of a group: what its boxes show and what it will save.
 struct GroupState {
-    QString gxStr;            // groupText: the group text being built or shown
-    QString display;          // Text2: one number per line, lines joined by CR LF
+    QString gxStr;                     // groupText: the group text being built or shown
+    QString display;                   // Text2: one number per line, lines joined by CR LF
     QString caption = groupCaption();  // Label1(14)
-    QStringList candidates;   // Combo5's list
-    bool forming = false;     // Combo5 shown and enabled, Text2 below it
+    QStringList candidates;            // Combo5's list
+    bool forming = false;              // Combo5 shown and enabled, Text2 below it
 };
 
 // The members named by a group text, from the last to the first; empty pieces

@@ -92,10 +92,10 @@ QStringList bankNames(Db& db)
 ListColumns cardColumns()
 {
     static constexpr ListColumn columns[16] = {
-        {"编号", 600},          {"卡名称", 1200},       {"卡号", 3000},         {"发卡行", 1000},
-        {"卡组织", 1000},       {"CVV", 1000},          {"持卡人", 1000},       {"人民币额度", 1000},
-        {"有效期", 1000},       {"帐单日", 1200},       {"最后还款日", 1200},   {"是否关联自动还款", 1500},
-        {"自动还款卡号", 3000}, {"是否独立帐单", 1200}, {"帐单卡", 600},        {"备注", 3000},
+        {"编号", 600},          {"卡名称", 1200},       {"卡号", 3000},       {"发卡行", 1000},
+        {"卡组织", 1000},       {"CVV", 1000},          {"持卡人", 1000},     {"人民币额度", 1000},
+        {"有效期", 1000},       {"帐单日", 1200},       {"最后还款日", 1200}, {"是否关联自动还款", 1500},
+        {"自动还款卡号", 3000}, {"是否独立帐单", 1200}, {"帐单卡", 600},      {"备注", 3000},
     };
     return columns;
 }
@@ -302,20 +302,22 @@ SaveResult saveCard(Context& ctx, CardForm& f)
     const QString expiry = f.expiryYear + QLatin1Char('/') + f.expiryMonth;
     std::int64_t id = 0;
     if (f.isNew()) {
-        db.execute(R"(INSERT INTO card ("卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", )"
-                   R"("帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注") )"
-                   R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15))",
-                   f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, *limit, expiry, f.billingDay, f.dueDay,
-                   f.autoRepay, f.autoRepayNumber, f.ownLimit, f.group, f.remark);
+        db.execute(
+            R"(INSERT INTO card ("卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", )"
+            R"("帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注") )"
+            R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15))",
+            f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, *limit, expiry, f.billingDay, f.dueDay, f.autoRepay,
+            f.autoRepayNumber, f.ownLimit, f.group, f.remark);
         id = db.lastInsertId();
     } else {
         id = *existingId;
-        db.execute(R"(UPDATE card SET "卡名称" = ?1, "卡号" = ?2, "发卡行" = ?3, "卡组织" = ?4, "CVV" = ?5, )"
-                   R"("持卡人" = ?6, "人民币额度" = ?7, "有效期" = ?8, "帐单日" = ?9, "最后还款日" = ?10, )"
-                   R"("是否关联自动还款" = ?11, "自动还款卡号" = ?12, "是否独立帐单" = ?13, "帐单卡" = ?14, "备注" = ?15 )"
-                   R"(WHERE "编号" = ?16)",
-                   f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, *limit, expiry, f.billingDay, f.dueDay,
-                   f.autoRepay, f.autoRepayNumber, f.ownLimit, f.group, f.remark, id);
+        db.execute(
+            R"(UPDATE card SET "卡名称" = ?1, "卡号" = ?2, "发卡行" = ?3, "卡组织" = ?4, "CVV" = ?5, )"
+            R"("持卡人" = ?6, "人民币额度" = ?7, "有效期" = ?8, "帐单日" = ?9, "最后还款日" = ?10, )"
+            R"("是否关联自动还款" = ?11, "自动还款卡号" = ?12, "是否独立帐单" = ?13, "帐单卡" = ?14, "备注" = ?15 )"
+            R"(WHERE "编号" = ?16)",
+            f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, *limit, expiry, f.billingDay, f.dueDay, f.autoRepay,
+            f.autoRepayNumber, f.ownLimit, f.group, f.remark, id);
     }
 
     if (f.ownLimit == QStringLiteral("否"))

@@ -20,19 +20,19 @@ struct Context;
 namespace cards {
 
 // The text every choice box shows until something is chosen.
-QString choosePrompt();                 // "请下拉选择"
+QString choosePrompt();  // "请下拉选择"
 // The text of the id box while a new card is being written.
-QString newCardId();                    // "自动编号"
+QString newCardId();  // "自动编号"
 // The bank box when no bank is stored.
-QString noBankText();                   // "无银行名称记录"
+QString noBankText();  // "无银行名称记录"
 
 // The fixed choices of the editor, in the order the boxes list them.
-QStringList schemeChoices();            // 11 card organisations
-QStringList expiryYearChoices();        // "2010" … "2030"
-QStringList expiryMonthChoices();       // "1" … "12"
-QStringList dayChoices();               // "1" … "31"
-QStringList yesNoChoices();             // "是", "否"
-QStringList ownLimitChoices();          // "是", "否", "更改"
+QStringList schemeChoices();       // 11 card organisations
+QStringList expiryYearChoices();   // "2010" … "2030"
+QStringList expiryMonthChoices();  // "1" … "12"
+QStringList dayChoices();          // "1" … "31"
+QStringList yesNoChoices();        // "是", "否"
+QStringList ownLimitChoices();     // "是", "否", "更改"
 
 // The names of the stored banks, in table order.
 QStringList bankNames(Db& db);
@@ -40,8 +40,23 @@ QStringList bankNames(Db& db);
 // The card list's sixteen columns: the card table's, in its order.
 namespace listcol {
 enum : int {
-    Id = 0, Name, Number, Bank, Scheme, Cvv, Holder, Limit, Expiry, BillingDay, DueDay,
-    AutoRepay, AutoRepayNumber, OwnStatement, GroupCards, Remark, Count
+    Id = 0,
+    Name,
+    Number,
+    Bank,
+    Scheme,
+    Cvv,
+    Holder,
+    Limit,
+    Expiry,
+    BillingDay,
+    DueDay,
+    AutoRepay,
+    AutoRepayNumber,
+    OwnStatement,
+    GroupCards,
+    Remark,
+    Count
 };
 }
 using CardRow = std::array<QString, listcol::Count>;
@@ -92,10 +107,10 @@ struct CardForm {
 };
 
 enum class SaveResult {
-    Saved,       // written; "信用卡更新成功！" was shown
-    Refused,     // a check failed and its message was shown; nothing written
-    Duplicate,   // a new card with a stored number: "卡号已存在！"
-    Missing,     // the edited card is not in the table: "数据库出错！"
+    Saved,      // written; "信用卡更新成功！" was shown
+    Refused,    // a check failed and its message was shown; nothing written
+    Duplicate,  // a new card with a stored number: "卡号已存在！"
+    Missing,    // the edited card is not in the table: "数据库出错！"
 };
 
 // Runs the editor's checks in their order, showing the first failing one's

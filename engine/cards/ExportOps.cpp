@@ -25,9 +25,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kHintTitle = QStringLiteral("提示");
 
 // The sixteen names of the heading, separated by the full-width comma.
-const QString kHeading = QStringLiteral(
-    "编号，卡片名称，卡号，发卡银行，卡片组织，CVV，持卡人，人民币额度，有效期，帐单日，最后还款日，"
-    "是否关联自动还款，自动还款卡号，是否独立额度，共享卡号，备注");
+const QString kHeading =
+    QStringLiteral("编号，卡片名称，卡号，发卡银行，卡片组织，CVV，持卡人，人民币额度，有效期，帐单日，最后还款日，"
+                   "是否关联自动还款，自动还款卡号，是否独立额度，共享卡号，备注");
 
 constexpr int kCardColumns = 16;
 constexpr int kLimitColumn = 7;
@@ -36,9 +36,10 @@ constexpr int kLimitColumn = 7;
 
 QString buildExportText(Db& db)
 {
-    Statement st = db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", )"
-                              R"("有效期", "帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", )"
-                              R"("帐单卡", "备注" FROM card ORDER BY "编号")");
+    Statement st =
+        db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", )"
+                   R"("有效期", "帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", )"
+                   R"("帐单卡", "备注" FROM card ORDER BY "编号")");
     QString text;
     bool any = false;
     while (st.next()) {

@@ -31,9 +31,9 @@ QStringList periodChoices()
 ListColumns planColumns()
 {
     static constexpr ListColumn columns[std::tuple_size_v<PlanRow>] = {
-        {"编号", 600},        {"卡名称", 1200},       {"卡号", 2400},     {"发卡行", 1000},   {"持卡人", 1000},
-        {"人民币额度", 1000}, {"分期日期", 1200},     {"分期金额", 1000}, {"分期费用", 1000}, {"分期期数", 1000},
-        {"每期还款金额", 1200}, {"备注", 2000},       {"有效期", 1000},   {"帐单日", 1000},   {"最后还款日", 1000},
+        {"编号", 600},          {"卡名称", 1200},   {"卡号", 2400},     {"发卡行", 1000},   {"持卡人", 1000},
+        {"人民币额度", 1000},   {"分期日期", 1200}, {"分期金额", 1000}, {"分期费用", 1000}, {"分期期数", 1000},
+        {"每期还款金额", 1200}, {"备注", 2000},     {"有效期", 1000},   {"帐单日", 1000},   {"最后还款日", 1000},
         {"是否独立帐单", 1200}, {"帐单卡", 1000},
     };
     return columns;
@@ -48,8 +48,9 @@ void readPlanRows(Db& db, CellSink& sink)
     std::unordered_map<std::string, KeptCardTexts> cards;
     for (const auto& [id, texts] : cardTextsById(db))
         cards.emplace(std::to_string(id), keepCardTexts(sink, texts));
-    Statement st = db.prepare(R"(SELECT "编号", "卡号id", "分期日期", "分期金额", "分期费用", "分期期数", "每期还款金额", "备注")"
-                              R"( FROM cardfenqi ORDER BY "分期日期" DESC, "编号")");
+    Statement st =
+        db.prepare(R"(SELECT "编号", "卡号id", "分期日期", "分期金额", "分期费用", "分期期数", "每期还款金额", "备注")"
+                   R"( FROM cardfenqi ORDER BY "分期日期" DESC, "编号")");
     std::string cardKey;
     dates::ShownDays shownDay;
     while (st.next()) {
@@ -81,8 +82,8 @@ namespace {
 // The card's statement row: its unpaid total, or nothing when it has none.
 std::optional<Money> unpaidTotal(Db& db, const QString& cardId)
 {
-    Statement st = db.prepare(
-        R"(SELECT "已消费金额", "待还款金额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
+    Statement st =
+        db.prepare(R"(SELECT "已消费金额", "待还款金额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
     st.bind(1, cardId);
     if (!st.next())
         return std::nullopt;
@@ -225,14 +226,16 @@ std::optional<Money> repayOldestFirst(Db& db, const QString& cardId, Money amoun
     for (const Unpaid& row : rows) {
         if (left >= row.amount) {
             left -= row.amount;
-            db.execute(R"(UPDATE cardliushui SET "是否还款" = 1, "备注" = COALESCE("备注", '') || ?1 WHERE "编号" = ?2)",
-                       QStringLiteral("进行分期操作，系统划做已还！"), row.id);
+            db.execute(
+                R"(UPDATE cardliushui SET "是否还款" = 1, "备注" = COALESCE("备注", '') || ?1 WHERE "编号" = ?2)",
+                QStringLiteral("进行分期操作，系统划做已还！"), row.id);
         } else if (left > Money()) {
-            db.execute(R"(UPDATE cardliushui SET "消费金额" = ?1, "备注" = COALESCE("备注", '') || ?2 WHERE "编号" = ?3)",
-                       row.amount - left,
-                       QStringLiteral("  ") + todayText + QStringLiteral(" 人民币") + left.toString()
-                           + QStringLiteral("元，进行分期操作，系统从此笔消费中平衡！"),
-                       row.id);
+            db.execute(
+                R"(UPDATE cardliushui SET "消费金额" = ?1, "备注" = COALESCE("备注", '') || ?2 WHERE "编号" = ?3)",
+                row.amount - left,
+                QStringLiteral("  ") + todayText + QStringLiteral(" 人民币") + left.toString()
+                    + QStringLiteral("元，进行分期操作，系统从此笔消费中平衡！"),
+                row.id);
             left = Money();
         }
         if (left.isZero())
@@ -281,9 +284,10 @@ SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
     }
 
     const QString planDate = dates::toDbText(form.date);
-    db.execute(R"(INSERT INTO cardfenqi ("卡号id", "分期日期", "分期金额", "分期期数", "分期费用", "每期还款金额", "备注"))"
-               R"( VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))",
-               cardId, planDate, amount, periods, fee, perPeriod, form.remark);
+    db.execute(
+        R"(INSERT INTO cardfenqi ("卡号id", "分期日期", "分期金额", "分期期数", "分期费用", "每期还款金额", "备注"))"
+        R"( VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))",
+        cardId, planDate, amount, periods, fee, perPeriod, form.remark);
     db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))", cardId,
                planDate, amount, QStringLiteral("进行分期操作时由系统自动生成的还款记录！"));
 

@@ -32,8 +32,23 @@ QStringList periodChoices();
 using PlanRow = std::array<QString, 17>;
 namespace plancol {
 enum : int {
-    Id = 0, CardName, CardNumber, Bank, Holder, Limit, Date, Amount, Fee, Periods, PerPeriod, Remark,
-    Expiry, BillingDay, DueDay, OwnStatement, GroupCards
+    Id = 0,
+    CardName,
+    CardNumber,
+    Bank,
+    Holder,
+    Limit,
+    Date,
+    Amount,
+    Fee,
+    Periods,
+    PerPeriod,
+    Remark,
+    Expiry,
+    BillingDay,
+    DueDay,
+    OwnStatement,
+    GroupCards
 };
 }
 

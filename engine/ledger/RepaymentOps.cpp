@@ -41,8 +41,9 @@ std::optional<std::int64_t> storedCardId(std::string_view text)
 CardsById cardsById(Db& db, CellSink& sink)
 {
     CardsById cards;
-    Statement st = db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "持卡人", "人民币额度", "有效期", "帐单日", )"
-                              R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡" FROM card)");
+    Statement st =
+        db.prepare(R"(SELECT "编号", "卡名称", "卡号", "发卡行", "持卡人", "人民币额度", "有效期", "帐单日", )"
+                   R"("最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡" FROM card)");
     while (st.next()) {
         KeptCard card{};
         card.name = sink.keepStored(st.utf8(1));
@@ -73,11 +74,16 @@ const KeptCard* findCard(const CardsById& cards, std::string_view storedId)
 
 namespace {
 constexpr CardColumn kCardColumns[] = {
-    {repaycol::CardName, &KeptCard::name},         {repaycol::CardNumber, &KeptCard::number},
-    {repaycol::Bank, &KeptCard::bank},             {repaycol::Holder, &KeptCard::holder},
-    {repaycol::Limit, &KeptCard::limit},           {repaycol::Expiry, &KeptCard::expiry},
-    {repaycol::BillingDay, &KeptCard::billingDay}, {repaycol::DueDay, &KeptCard::dueDay},
-    {repaycol::OwnStatement, &KeptCard::ownStatement}, {repaycol::GroupCards, &KeptCard::group},
+    {repaycol::CardName, &KeptCard::name},
+    {repaycol::CardNumber, &KeptCard::number},
+    {repaycol::Bank, &KeptCard::bank},
+    {repaycol::Holder, &KeptCard::holder},
+    {repaycol::Limit, &KeptCard::limit},
+    {repaycol::Expiry, &KeptCard::expiry},
+    {repaycol::BillingDay, &KeptCard::billingDay},
+    {repaycol::DueDay, &KeptCard::dueDay},
+    {repaycol::OwnStatement, &KeptCard::ownStatement},
+    {repaycol::GroupCards, &KeptCard::group},
 };
 }  // namespace
 
@@ -90,9 +96,9 @@ std::int64_t repaymentCount(Db& db)
 ListColumns repaymentColumns()
 {
     static constexpr ListColumn columns[repaycol::Count] = {
-        {"编号", 600},       {"卡名称", 1200},     {"卡号", 2000},       {"发卡行", 1000},       {"持卡人", 1000},
-        {"人民币额度", 1000}, {"还款日期", 1200},   {"还款金额", 1000},   {"备注", 2000},         {"有效期", 1000},
-        {"帐单日", 800},     {"最后还款日", 1000}, {"是否独立帐单", 1200}, {"帐单卡", 1000},
+        {"编号", 600},        {"卡名称", 1200},     {"卡号", 2000},         {"发卡行", 1000}, {"持卡人", 1000},
+        {"人民币额度", 1000}, {"还款日期", 1200},   {"还款金额", 1000},     {"备注", 2000},   {"有效期", 1000},
+        {"帐单日", 800},      {"最后还款日", 1000}, {"是否独立帐单", 1200}, {"帐单卡", 1000},
     };
     return columns;
 }
@@ -254,8 +260,8 @@ void allocate(Context& ctx, const QString& cardId, Money rest)
                 rest -= amount;
                 changes.push_back({st.int64(0), true, amount, {}});
             } else if (rest > Money()) {
-                changes.push_back({st.int64(0), false, amount - rest,
-                                   shortfallRemark(st.text(2), ctx.clock.today(), rest)});
+                changes.push_back(
+                    {st.int64(0), false, amount - rest, shortfallRemark(st.text(2), ctx.clock.today(), rest)});
                 rest = Money();
             }
             if (rest.isZero())

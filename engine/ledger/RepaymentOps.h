@@ -54,8 +54,21 @@ inline void putCardColumns(CellSink& sink, const KeptCard& card, std::span<const
 // The repayment list's fourteen columns.
 namespace repaycol {
 enum : int {
-    Id = 0, CardName, CardNumber, Bank, Holder, Limit, Date, Amount, Remark, Expiry, BillingDay, DueDay,
-    OwnStatement, GroupCards, Count
+    Id = 0,
+    CardName,
+    CardNumber,
+    Bank,
+    Holder,
+    Limit,
+    Date,
+    Amount,
+    Remark,
+    Expiry,
+    BillingDay,
+    DueDay,
+    OwnStatement,
+    GroupCards,
+    Count
 };
 }
 using RepaymentRow = std::array<QString, repaycol::Count>;
@@ -99,13 +112,13 @@ QString shortfallRemark(const QString& remark, const QDate& today, Money rest);
 
 // The editor's boxes, as they stand.
 struct RepaymentForm {
-    QDate date;         // DTPicker1
-    QString card;       // Combo1
-    QString amount;     // Text1
-    QString remark;     // Text2
+    QDate date;             // DTPicker1
+    QString card;           // Combo1
+    QString amount;         // Text1
+    QString remark;         // Text2
     bool deposit = false;   // Check1 "存款"
     bool interest = false;  // Check2 "利息/手续费"
-    QString overflow;   // Text5: the penalty, with the interest box ticked
+    QString overflow;       // Text5: the penalty, with the interest box ticked
 };
 
 // The question a save asks before it writes, when the deposit box is not

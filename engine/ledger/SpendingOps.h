@@ -19,8 +19,23 @@ namespace ledger {
 // The list's columns, in the order the grid shows them.
 namespace spendcol {
 enum : int {
-    Id = 0, CardName, CardNumber, Bank, Holder, Limit, Date, Amount, Remark, Expiry, BillingDay, DueDay,
-    OwnStatement, GroupCards, Repaid, Fee, Count
+    Id = 0,
+    CardName,
+    CardNumber,
+    Bank,
+    Holder,
+    Limit,
+    Date,
+    Amount,
+    Remark,
+    Expiry,
+    BillingDay,
+    DueDay,
+    OwnStatement,
+    GroupCards,
+    Repaid,
+    Fee,
+    Count
 };
 }
 using SpendingTexts = std::array<QString, spendcol::Count>;
@@ -44,13 +59,13 @@ QString cardNameFor(Db& db, const QString& cardText);
 
 // The editor's boxes and state.
 struct SpendingForm {
-    QString id;          // Text3: the spending's 编号; empty for a new one
-    QDate date;          // DTPicker1
-    QString card;        // Combo1: the card number
-    QString amount;      // Text1, in yuan
-    QString remark;      // Text2
-    bool fee = false;    // Check1: a fee, penalty interest, spending outside the limit
-    bool wasFee = false; // wasFee: the spending was a fee when the editor opened
+    QString id;           // Text3: the spending's 编号; empty for a new one
+    QDate date;           // DTPicker1
+    QString card;         // Combo1: the card number
+    QString amount;       // Text1, in yuan
+    QString remark;       // Text2
+    bool fee = false;     // Check1: a fee, penalty interest, spending outside the limit
+    bool wasFee = false;  // wasFee: the spending was a fee when the editor opened
 
     bool isNew() const { return id.isEmpty(); }
 };

@@ -10,23 +10,29 @@ namespace ledger {
 
 namespace {
 constexpr CardColumn kCardColumns[] = {
-    {zhangcol::CardName, &KeptCard::name},         {zhangcol::CardNumber, &KeptCard::number},
-    {zhangcol::Bank, &KeptCard::bank},             {zhangcol::Holder, &KeptCard::holder},
-    {zhangcol::Limit, &KeptCard::limit},           {zhangcol::Expiry, &KeptCard::expiry},
-    {zhangcol::BillingDay, &KeptCard::billingDay}, {zhangcol::DueDay, &KeptCard::dueDay},
-    {zhangcol::AutoRepay, &KeptCard::autoRepay},   {zhangcol::AutoRepayNumber, &KeptCard::autoRepayNumber},
-    {zhangcol::OwnStatement, &KeptCard::ownStatement}, {zhangcol::GroupCards, &KeptCard::group},
+    {zhangcol::CardName, &KeptCard::name},
+    {zhangcol::CardNumber, &KeptCard::number},
+    {zhangcol::Bank, &KeptCard::bank},
+    {zhangcol::Holder, &KeptCard::holder},
+    {zhangcol::Limit, &KeptCard::limit},
+    {zhangcol::Expiry, &KeptCard::expiry},
+    {zhangcol::BillingDay, &KeptCard::billingDay},
+    {zhangcol::DueDay, &KeptCard::dueDay},
+    {zhangcol::AutoRepay, &KeptCard::autoRepay},
+    {zhangcol::AutoRepayNumber, &KeptCard::autoRepayNumber},
+    {zhangcol::OwnStatement, &KeptCard::ownStatement},
+    {zhangcol::GroupCards, &KeptCard::group},
 };
 }  // namespace
 
 ListColumns statementColumns()
 {
     static constexpr ListColumn columns[zhangcol::Count] = {
-        {"编号", 600},           {"卡名称", 1200},       {"卡号", 2000},         {"发卡行", 1000},
-        {"持卡人", 1000},        {"人民币额度", 1000},   {"当前可用额度", 1200}, {"未入帐金额", 1000},
-        {"已入帐金额", 1000},    {"上次还款金额", 1200}, {"已消费总额", 1000},   {"已还款总额", 1000},
-        {"有效期", 1000},        {"帐单日", 800},        {"最后还款日", 1000},   {"是否关联自动还款", 1500},
-        {"自动还款卡号", 2000},  {"是否独立帐单", 1200}, {"帐单卡", 1000},       {"备注", 2000},
+        {"编号", 600},          {"卡名称", 1200},       {"卡号", 2000},         {"发卡行", 1000},
+        {"持卡人", 1000},       {"人民币额度", 1000},   {"当前可用额度", 1200}, {"未入帐金额", 1000},
+        {"已入帐金额", 1000},   {"上次还款金额", 1200}, {"已消费总额", 1000},   {"已还款总额", 1000},
+        {"有效期", 1000},       {"帐单日", 800},        {"最后还款日", 1000},   {"是否关联自动还款", 1500},
+        {"自动还款卡号", 2000}, {"是否独立帐单", 1200}, {"帐单卡", 1000},       {"备注", 2000},
     };
     return columns;
 }

@@ -19,8 +19,27 @@ namespace ledger {
 // The overview's twenty columns.
 namespace zhangcol {
 enum : int {
-    Id = 0, CardName, CardNumber, Bank, Holder, Limit, Available, Unbilled, Billed, LastRepaid, TotalSpent,
-    TotalRepaid, Expiry, BillingDay, DueDay, AutoRepay, AutoRepayNumber, OwnStatement, GroupCards, Remark, Count
+    Id = 0,
+    CardName,
+    CardNumber,
+    Bank,
+    Holder,
+    Limit,
+    Available,
+    Unbilled,
+    Billed,
+    LastRepaid,
+    TotalSpent,
+    TotalRepaid,
+    Expiry,
+    BillingDay,
+    DueDay,
+    AutoRepay,
+    AutoRepayNumber,
+    OwnStatement,
+    GroupCards,
+    Remark,
+    Count
 };
 }
 using StatementRowTexts = std::array<QString, zhangcol::Count>;

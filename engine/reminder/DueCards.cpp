@@ -1,7 +1,7 @@
 #include "DueCards.h"
 
-#include "Context.h"
 #include "Clock.h"
+#include "Context.h"
 #include "Dates.h"
 #include "Db.h"
 #include "Statements.h"
@@ -13,8 +13,8 @@ namespace reminder {
 const QStringList& headings()
 {
     static const QStringList names = {
-        QStringLiteral("发卡行"), QStringLiteral("卡名称"),       QStringLiteral("持卡人"),
-        QStringLiteral("卡号"),   QStringLiteral("帐单日"),       QStringLiteral("最后还款日"),
+        QStringLiteral("发卡行"),       QStringLiteral("卡名称"),           QStringLiteral("持卡人"),
+        QStringLiteral("卡号"),         QStringLiteral("帐单日"),           QStringLiteral("最后还款日"),
         QStringLiteral("本期应还金额"), QStringLiteral("是否关联自动还款"), QStringLiteral("备注"),
     };
     return names;
@@ -42,9 +42,9 @@ bool anyAmountDue(Db& db)
 
 std::vector<DueCard> dueCards(Db& db, const QDate& today)
 {
-    Statement st = db.prepare(
-        R"(SELECT c."发卡行", c."卡名称", c."持卡人", c."卡号", c."帐单日", c."最后还款日",)"
-        R"( z."待还款金额", c."是否关联自动还款", z."备注")" + kDueRows + R"( ORDER BY z."编号")");
+    Statement st = db.prepare(R"(SELECT c."发卡行", c."卡名称", c."持卡人", c."卡号", c."帐单日", c."最后还款日",)"
+                              R"( z."待还款金额", c."是否关联自动还款", z."备注")"
+                              + kDueRows + R"( ORDER BY z."编号")");
     std::vector<DueCard> rows;
     while (st.next()) {
         DueCard row;

@@ -34,17 +34,17 @@ MonthlySpending monthlySpending(Db& db, const QDate& today)
     };
     std::vector<Sum> sums;
     {
-        Statement st = db.prepare(
-            R"(SELECT "卡号id", substr("消费日期", 1, 7) AS month, SUM("消费金额") FROM cardliushui)"
-            R"( WHERE "消费日期" >= ?1 AND "消费日期" < ?2 GROUP BY "卡号id", month)");
+        Statement st =
+            db.prepare(R"(SELECT "卡号id", substr("消费日期", 1, 7) AS month, SUM("消费金额") FROM cardliushui)"
+                       R"( WHERE "消费日期" >= ?1 AND "消费日期" < ?2 GROUP BY "卡号id", month)");
         st.bind(1, from);
         st.bind(2, until);
         while (st.next()) {
             const QDate month = QDate::fromString(st.text(1) + QStringLiteral("-01"), Qt::ISODate);
             if (!month.isValid())
                 continue;
-            const int index = (month.year() - out.months.front().year()) * 12 + month.month()
-                              - out.months.front().month();
+            const int index =
+                (month.year() - out.months.front().year()) * 12 + month.month() - out.months.front().month();
             if (index < 0 || index >= 12)
                 continue;
             sums.push_back({st.text(0).trimmed(), index, st.money(2)});
@@ -77,8 +77,9 @@ MonthlySpending monthlySpending(Db& db, const QDate& today)
         auto [it, inserted] = used.try_emplace(id);
         if (inserted) {
             const auto known = byId.find(id);
-            it->second = known != byId.end() ? known->second
-                                             : MonthlySpending::Card{id, QStringLiteral("已删除的卡 %1").arg(sum.cardKey), {}};
+            it->second = known != byId.end()
+                             ? known->second
+                             : MonthlySpending::Card{id, QStringLiteral("已删除的卡 %1").arg(sum.cardKey), {}};
             it->second.perMonth.assign(12, Money());
         }
         it->second.perMonth[static_cast<std::size_t>(sum.month)] += sum.amount;
@@ -91,11 +92,11 @@ MonthlySpending monthlySpending(Db& db, const QDate& today)
 std::vector<CardBalance> cardBalances(Db& db)
 {
     std::vector<CardBalance> out;
-    Statement st = db.prepare(
-        R"(SELECT c."编号", c."卡名称", c."卡号", z."待还款金额", z."已消费金额", z."当前可用余额")"
-        R"( FROM card c JOIN cardzhang z ON z."编号" =)"
-        R"(  (SELECT MIN(y."编号") FROM cardzhang y WHERE y."卡号id" = CAST(c."编号" AS TEXT)))"
-        R"( ORDER BY c."编号")");
+    Statement st =
+        db.prepare(R"(SELECT c."编号", c."卡名称", c."卡号", z."待还款金额", z."已消费金额", z."当前可用余额")"
+                   R"( FROM card c JOIN cardzhang z ON z."编号" =)"
+                   R"(  (SELECT MIN(y."编号") FROM cardzhang y WHERE y."卡号id" = CAST(c."编号" AS TEXT)))"
+                   R"( ORDER BY c."编号")");
     while (st.next())
         out.push_back({st.int64(0), cardLabel(st.text(1), st.text(2)), st.money(3), st.money(4), st.money(5)});
     return out;

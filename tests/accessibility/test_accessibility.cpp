@@ -78,8 +78,8 @@ bool isControlRole(QAccessible::Role role)
 // text of a date box) belong to the control itself.
 bool isWhole(QAccessible::Role role)
 {
-    return role == QAccessible::ComboBox || role == QAccessible::Table || role == QAccessible::List ||
-           role == QAccessible::Tree || role == QAccessible::SpinBox || role == QAccessible::ScrollBar;
+    return role == QAccessible::ComboBox || role == QAccessible::Table || role == QAccessible::List
+           || role == QAccessible::Tree || role == QAccessible::SpinBox || role == QAccessible::ScrollBar;
 }
 
 struct Control {
@@ -112,8 +112,8 @@ void collect(QAccessibleInterface* iface, std::vector<Control>& out, int depth =
         if (state.invisible || role == QAccessible::ScrollBar)
             continue;
         if (isControlRole(role) || state.focusable) {
-            QString what = child->object() ? QString::fromLatin1(child->object()->metaObject()->className()) +
-                                                 QLatin1Char(' ') + child->object()->objectName()
+            QString what = child->object() ? QString::fromLatin1(child->object()->metaObject()->className())
+                                                 + QLatin1Char(' ') + child->object()->objectName()
                                            : QStringLiteral("item %1").arg(i);
             out.push_back({child->text(QAccessible::Name).trimmed(), what, widget});
         }
@@ -141,9 +141,8 @@ void audit(QWidget* window, const QString& title)
         labelWords += spokenWords(label->text());
         // A label is read by what it shows: a name set on it would hide that.
         if (!label->text().isEmpty() && !label->accessibleName().isEmpty())
-            ADD_FAILURE() << title.toStdString() << ": label " << label->objectName().toStdString()
-                          << " shows " << label->text().toStdString() << " but is read as "
-                          << label->accessibleName().toStdString();
+            ADD_FAILURE() << title.toStdString() << ": label " << label->objectName().toStdString() << " shows "
+                          << label->text().toStdString() << " but is read as " << label->accessibleName().toStdString();
         // A control with a label is named by the label's words (by one of
         // its lines, when the label says more than what the control is).
         if (QWidget* buddy = label->buddy(); buddy && buddy->isVisibleTo(window)) {
@@ -171,8 +170,7 @@ void audit(QWidget* window, const QString& title)
         // The same words twice are right only where the window shows them
         // as a label.
         if (it.value() > 1 && !labelWords.contains(spokenWords(it.key())))
-            ADD_FAILURE() << title.toStdString() << ": " << it.value() << " controls named "
-                          << it.key().toStdString();
+            ADD_FAILURE() << title.toStdString() << ": " << it.value() << " controls named " << it.key().toStdString();
     }
     std::printf("[ accessible names ] %s: %d named controls\n", qPrintable(title), named);
     std::fflush(stdout);
@@ -180,8 +178,7 @@ void audit(QWidget* window, const QString& title)
 
 class AccessibilityTest : public ::testing::Test {
 protected:
-    AccessibilityTest()
-        : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
+    AccessibilityTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
     {
         installAccessibleComboNames();
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);

@@ -6,8 +6,8 @@
 // every one of its buttons has a key.
 
 #include "KeyboardCheck.h"
-#include "MainWindowFixture.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "Platform.h"
 #include "Register.h"
 #include "TestSupport.h"
@@ -76,13 +76,13 @@ TEST_F(CalcKeysTest, EveryDeskCalculatorButtonHasAKey)
     // Its buttons take no focus, so that a key always reaches the calculator.
     EXPECT_TRUE(keys::tabChain(calc).isEmpty());
     const std::map<QString, QKeyCombination> keyOf = {
-        {"Number(0)", Qt::Key_0},          {"Number(1)", Qt::Key_1},       {"Number(2)", Qt::Key_2},
-        {"Number(3)", Qt::Key_3},          {"Number(4)", Qt::Key_4},       {"Number(5)", Qt::Key_5},
-        {"Number(6)", Qt::Key_6},          {"Number(7)", Qt::Key_7},       {"Number(8)", Qt::Key_8},
-        {"Number(9)", Qt::Key_9},          {"Decimal", Qt::Key_Period},    {"negcmd", Qt::Key_F9},
-        {"Operator(0)", Qt::Key_Slash},    {"Operator(1)", Qt::Key_Plus},  {"Operator(2)", Qt::Key_Asterisk},
-        {"Operator(3)", Qt::Key_Minus},    {"Operator(4)", Qt::Key_Equal}, {"CancelEntry", Qt::Key_Delete},
-        {"Cancel", Qt::CTRL | Qt::Key_C},  {"Percent", Qt::Key_Percent},
+        {"Number(0)", Qt::Key_0},         {"Number(1)", Qt::Key_1},       {"Number(2)", Qt::Key_2},
+        {"Number(3)", Qt::Key_3},         {"Number(4)", Qt::Key_4},       {"Number(5)", Qt::Key_5},
+        {"Number(6)", Qt::Key_6},         {"Number(7)", Qt::Key_7},       {"Number(8)", Qt::Key_8},
+        {"Number(9)", Qt::Key_9},         {"Decimal", Qt::Key_Period},    {"negcmd", Qt::Key_F9},
+        {"Operator(0)", Qt::Key_Slash},   {"Operator(1)", Qt::Key_Plus},  {"Operator(2)", Qt::Key_Asterisk},
+        {"Operator(3)", Qt::Key_Minus},   {"Operator(4)", Qt::Key_Equal}, {"CancelEntry", Qt::Key_Delete},
+        {"Cancel", Qt::CTRL | Qt::Key_C}, {"Percent", Qt::Key_Percent},
     };
     const auto buttons = calc->findChildren<QPushButton*>();
     EXPECT_FALSE(buttons.isEmpty());

@@ -158,8 +158,9 @@ TEST_F(CalcWindowsTest, CostCalculatorFillsItsCardsAndDaysAndReports)
     control<QComboBox>(calc, QStringLiteral("Combo2"))->setEditText(QStringLiteral("12"));
     auto* report = control<QPlainTextEdit>(calc, QStringLiteral("Text7"));
     QTest::mouseClick(control<QPushButton>(calc, QStringLiteral("Command1")), Qt::LeftButton);
-    EXPECT_EQ(report->toPlainText(), QStringLiteral("计算完成！\n\n消费模式\n\n消费金额：600        期数:12\n\n总还款额：636\n\n"
-                                                    "每期还款额：53\n\n合计手续费：36\n\n"));
+    EXPECT_EQ(report->toPlainText(),
+              QStringLiteral("计算完成！\n\n消费模式\n\n消费金额：600        期数:12\n\n总还款额：636\n\n"
+                             "每期还款额：53\n\n合计手续费：36\n\n"));
     shot(calc, "fenqicalc-spending");
 
     // A result too small to show leaves the report as it was.
@@ -179,8 +180,9 @@ TEST_F(CalcWindowsTest, CostCalculatorFillsItsCardsAndDaysAndReports)
     QTest::keyClicks(feeRate, QStringLiteral("1"));
     control<QDateEdit>(calc, QStringLiteral("DTPicker2"))->setDate(QDate(2024, 4, 9));
     QTest::mouseClick(control<QPushButton>(calc, QStringLiteral("Command1")), Qt::LeftButton);
-    EXPECT_EQ(report->toPlainText(), QStringLiteral("计算完成！\n\n取现模式\n\n取现金额：500        天数:20\n\n总还款额：515.12\n\n"
-                                                    "每天还款额：25.76\n\n合计手续费：15.12\n\n"));
+    EXPECT_EQ(report->toPlainText(),
+              QStringLiteral("计算完成！\n\n取现模式\n\n取现金额：500        天数:20\n\n总还款额：515.12\n\n"
+                             "每天还款额：25.76\n\n合计手续费：15.12\n\n"));
     shot(calc, "fenqicalc-cash");
 }
 

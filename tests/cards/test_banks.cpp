@@ -35,8 +35,8 @@ Boxes boxes(std::initializer_list<const char*> texts)
 }
 
 // 名称 … 备注 (positions 1 to 11).
-const Boxes kIcbc = boxes({"中国工商银行", "工行", "ICBC", "95588", "", "", "www.icbc.com.cn", "https://card.icbc.com.cn",
-                           "http://cc.icbc.com.cn", "牡丹卡", "年费已免"});
+const Boxes kIcbc = boxes({"中国工商银行", "工行", "ICBC", "95588", "", "", "www.icbc.com.cn",
+                           "https://card.icbc.com.cn", "http://cc.icbc.com.cn", "牡丹卡", "年费已免"});
 const Boxes kCmb = boxes({"招商银行", "招行", "CMB", "95555", "4008205555", "", "http://www.cmbchina.com",
                           "C:\\Windows\\System32\\calc.exe", "/usr/bin/xterm", "", "信用卡中心在上海"});
 
@@ -113,7 +113,7 @@ TEST(BankOps, RowsInTableOrderWithMissingValuesEmpty)
     const std::vector<cards::BankRow> rows = cards::loadBankRows(ledger.db());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], QString::number(cmb));
-    EXPECT_EQ(rows[0][9], kCmb[8]);  // position 9, 卡中心
+    EXPECT_EQ(rows[0][9], kCmb[8]);   // position 9, 卡中心
     EXPECT_EQ(rows[0][10], kCmb[9]);  // position 10, 标记; 备注 is not among the list's cells
     EXPECT_EQ(rows[1][1], QStringLiteral("只有名称"));
     for (int c = 2; c < 11; ++c)
@@ -131,7 +131,10 @@ class BankWindows : public ::testing::Test {
 protected:
     BankWindows()
         : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()},
-                   {[this](const QUrl& url) { opened << url.toString(); return true; },
+                   {[this](const QUrl& url) {
+                        opened << url.toString();
+                        return true;
+                    },
                     [](const QString&) { return true; }})
     {
         main = std::make_unique<MainWindow>(ledger.ctx(), platform);
@@ -185,8 +188,8 @@ TEST_F(BankWindows, EmptyListShowsHeadingsAndOneEmptyRowThatDoesNothing)
 {
     FlexGrid* g = openList();
     ASSERT_TRUE(g);
-    const QStringList headings = {"编号", "银行名称", "简称", "缩写", "服务电话", "服务电话", "服务电话", "银行网址",
-                                  "卡片网址", "卡中心", "备注"};
+    const QStringList headings = {"编号",     "银行名称", "简称",     "缩写",   "服务电话", "服务电话",
+                                  "服务电话", "银行网址", "卡片网址", "卡中心", "备注"};
     const std::vector<int> widths = {600, 2400, 1000, 1000, 1200, 1200, 1200, 2000, 2000, 2000, 3000};
     ASSERT_EQ(g->rows(), 2);
     ASSERT_EQ(g->cols(), 11);
@@ -322,7 +325,7 @@ TEST_F(BankWindows, EditorLayoutAndAccessibleNames)
     EXPECT_EQ(e->windowTitle(), QStringLiteral("银行管理"));
     EXPECT_EQ(e->size(), QSize(twipsToPixels(3945), twipsToPixels(6195)));
     const QStringList spoken = {"银行名称", "银行简称", "银行缩写", "服务电话", "服务电话", "服务电话",
-                                "银行网址", "卡片网址", "卡中心", "标记", "备注"};
+                                "银行网址", "卡片网址", "卡中心",   "标记",     "备注"};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(box(i)->geometry(),
                   QRect(twipsToPixels(1080), twipsToPixels(120 + 480 * i), twipsToPixels(2655), twipsToPixels(350)));

@@ -8,15 +8,15 @@
 #include "CardList.h"
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
-#include "MainWindowFixture.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "Platform.h"
 #include "Register.h"
 #include "TestSupport.h"
 #include "Twips.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

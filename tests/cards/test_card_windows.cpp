@@ -139,9 +139,9 @@ TEST_F(CardWindowsTest, EmptyListFillsTheInnerAreaShowsHeadingsAndIgnoresDoubleC
 
     ASSERT_EQ(grid->rows(), 1);
     ASSERT_EQ(grid->cols(), 16);
-    const QStringList headings = {"编号", "卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度",
-                                  "有效期", "帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号",
-                                  "是否独立帐单", "帐单卡", "备注"};
+    const QStringList headings = {"编号",         "卡名称",       "卡号",   "发卡行", "卡组织",     "CVV",
+                                  "持卡人",       "人民币额度",   "有效期", "帐单日", "最后还款日", "是否关联自动还款",
+                                  "自动还款卡号", "是否独立帐单", "帐单卡", "备注"};
     for (int c = 0; c < 16; ++c)
         EXPECT_EQ(grid->textMatrix(0, c), headings[c]);
 
@@ -313,8 +313,12 @@ TEST_F(CardWindowsTest, SavingANewCardClosesTheEditorAndRebuildsTheList)
     FlexGrid* grid = list()->grid();
     EXPECT_TRUE(grid->isEnabled());
     ASSERT_EQ(grid->rows(), 2);
-    const QStringList row = {"1", "招行经典白", "6225880011112222", "招商银行", "银联/万事达", "无", "张三", "20000",
-                             "2027/6", "5", "23", "否", "", "是", "", "无"};
+    const QStringList row = {"1",        "招行经典白",  "6225880011112222",
+                             "招商银行", "银联/万事达", "无",
+                             "张三",     "20000",       "2027/6",
+                             "5",        "23",          "否",
+                             "",         "是",          "",
+                             "无"};
     for (int c = 0; c < 16; ++c)
         EXPECT_EQ(grid->textMatrix(1, c), row[c]) << c;
     EXPECT_EQ(ledger.statement(1).available, yuan("20000"));
@@ -446,8 +450,8 @@ TEST_F(CardWindowsTest, EditorLayoutShowsEveryPromptWholeAndNothingOverlaps)
                                                 {"Text1(4)", 3480}, {"Text1(5)", 3960}, {"Text1(7)", 4440}};
     for (const auto& [name, top] : left)
         EXPECT_EQ(control<QWidget>(e, QString::fromLatin1(name))->geometry(), at(1320, top, 3135, 300)) << name;
-    const std::pair<const char*, int> right[] = {{"Combo2", 1080}, {"Combo3", 1560}, {"Combo6", 2040},
-                                                 {"Text1(6)", 2520}, {"Combo4", 3000}};
+    const std::pair<const char*, int> right[] = {
+        {"Combo2", 1080}, {"Combo3", 1560}, {"Combo6", 2040}, {"Text1(6)", 2520}, {"Combo4", 3000}};
     for (const auto& [name, top] : right)
         EXPECT_EQ(control<QWidget>(e, QString::fromLatin1(name))->geometry(), at(6720, top, 3135, 300)) << name;
 
@@ -459,7 +463,8 @@ TEST_F(CardWindowsTest, EditorLayoutShowsEveryPromptWholeAndNothingOverlaps)
         EXPECT_GE(combo(box)->lineEdit()->width(), metrics.horizontalAdvance(choosePrompt())) << "Combo" << box;
     }
     const QWidget* row[] = {combo(7), control<QLabel>(e, QStringLiteral("Label5(0)")), combo(8),
-                            control<QLabel>(e, QStringLiteral("Label5(1)")), control<QLabel>(e, QStringLiteral("Label3(5)"))};
+                            control<QLabel>(e, QStringLiteral("Label5(1)")),
+                            control<QLabel>(e, QStringLiteral("Label3(5)"))};
     EXPECT_EQ(combo(7)->x(), twipsToPixels(6720, e));
     for (std::size_t i = 1; i < std::size(row); ++i)
         EXPECT_LE(row[i - 1]->geometry().right(), row[i]->x()) << row[i]->objectName().toStdString();

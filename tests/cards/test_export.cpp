@@ -19,9 +19,9 @@
 
 namespace {
 
-const QString kHeading = QStringLiteral(
-    "编号，卡片名称，卡号，发卡银行，卡片组织，CVV，持卡人，人民币额度，有效期，帐单日，最后还款日，"
-    "是否关联自动还款，自动还款卡号，是否独立额度，共享卡号，备注\r\n");
+const QString kHeading =
+    QStringLiteral("编号，卡片名称，卡号，发卡银行，卡片组织，CVV，持卡人，人民币额度，有效期，帐单日，最后还款日，"
+                   "是否关联自动还款，自动还款卡号，是否独立额度，共享卡号，备注\r\n");
 const QString kAskKept = QStringLiteral("为了避免泄露您的个人资料，导出资料后的文件是否能妥善保存？");
 const QString kAskSure = QStringLiteral("为了避免泄露您的个人资料，请确认是否导出？");
 const QString kDone = QStringLiteral("导出资料完成！");
@@ -42,16 +42,18 @@ void insertTwoCards(Db& db)
                {"招行白金", "6225880011112222", "招商银行", "VISA", "123", "张三", "12/28", "5", "23", "否", "无", "否",
                 "6225880011112222,6225880033334444,", "主卡"},
                Money::fromYuan(10000));
-    insertCard(db, {"工行牡丹", "6222020000001111", "工商银行", "银联", "456", "李四", "03/27", "15", "8", "是",
-                    "6222000011112222", "是", "", "无"},
+    insertCard(db,
+               {"工行牡丹", "6222020000001111", "工商银行", "银联", "456", "李四", "03/27", "15", "8", "是",
+                "6222000011112222", "是", "", "无"},
                Money::fromUnits(25005000));
 }
 
-const QString kTwoCards = kHeading
-                          + QStringLiteral("1,招行白金,6225880011112222,招商银行,VISA,123,张三,10000,12/28,5,23,否,无,否,"
-                                           "6225880011112222,6225880033334444,,主卡\r\n"
-                                           "2,工行牡丹,6222020000001111,工商银行,银联,456,李四,2500.5,03/27,15,8,是,"
-                                           "6222000011112222,是,,无\r\n");
+const QString kTwoCards =
+    kHeading
+    + QStringLiteral("1,招行白金,6225880011112222,招商银行,VISA,123,张三,10000,12/28,5,23,否,无,否,"
+                     "6225880011112222,6225880033334444,,主卡\r\n"
+                     "2,工行牡丹,6222020000001111,工商银行,银联,456,李四,2500.5,03/27,15,8,是,"
+                     "6222000011112222,是,,无\r\n");
 
 QByteArray readFile(const QString& path)
 {
@@ -77,8 +79,8 @@ protected:
     QStringList exported() const
     {
         QStringList out;
-        const auto entries = QDir(folder()).entryList({QStringLiteral("*")}, QDir::Files | QDir::Dirs | QDir::Hidden
-                                                                                | QDir::NoDotAndDotDot);
+        const auto entries = QDir(folder()).entryList({QStringLiteral("*")},
+                                                      QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString& e : entries)
             if (!e.startsWith(QLatin1String("mivra.dat")))
                 out << e;
@@ -143,13 +145,11 @@ TEST(ExportNames, PlainFileNames)
         const char* name;
         bool linux_, windows;
     } cases[] = {
-        {"MIVRA", true, true},       {"我的卡片 2024", true, true}, {"cards.backup", true, true},
-        {".hidden", true, true},     {"a:b", true, false},          {"a*b", true, false},
-        {"what?", true, false},      {"<x>", true, false},          {"a|b", true, false},
-        {"say\"hi\"", true, false},  {"CON", true, false},          {"nul.old", true, false},
-        {"lpt1", true, false},       {"COM9", true, false},         {"console", true, true},
-        {"COM0", true, true},        {"a/b", false, false},         {"a\\b", false, false},
-        {"..", false, false},        {"\x1b[31m", false, false},
+        {"MIVRA", true, true}, {"我的卡片 2024", true, true}, {"cards.backup", true, true}, {".hidden", true, true},
+        {"a:b", true, false},  {"a*b", true, false},          {"what?", true, false},       {"<x>", true, false},
+        {"a|b", true, false},  {"say\"hi\"", true, false},    {"CON", true, false},         {"nul.old", true, false},
+        {"lpt1", true, false}, {"COM9", true, false},         {"console", true, true},      {"COM0", true, true},
+        {"a/b", false, false}, {"a\\b", false, false},        {"..", false, false},         {"\x1b[31m", false, false},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -209,7 +209,7 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNothingBehind)
     const struct {
         QString into, typed;
     } cases[] = {
-        {missing, QStringLiteral("cards")},   // the export folder is missing
+        {missing, QStringLiteral("cards")},    // the export folder is missing
         {plainFile, QStringLiteral("cards")},  // ... or is a file
         {folder(), QStringLiteral("taken")},   // a folder holds the file's name
     };
@@ -237,8 +237,7 @@ namespace {
 
 class ExportWindowTest : public ExportTest {
 protected:
-    ExportWindowTest()
-        : platform({folder(), folder() + QStringLiteral("/autostart"), folder()}, {})
+    ExportWindowTest() : platform({folder(), folder() + QStringLiteral("/autostart"), folder()}, {})
     {
         main = std::make_unique<MainWindow>(ledger.ctx(), platform);
         cards::registerExportWindow(*main);

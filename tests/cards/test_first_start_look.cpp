@@ -6,8 +6,8 @@
 
 #include "AboutWindow.h"
 #include "MainWindow.h"
-#include "ProgramStart.h"
 #include "Platform.h"
+#include "ProgramStart.h"
 #include "Register.h"
 #include "TestSupport.h"
 
@@ -51,8 +51,9 @@ QImage screenPicture()
 
 void save(const QImage& picture, const char* name)
 {
-    const QString path = QDir(shotFolder()).filePath(QString::fromLatin1(name)
-                                                     + QStringLiteral("@%1x.png").arg(qApp->devicePixelRatio()));
+    const QString path =
+        QDir(shotFolder())
+            .filePath(QString::fromLatin1(name) + QStringLiteral("@%1x.png").arg(qApp->devicePixelRatio()));
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 

@@ -44,12 +44,12 @@ struct Outcome {
 
 std::string show(const Outcome& run)
 {
-    return "exit " + std::to_string(run.code) + "\nstdout: " + run.out.toStdString() + "\nstderr: "
-           + run.err.toStdString();
+    return "exit " + std::to_string(run.code) + "\nstdout: " + run.out.toStdString()
+           + "\nstderr: " + run.err.toStdString();
 }
 
 Outcome runProgram(const QStringList& args, const QByteArray& input = {},
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -72,9 +72,9 @@ Outcome runProgram(const QStringList& args, const QByteArray& input = {},
 QStringList snapshot(Db& db)
 {
     static const char* const kTables[] = {
-        "SELECT * FROM pwd ORDER BY rowid",         "SELECT * FROM card ORDER BY rowid",
-        "SELECT * FROM bank ORDER BY rowid",        "SELECT * FROM cardliushui ORDER BY rowid",
-        "SELECT * FROM cardzhang ORDER BY rowid",   "SELECT * FROM cardhuan ORDER BY rowid",
+        "SELECT * FROM pwd ORDER BY rowid",       "SELECT * FROM card ORDER BY rowid",
+        "SELECT * FROM bank ORDER BY rowid",      "SELECT * FROM cardliushui ORDER BY rowid",
+        "SELECT * FROM cardzhang ORDER BY rowid", "SELECT * FROM cardhuan ORDER BY rowid",
         "SELECT * FROM cardfenqi ORDER BY rowid",
     };
     QStringList rows;
@@ -185,8 +185,9 @@ TEST_F(Cli, RefusalsEndWithTwoSayTheEditorsWordsAndWriteNothing)
          QStringLiteral("尾号为1111的信用卡有2张：\n") + kCardA + u'\n' + kCardC},
         // The question, unanswered without --yes.
         {{QStringLiteral("repay"), QStringLiteral("2468"), QStringLiteral("500")},
-         QStringLiteral("还款金额溢出！如果是罚款系统会添加消费罚款记录！\n在扣除完应还金额后，如有余款是否保存为存款记录？\n"
-                        "（没有保存任何内容。要回答“是”，请加上 --yes 再运行一次。）")},
+         QStringLiteral(
+             "还款金额溢出！如果是罚款系统会添加消费罚款记录！\n在扣除完应还金额后，如有余款是否保存为存款记录？\n"
+             "（没有保存任何内容。要回答“是”，请加上 --yes 再运行一次。）")},
         // The editor offers 存款 and 利息/手续费 only above the amount due.
         {{QStringLiteral("repay"), QStringLiteral("2468"), QStringLiteral("50"), QStringLiteral("--deposit")},
          QStringLiteral("还款金额大于应还金额（300元）时，才能选择“存款”或“利息/手续费”！")},
@@ -214,8 +215,8 @@ TEST_F(Cli, RefusalsEndWithTwoSayTheEditorsWordsAndWriteNothing)
 
 TEST_F(Cli, SpendingIsSavedAsTheEditorSavesIt)
 {
-    Outcome r = run({QStringLiteral("spend"), QStringLiteral("2468"), QStringLiteral("12.5"), QStringLiteral("--remark"),
-                     QStringLiteral("午饭")});
+    Outcome r = run({QStringLiteral("spend"), QStringLiteral("2468"), QStringLiteral("12.5"),
+                     QStringLiteral("--remark"), QStringLiteral("午饭")});
     ASSERT_EQ(r.code, 0) << show(r);
     EXPECT_EQ(r.out, QStringLiteral("消费更新成功！\n"));
     r = run({QStringLiteral("spend"), kCardB, QStringLiteral("3"), QStringLiteral("--fee"), QStringLiteral("--date"),
@@ -254,8 +255,9 @@ TEST_F(Cli, RepaymentAsksItsQuestionAndYesAnswersIt)
     // Nothing billed yet: the editor asks before it saves.
     Outcome r = run({QStringLiteral("repay"), QStringLiteral("2468"), QStringLiteral("50"), QStringLiteral("--yes")});
     ASSERT_EQ(r.code, 0) << show(r);
-    EXPECT_EQ(r.out, QStringLiteral("此卡号目前无须还款！如果是罚款系统会添加消费罚款记录！\n保存为存款请按‘是’\n（--yes：是）\n"
-                                    "还款更新成功！\n"));
+    EXPECT_EQ(r.out, QStringLiteral(
+                         "此卡号目前无须还款！如果是罚款系统会添加消费罚款记录！\n保存为存款请按‘是’\n（--yes：是）\n"
+                         "还款更新成功！\n"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM cardhuan"), 1);
 
     // Above the amount due with a penalty: the penalty spending is booked.
@@ -267,17 +269,19 @@ TEST_F(Cli, RepaymentAsksItsQuestionAndYesAnswersIt)
              QStringLiteral("--remark=还清"), QStringLiteral("--yes")});
     ASSERT_EQ(r.code, 0) << show(r);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("系统会添加消费罚款记录！\n"))) << show(r);
-    EXPECT_EQ(count(R"(SELECT COUNT(*) FROM cardliushui WHERE "备注" = '还款操作时系统自动生成的罚款记录' AND "消费金额" = 50000)"),
-              1);
+    EXPECT_EQ(
+        count(
+            R"(SELECT COUNT(*) FROM cardliushui WHERE "备注" = '还款操作时系统自动生成的罚款记录' AND "消费金额" = 50000)"),
+        1);
     EXPECT_EQ(count(R"(SELECT COUNT(*) FROM cardhuan WHERE "备注" = '还清' AND "还款金额" = 4000000)"), 1);
 }
 
 TEST_F(Cli, PlanIsSavedAsTheEditorSavesIt)
 {
     billCardB();
-    const Outcome r = run({QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("200"), QStringLiteral("3"),
-                           QStringLiteral("--fee"), QStringLiteral("6"), QStringLiteral("--remark"),
-                           QStringLiteral("电视")});
+    const Outcome r =
+        run({QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("200"), QStringLiteral("3"),
+             QStringLiteral("--fee"), QStringLiteral("6"), QStringLiteral("--remark"), QStringLiteral("电视")});
     ASSERT_EQ(r.code, 0) << show(r);
     EXPECT_EQ(r.out, QStringLiteral("分期更新成功！\n"));
     const std::vector<instalments::PlanRow> plans = instalments::planRows(ledger.db());
@@ -374,8 +378,8 @@ TEST_F(Cli, ListsShowTheWindowsRowsInEveryFormat)
 TEST_F(Cli, DuePrintsTheRemindersRowsOrNothing)
 {
     // Nothing due: nothing printed, in either form.
-    for (const QStringList& args : {QStringList{QStringLiteral("due")},
-                                    QStringList{QStringLiteral("due"), QStringLiteral("--json")}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("due")}, QStringList{QStringLiteral("due"), QStringLiteral("--json")}}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.code, 0) << show(r);
         EXPECT_TRUE(r.outBytes.isEmpty()) << show(r);
@@ -486,7 +490,8 @@ TEST(TerminalPrompter, AnUnansweredQuestionRollsBackTheSave)
     TerminalPrompter yes(true);
     EXPECT_EQ(yes.ask(QStringLiteral("确认？"), QStringLiteral("提示"), Buttons::YesNo), Answer::Yes);
     EXPECT_EQ(yes.ask(QStringLiteral("导出？"), QStringLiteral("提示"), Buttons::OkCancel), Answer::Ok);
-    EXPECT_EQ(yes.messages(), QStringList({QStringLiteral("确认？\n（--yes：是）"), QStringLiteral("导出？\n（--yes：确定）")}));
+    EXPECT_EQ(yes.messages(),
+              QStringList({QStringLiteral("确认？\n（--yes：是）"), QStringLiteral("导出？\n（--yes：确定）")}));
 }
 
 TEST(CardSearch, ANumberOrFourDigitsThatEndOneCard)

@@ -14,8 +14,7 @@ namespace {
 const QByteArray kKey = QByteArrayLiteral("test-key");
 
 const QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                         | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                         | QFileDevice::ExeOther;
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 void addBank(Db& db, const QString& name)
 {
@@ -104,7 +103,7 @@ TEST_F(BackupTest, RestoringPutsTheCopyBackAndKeepsTheCurrentFile)
     Db& db = ledger.db();
     addBank(db, QStringLiteral("甲"));
     ledger.clock().setToday(QDate(2024, 3, 21));
-    addBank(db, QStringLiteral("乙"));  // the copy of the 21st holds 甲
+    addBank(db, QStringLiteral("乙"));                 // the copy of the 21st holds 甲
     auto other = openDatabase(ledger.folder(), kKey);  // the reminder, open meanwhile
     EXPECT_EQ(banks(*other), QStringLiteral("甲,乙"));
 

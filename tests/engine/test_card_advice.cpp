@@ -98,9 +98,8 @@ TEST(CardAdvice, RanksCardsAndSharesAGroupsCredit)
         bool shared, credit;
     };
     const Expected expected[] = {
-        {longHigh, 51, "8000", false, true},   {longLow, 51, "500.5", false, true},
-        {groupA, 50, "2500", true, true},      {groupB, 50, "2500", true, true},
-        {shortTerm, 26, "9000", false, true}, {spent, 56, "0", false, false},
+        {longHigh, 51, "8000", false, true}, {longLow, 51, "500.5", false, true},  {groupA, 50, "2500", true, true},
+        {groupB, 50, "2500", true, true},    {shortTerm, 26, "9000", false, true}, {spent, 56, "0", false, false},
         {noRow, 56, "0", false, false},
     };
     ASSERT_EQ(ranked.size(), std::size(expected));
@@ -112,7 +111,8 @@ TEST(CardAdvice, RanksCardsAndSharesAGroupsCredit)
         EXPECT_EQ(ranked[i].sharedLimit, expected[i].shared);
         EXPECT_EQ(ranked[i].hasCredit, expected[i].credit);
     }
-    EXPECT_EQ(advice::bestCardLine(ranked), QStringLiteral("今日刷卡推荐：卡3333（尾号3333），免息51天，2024/5/10到期还款"));
+    EXPECT_EQ(advice::bestCardLine(ranked),
+              QStringLiteral("今日刷卡推荐：卡3333（尾号3333），免息51天，2024/5/10到期还款"));
 
     // A group whose members have used up the shared limit leaves nothing to
     // either card, however much one of them shows on its own.

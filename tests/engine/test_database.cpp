@@ -1,5 +1,4 @@
 #include "AppExit.h"
-#include "ErrorReport.h"
 #include "Database.h"
 #include "ErrorReport.h"
 #include "Schema.h"
@@ -79,9 +78,11 @@ TEST(Database, TablesHaveTheirExactColumnsAndDefaults)
     db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费金额") VALUES ('1', 5))");
     EXPECT_EQ(readText(db, R"(SELECT "是否还款" || "是否费用" FROM cardliushui)").toStdString(), "00");
     db.execute(R"(INSERT INTO cardzhang ("卡号id") VALUES ('1'))");
-    EXPECT_EQ(readText(db, R"(SELECT "已消费金额" + "待还款金额" + "已还款金额" + "已消费总额" + "已还款总额" FROM cardzhang)")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        readText(db,
+                 R"(SELECT "已消费金额" + "待还款金额" + "已还款金额" + "已消费总额" + "已还款总额" FROM cardzhang)")
+            .toInt(),
+        0);
     db.execute(R"(INSERT INTO card ("卡名称") VALUES ('x'))");
     EXPECT_EQ(readText(db, R"(SELECT count(*) FROM card WHERE "CVV" IS NULL OR "帐单卡" IS NULL)").toInt(), 0);
     // Ids are 64-bit autonumbers.
@@ -139,7 +140,8 @@ QString openInChild(const QString& folder, Limit limit, bool save)
             told = QString::fromUtf8(e.what());
         }
         const QByteArray bytes = told.toUtf8();
-        const bool written = ::write(ends[1], bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size();
+        const bool written =
+            ::write(ends[1], bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size();
         ::_exit(written ? 0 : 1);
     }
     ::close(ends[1]);
@@ -194,8 +196,7 @@ TEST(Database, RefusesFilesItCannotUseAndLeavesThemUntouched)
         ASSERT_TRUE(QFile::setPermissions(databasePath(folder), p));
     };
     const Case cases[] = {
-        {"wrong key",
-         [](const QString& folder) { openDatabase(folder, QByteArrayLiteral("another key")); },
+        {"wrong key", [](const QString& folder) { openDatabase(folder, QByteArrayLiteral("another key")); },
          "不是 Paydove 的数据文件"},
         {"not a database", [](const QString& folder) { writeFile(databasePath(folder), QByteArray(4096, 'x')); },
          "不是 Paydove 的数据文件"},
@@ -246,9 +247,7 @@ TEST(Database, RefusesFilesItCannotUseAndLeavesThemUntouched)
              ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
          },
          "请检查文件和文件夹的权限", Limit::NotOwner},
-        {"a full disk, at a save",
-         [](const QString& folder) { makeLedger(folder); },
-         "磁盘", Limit::FileSize, true},
+        {"a full disk, at a save", [](const QString& folder) { makeLedger(folder); }, "磁盘", Limit::FileSize, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,13 +13,13 @@ TEST(Dates, CycleDateFollowsTheBillingDay)
         QDate previous;
     };
     const Case cases[] = {
-        {{2024, 3, 20}, 5, {2024, 3, 5}, {2024, 2, 5}},     // after the billing day
-        {{2024, 3, 3}, 5, {2024, 2, 5}, {2024, 1, 5}},      // before it: last month's
-        {{2024, 3, 5}, 5, {2024, 3, 5}, {2024, 2, 5}},      // on it: stays this month
-        {{2024, 5, 5}, 31, {2024, 4, 30}, {2024, 3, 31}},   // 31 May is ahead; April has 30 days
-        {{2024, 4, 30}, 31, {2024, 4, 30}, {2024, 3, 31}},  // April's last day is its billing date
-        {{2023, 3, 5}, 30, {2023, 2, 28}, {2023, 1, 30}},   // a short February
-        {{2024, 3, 1}, 30, {2024, 2, 29}, {2024, 1, 30}},   // a leap February
+        {{2024, 3, 20}, 5, {2024, 3, 5}, {2024, 2, 5}},       // after the billing day
+        {{2024, 3, 3}, 5, {2024, 2, 5}, {2024, 1, 5}},        // before it: last month's
+        {{2024, 3, 5}, 5, {2024, 3, 5}, {2024, 2, 5}},        // on it: stays this month
+        {{2024, 5, 5}, 31, {2024, 4, 30}, {2024, 3, 31}},     // 31 May is ahead; April has 30 days
+        {{2024, 4, 30}, 31, {2024, 4, 30}, {2024, 3, 31}},    // April's last day is its billing date
+        {{2023, 3, 5}, 30, {2023, 2, 28}, {2023, 1, 30}},     // a short February
+        {{2024, 3, 1}, 30, {2024, 2, 29}, {2024, 1, 30}},     // a leap February
         {{2024, 1, 10}, 15, {2023, 12, 15}, {2023, 11, 15}},  // across the year
     };
     for (const Case& c : cases) {
@@ -34,8 +34,7 @@ TEST(Dates, StoredFormOrdersAsTime)
 {
     EXPECT_EQ(dates::toDbText(QDate(2024, 6, 5)).toStdString(), "2024-06-05 00:00:00");
     EXPECT_EQ(dates::toDbText(QDateTime(QDate(2024, 6, 5), QTime(13, 4, 9))).toStdString(), "2024-06-05 13:04:09");
-    EXPECT_EQ(dates::fromDbText(QStringLiteral("2024-06-05 13:04:09")),
-              QDateTime(QDate(2024, 6, 5), QTime(13, 4, 9)));
+    EXPECT_EQ(dates::fromDbText(QStringLiteral("2024-06-05 13:04:09")), QDateTime(QDate(2024, 6, 5), QTime(13, 4, 9)));
     EXPECT_EQ(dates::fromDbText(QStringLiteral("2024-06-05")), QDate(2024, 6, 5).startOfDay());
     EXPECT_FALSE(dates::fromDbText(QStringLiteral("5.6.2024")).has_value());
 }
@@ -77,8 +76,13 @@ TEST(Dates, ShownDaysFollowEachRow)
 {
     dates::ShownDays shown;
     const std::pair<const char*, const char*> rows[] = {
-        {"2024-03-05 00:00:00", "2024/3/5"}, {"2024-03-05 10:00:00", "2024/3/5"}, {"abc", "abc"}, {"", ""},
-        {"2024-02-30 00:00:00", "2024-02-30 00:00:00"}, {"2024-03-05", "2024/3/5"}, {"2023-12-31 00:00:00", "2023/12/31"},
+        {"2024-03-05 00:00:00", "2024/3/5"},
+        {"2024-03-05 10:00:00", "2024/3/5"},
+        {"abc", "abc"},
+        {"", ""},
+        {"2024-02-30 00:00:00", "2024-02-30 00:00:00"},
+        {"2024-03-05", "2024/3/5"},
+        {"2023-12-31 00:00:00", "2023/12/31"},
     };
     for (const auto& [stored, wanted] : rows)
         EXPECT_EQ(shown(stored).toStdString(), wanted) << stored;

@@ -42,12 +42,9 @@ TEST(Locale, NumbersReadWithPointAndCommaOnly)
 {
     underEveryLocale([] {
         const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-            {"1,234.5", 12345000},
-            {"1234.5", 12345000},
-            {"-0.5", -5000},
-            {"1.234,5", std::nullopt},  // the German way is not a number here
-            {"1 234", std::nullopt},
-            {"1'234", std::nullopt},
+            {"1,234.5", 12345000},   {"1234.5", 12345000},
+            {"-0.5", -5000},         {"1.234,5", std::nullopt},  // the German way is not a number here
+            {"1 234", std::nullopt}, {"1'234", std::nullopt},
         };
         for (const auto& [text, units] : cases) {
             SCOPED_TRACE(text);

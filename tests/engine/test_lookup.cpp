@@ -21,13 +21,13 @@ TEST(loadCard, FindsByNumberThenById)
     };
     const Case cases[] = {
         {QStringLiteral("6225880112345678"), true, third},  // the card added last wins
-        {QStringLiteral("1"), true, second},                  // a number before an id
-        {QString::number(third), true, third},                // an id that is no card's number
-        {QStringLiteral(" 2 "), true, second},                // an id as typed, with blanks
+        {QStringLiteral("1"), true, second},                // a number before an id
+        {QString::number(third), true, third},              // an id that is no card's number
+        {QStringLiteral(" 2 "), true, second},              // an id as typed, with blanks
         {QStringLiteral("99"), false, 0},
-        {QStringLiteral("2.5"), false, 0},                    // neither a number nor a whole number
+        {QStringLiteral("2.5"), false, 0},  // neither a number nor a whole number
         {QStringLiteral("abc"), false, 0},
-        {QStringLiteral("65539"), false, 0},                  // beyond 16 bits is no other card
+        {QStringLiteral("65539"), false, 0},  // beyond 16 bits is no other card
         {QString(), false, 0},
     };
     for (const Case& c : cases) {
@@ -90,7 +90,8 @@ TEST(recordExists, ComparesOneColumnOfOneTable)
 TEST(reportError, ShowsTheCodeOrThrowsTheFatalReport)
 {
     ScriptedPrompter prompter;
-    prompter.expect(QStringLiteral("系统错误！错误号： FF_0_CM1_02  请联系客服告知错误号！\r请您将此错误号告诉客服，以便改进软件！"));
+    prompter.expect(QStringLiteral(
+        "系统错误！错误号： FF_0_CM1_02  请联系客服告知错误号！\r请您将此错误号告诉客服，以便改进软件！"));
     reportError(prompter, QStringLiteral("FF_0_CM1_02  请联系客服告知错误号！"), false);
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].title.toStdString(), "Paydove");
@@ -101,7 +102,9 @@ TEST(reportError, ShowsTheCodeOrThrowsTheFatalReport)
         reportError(prompter, QStringLiteral("XF_0_CM1_01"), true);
         ADD_FAILURE() << "the operation went on";
     } catch (const FatalError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("系统错误！错误号： XF_0_CM1_01  程序需要关闭！\r请您将此错误号告诉客服，以便改进软件！"));
+        EXPECT_EQ(
+            e.text(),
+            QStringLiteral("系统错误！错误号： XF_0_CM1_01  程序需要关闭！\r请您将此错误号告诉客服，以便改进软件！"));
     }
     EXPECT_EQ(prompter.prompts().size(), 1u);
 }

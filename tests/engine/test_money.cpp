@@ -3,8 +3,8 @@
 
 #include <QLocale>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -22,13 +22,13 @@ TEST(Money, ParsesTypedAmountsExactly)
         {"-0.01", true, -100},
         {"+3", true, 30000},
         {"1,234.5", true, 12345000},
-        {"12,34", true, 12340000},         // separators only between digits of the whole part
+        {"12,34", true, 12340000},  // separators only between digits of the whole part
         {".5", true, 5000},
         {"5.", true, 50000},
         {"1e3", true, 10000000},
         {"1.5E-2", true, 150},
-        {"0.00005", true, 0},             // half to even: 0.0000|5 rounds down to 0
-        {"0.00015", true, 2},             // 0.0001|5 rounds up to the even 0.0002
+        {"0.00005", true, 0},  // half to even: 0.0000|5 rounds down to 0
+        {"0.00015", true, 2},  // 0.0001|5 rounds up to the even 0.0002
         {"0.000151", true, 2},
         {"-2.00025", true, -20002},
         {"922337203685477.5807", true, INT64_MAX},
@@ -82,8 +82,13 @@ TEST(Money, RatesReadAsDoubles)
 TEST(Money, ShowsShortestDecimalForm)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {1500000, "150"}, {1505000, "150.5"}, {-100, "-0.01"}, {0, "0"},
-        {1, "0.0001"},    {-12345678, "-1234.5678"}, {INT64_MIN, "-922337203685477.5808"},
+        {1500000, "150"},
+        {1505000, "150.5"},
+        {-100, "-0.01"},
+        {0, "0"},
+        {1, "0.0001"},
+        {-12345678, "-1234.5678"},
+        {INT64_MIN, "-922337203685477.5808"},
     };
     for (const auto& [units, text] : cases)
         EXPECT_EQ(Money::fromUnits(units).toString().toStdString(), text);
@@ -97,13 +102,9 @@ TEST(Money, DividesToWholeFenHalfToEven)
         const char* expected;
     };
     const Case cases[] = {
-        {"100", 3, "33.33"},
-        {"200", 3, "66.67"},
-        {"0.05", 2, "0.02"},   // 0.025 -> 0.02 (even)
-        {"0.15", 2, "0.08"},   // 0.075 -> 0.08 (even)
-        {"-0.05", 2, "-0.02"},
-        {"-200", 3, "-66.67"},
-        {"1000.5", 12, "83.38"},
+        {"100", 3, "33.33"},   {"200", 3, "66.67"},   {"0.05", 2, "0.02"},  // 0.025 -> 0.02 (even)
+        {"0.15", 2, "0.08"},                                                // 0.075 -> 0.08 (even)
+        {"-0.05", 2, "-0.02"}, {"-200", 3, "-66.67"}, {"1000.5", 12, "83.38"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -135,8 +136,20 @@ TEST(Money, ArithmeticThrowsRatherThanWraps)
         {"0 - min", [&] { return Money() - min; }, std::nullopt},
         {"-min", [&] { return -min; }, std::nullopt},
         {"-max", [&] { return -max; }, -kMax},
-        {"max += 1", [&] { Money m = max; m += one; return m; }, std::nullopt},
-        {"min -= 1", [&] { Money m = min; m -= one; return m; }, std::nullopt},
+        {"max += 1",
+         [&] {
+             Money m = max;
+             m += one;
+             return m;
+         },
+         std::nullopt},
+        {"min -= 1",
+         [&] {
+             Money m = min;
+             m -= one;
+             return m;
+         },
+         std::nullopt},
         {"max * 1", [&] { return max * 1; }, kMax},
         {"max * -1", [&] { return max * -1; }, -kMax},
         {"min * -1", [&] { return min * -1; }, std::nullopt},

@@ -1,10 +1,10 @@
 #include "Statements.h"
 #include "TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -72,7 +72,11 @@ TEST(recomputeStatements, PlacesTransactionsAroundTheCycleDate)
         {"billing day, after midnight", {2024, 3, 5}, "5", "2024-03-05 08:00:00", false, {"10", "0", "0", "10", "0"}},
         {"day before billing", {2024, 3, 5}, "5", "2024-03-04 23:59:59", false, {"0", "10", "0", "10", "0"}},
         {"day after billing", {2024, 3, 5}, "5", "2024-03-06 00:00:00", false, {"10", "0", "0", "10", "0"}},
-        {"repaid on the earlier cycle date", {2024, 3, 20}, "5", "2024-02-05 00:00:00", true,
+        {"repaid on the earlier cycle date",
+         {2024, 3, 20},
+         "5",
+         "2024-02-05 00:00:00",
+         true,
          {"0", "0", "0", "10", "10"}},
         {"repaid just after it", {2024, 3, 20}, "5", "2024-02-05 00:00:01", true, {"0", "0", "10", "10", "10"}},
         // Billing day 31 on 5 May: 31 May is ahead, so the cycle date is 30 April.
@@ -140,11 +144,11 @@ TEST(recomputeStatements, FeesAndNegativeRowsCountLikeAnyOtherRow)
         const std::int64_t row = ledger.addSpending(card, QString::fromUtf8(when), yuan(amount), repaid);
         ledger.db().execute(R"(UPDATE cardliushui SET "是否费用" = 1 WHERE "编号" = ?1)", row);
     };
-    fee("2024-03-01 00:00:00", "30", false);                                    // due
-    ledger.addSpending(card, QStringLiteral("2024-03-02 00:00:00"), yuan("-20"));  // a refund: due
-    fee("2024-03-10 00:00:00", "15", false);                                    // spent
+    fee("2024-03-01 00:00:00", "30", false);                                            // due
+    ledger.addSpending(card, QStringLiteral("2024-03-02 00:00:00"), yuan("-20"));       // a refund: due
+    fee("2024-03-10 00:00:00", "15", false);                                            // spent
     ledger.addSpending(card, QStringLiteral("2024-02-10 00:00:00"), yuan("-5"), true);  // repaid
-    fee("2024-02-01 00:00:00", "8", true);                                      // older
+    fee("2024-02-01 00:00:00", "8", true);                                              // older
     EXPECT_TRUE(recomputeStatements(ledger.ctx()));
     expectSums(ledger, card, {"15", "10", "-5", "28", "3"});
 }
@@ -264,17 +268,23 @@ TEST(recomputeStatements, KeptRepaidTotalsFollowEveryChangeToTheRows)
     Db& db = ledger.db();
     const Change changes[] = {
         {"a repaid row added", [&] { ledger.addSpending(a, QStringLiteral("2022-01-01 00:00:00"), yuan("5"), true); }},
-        {"unpaid marked repaid", [&] { db.execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE "编号" = ?1)", unpaid); }},
-        {"repaid marked unpaid", [&] { db.execute(R"(UPDATE cardliushui SET "是否还款" = 0 WHERE "编号" = ?1)", old); }},
-        {"an amount changed", [&] { db.execute(R"(UPDATE cardliushui SET "消费金额" = 1234 WHERE "编号" = ?1)", recent); }},
+        {"unpaid marked repaid",
+         [&] { db.execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE "编号" = ?1)", unpaid); }},
+        {"repaid marked unpaid",
+         [&] { db.execute(R"(UPDATE cardliushui SET "是否还款" = 0 WHERE "编号" = ?1)", old); }},
+        {"an amount changed",
+         [&] { db.execute(R"(UPDATE cardliushui SET "消费金额" = 1234 WHERE "编号" = ?1)", recent); }},
         {"a date moved back a cycle",
          [&] { db.execute(R"(UPDATE cardliushui SET "消费日期" = '2024-01-10 10:00:00' WHERE "编号" = ?1)", recent); }},
         {"a row moved to the other card",
          [&] { db.execute(R"(UPDATE cardliushui SET "卡号id" = ?1 WHERE "编号" = ?2)", ib, recent); }},
         {"every row of a card deleted", [&] { db.execute(R"(DELETE FROM cardliushui WHERE "卡号id" = ?1)", ia); }},
         {"a row of a form this program never writes",
-         [&] { db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "是否还款")
-                            VALUES (?1, '2024-01-01', '300000', 'x'))", ib); }},
+         [&] {
+             db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "是否还款")
+                            VALUES (?1, '2024-01-01', '300000', 'x'))",
+                        ib);
+         }},
         {"and gone again", [&] { db.execute(R"(DELETE FROM cardliushui WHERE "是否还款" = 'x')"); }},
         {"a trigger dropped by hand, then a row added",
          [&] {

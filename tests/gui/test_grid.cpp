@@ -165,12 +165,12 @@ TEST(FlexGrid, NumbersStoredInTheCellReadBackAsWritten)
         const char* text;
         bool inCell;
     } cases[] = {
-        {"0", true},           {"7", true},          {"123456", true},      {"268435455", true},
-        {"-12.5", true},       {"0.05", true},       {"1999.99", true},     {"-0.001", true},
-        {"12.345", true},      {"268435456", false}, {"2684354.56", false}, {"007", false},
-        {"1.50", false},       {"1.", false},        {".5", false},         {"-0", false},
-        {"-", false},          {"1.2345", false},    {"1e5", false},        {"+5", false},
-        {"６", false},         {"2024/3/5", false},  {"12 ", false},        {"6225880112345678", false},
+        {"0", true},      {"7", true},          {"123456", true},      {"268435455", true},
+        {"-12.5", true},  {"0.05", true},       {"1999.99", true},     {"-0.001", true},
+        {"12.345", true}, {"268435456", false}, {"2684354.56", false}, {"007", false},
+        {"1.50", false},  {"1.", false},        {".5", false},         {"-0", false},
+        {"-", false},     {"1.2345", false},    {"1e5", false},        {"+5", false},
+        {"６", false},    {"2024/3/5", false},  {"12 ", false},        {"6225880112345678", false},
         {"无", false},
     };
     FlexGrid grid;
@@ -185,11 +185,11 @@ TEST(FlexGrid, NumbersStoredInTheCellReadBackAsWritten)
         EXPECT_EQ(grid.textMatrix(r, 0), QString::fromUtf8(cases[r].text));
     // Numbers align right, words left, wherever they are kept.
     const auto alignment = [&](int row) {
-        return grid.gridModel().data(grid.gridModel().index(row, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() &
-               Qt::AlignHorizontal_Mask;
+        return grid.gridModel().data(grid.gridModel().index(row, 0), Qt::TextAlignmentRole).value<Qt::Alignment>()
+               & Qt::AlignHorizontal_Mask;
     };
-    EXPECT_EQ(alignment(2), Qt::AlignRight);   // in the cell
-    EXPECT_EQ(alignment(9), Qt::AlignRight);   // in the pool
+    EXPECT_EQ(alignment(2), Qt::AlignRight);  // in the cell
+    EXPECT_EQ(alignment(9), Qt::AlignRight);  // in the pool
     EXPECT_EQ(alignment(24), Qt::AlignLeft);
 }
 
@@ -347,8 +347,7 @@ TEST(GridRowSink, ShowsWhatTextRowsShow)
                 for (int c = 0; c < 5; ++c)
                     ASSERT_EQ(grid.textMatrix(r + 1, c),
                               wanted[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
-                        << "row " << r << " col " << c << " counted " << counted << " held "
-                        << static_cast<int>(held);
+                        << "row " << r << " col " << c << " counted " << counted << " held " << static_cast<int>(held);
             }
         }
     }
@@ -458,8 +457,9 @@ TEST(GridRowSink, LetsGoOfTextsNoRowUsesBetweenFills)
 TEST(FlexGrid, DistinctShapesStandForTheirNumbers)
 {
     FlexGridModel model;
-    const std::vector<QString> texts = {"7",     "42",   "99",      "-3",    "-85",  "0.05", "0.5",     "12.34",
-                                        "98.76", "1000", "268435455", "6225880112345678", "2024/6/5", "无", "1.50"};
+    const std::vector<QString> texts = {"7",        "42",    "99",    "-3",   "-85",       "0.05",
+                                        "0.5",      "12.34", "98.76", "1000", "268435455", "6225880112345678",
+                                        "2024/6/5", "无",    "1.50"};
     model.setShape(static_cast<int>(texts.size()), 1);
     for (int r = 0; r < static_cast<int>(texts.size()); ++r)
         model.setText(r, 0, texts[r]);
@@ -538,7 +538,8 @@ TEST(FlexGrid, ScrollingReadsOnlyTheRowsOnScreen)
         {"PageDown", [&] { QTest::keyClick(grid, Qt::Key_PageDown); }},
         {"Ctrl+End", [&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); }},
         {"Ctrl+Home", [&] { QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier); }},
-        {"wheel", [&] {
+        {"wheel",
+         [&] {
              const QPointF at(grid->viewport()->rect().center());
              QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                                Qt::NoModifier, Qt::NoScrollPhase, false);

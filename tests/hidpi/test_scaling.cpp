@@ -9,13 +9,14 @@
 // With PAYDOVE_SCREENSHOTS naming a folder each window is also saved there as
 // <window>@<scale>x.png, to be looked at.
 
+#include "AboutWindow.h"
 #include "FlexGrid.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "OptionsWindow.h"
-#include "AboutWindow.h"
 #include "Platform.h"
 #include "ProgramStart.h"
+#include "ReminderFixture.h"
 #include "ReminderWindow.h"
 #include "RestoreWindow.h"
 #include "Settings.h"
@@ -27,7 +28,6 @@
 #include "cards/Register.h"
 #include "instalments/Register.h"
 #include "ledger/Register.h"
-#include "ReminderFixture.h"
 #include "reports/Register.h"
 
 #include <QAbstractItemView>
@@ -125,8 +125,7 @@ QString describe(const QWidget* w)
 QSizeF labelTextSize(const QLabel* label)
 {
     QString text = label->text();
-    if (label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
         QTextDocument doc;
         doc.setDefaultFont(label->font());
         doc.setDocumentMargin(0);
@@ -166,12 +165,15 @@ QString clippedText(QWidget* w)
             const int room = label->contentsRect().height() - 2 * label->margin();
             const int need = label->heightForWidth(label->width());
             if (need > room + 1)
-                return QStringLiteral("%1: \"%2\" wraps to %3 px high, has %4").arg(describe(w), label->text()).arg(need).arg(room);
+                return QStringLiteral("%1: \"%2\" wraps to %3 px high, has %4")
+                    .arg(describe(w), label->text())
+                    .arg(need)
+                    .arg(room);
             return {};
         }
         const QSizeF need = labelTextSize(label);
-        QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                    -label->margin());
+        QRect room =
+            label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
         if (label->indent() > 0)
             room.setWidth(room.width() - label->indent());
         if (QString m = tooNarrow(need.width(), room.width(), label->text()); !m.isEmpty())
@@ -210,8 +212,8 @@ QString clippedText(QWidget* w)
         opt.text = b->text();
         opt.icon = b->icon();
         opt.iconSize = b->iconSize();
-        const QRect room = b->style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
-                                                      &opt, b);
+        const QRect room =
+            b->style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, b);
         const QString text = withoutMnemonic(b->text());
         return tooNarrow(QFontMetricsF(b->font()).horizontalAdvance(text), room.width(), text);
     }
@@ -260,7 +262,8 @@ QString clippedText(QWidget* w)
         opt.frame = combo->hasFrame();
         opt.currentText = combo->currentText();
         opt.subControls = QStyle::SC_All;
-        const QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        const QRect room =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
         return tooNarrow(QFontMetricsF(combo->font()).horizontalAdvance(combo->currentText()), room.width(),
                          combo->currentText());
     }
@@ -354,7 +357,13 @@ void record(const QString& name, const Layout& layout)
     QFile file(QDir(qEnvironmentVariable(kRecordInto)).filePath(name + QStringLiteral(".txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
     for (const auto& [key, r] : layout)
-        file.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\n").arg(key).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8());
+        file.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                       .arg(key)
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .toUtf8());
 }
 
 // Each control's place and size match the run at 100 % in device pixels,
@@ -436,9 +445,8 @@ protected:
             instalments::registerWindows(*m_main);
             calculators::registerWindows(*m_main);
             reports::registerWindows(*m_main);
-            m_main->registerWindow(QStringLiteral("frmOptions"), [](MainWindow& w) -> QWidget* {
-                return new OptionsWindow(w.ctx(), w.platform());
-            });
+            m_main->registerWindow(QStringLiteral("frmOptions"),
+                                   [](MainWindow& w) -> QWidget* { return new OptionsWindow(w.ctx(), w.platform()); });
             m_main->registerWindow(QStringLiteral("frmAbout"), [](MainWindow& w) -> QWidget* {
                 return new AboutWindow(w.platform(), w.ctx().prompter);
             });

@@ -5,8 +5,8 @@
 
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
-#include "MainWindowFixture.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "Platform.h"
 #include "Register.h"
 #include "TestSupport.h"

@@ -33,7 +33,8 @@ const QString kCard = QStringLiteral("6225880011112222");
 
 class InstalmentWindowsTest : public ::testing::Test {
 protected:
-    InstalmentWindowsTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
+    InstalmentWindowsTest()
+        : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
     {
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
         registerWindows(*window);
@@ -282,9 +283,9 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
     QStringList periods;
     while (dates.next())
         periods << dates.text(0).left(10);
-    EXPECT_EQ(periods, (QStringList{"2024-02-29", "2024-03-29", "2024-04-29", "2024-05-29", "2024-06-29",
-                                    "2024-07-29", "2024-08-29", "2024-09-29", "2024-10-29", "2024-11-29",
-                                    "2024-12-29", "2025-01-29"}));
+    EXPECT_EQ(periods,
+              (QStringList{"2024-02-29", "2024-03-29", "2024-04-29", "2024-05-29", "2024-06-29", "2024-07-29",
+                           "2024-08-29", "2024-09-29", "2024-10-29", "2024-11-29", "2024-12-29", "2025-01-29"}));
     Statement repayments = ledger.db().prepare(R"(SELECT count(*) FROM cardhuan)");
     ASSERT_TRUE(repayments.next());
     EXPECT_EQ(repayments.int64(0), 2);

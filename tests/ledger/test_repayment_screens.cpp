@@ -55,9 +55,10 @@ TEST(RepaymentScreens, SavedForLooking)
         for (int k = 0; k < 3; ++k)
             ledger.addSpending(id, QStringLiteral("2024-0%1-1%2 12:00:00").arg(2 + k % 2).arg(k),
                                Money::fromUnits(1234500 + 3300000 * k + 100 * i));
-        ledger.db().execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))",
-                            QString::number(id), QStringLiteral("2024-03-0%1 00:00:00").arg(1 + i % 9),
-                            Money::fromUnits(5000000 + 10000 * i), QStringLiteral("无"));
+        ledger.db().execute(
+            R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))",
+            QString::number(id), QStringLiteral("2024-03-0%1 00:00:00").arg(1 + i % 9),
+            Money::fromUnits(5000000 + 10000 * i), QStringLiteral("无"));
         cards.push_back(id);
     }
     Platform platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()});
@@ -68,25 +69,30 @@ TEST(RepaymentScreens, SavedForLooking)
     QApplication::setActiveWindow(&window);
     const auto save = [&](const char* name) {
         settle();
-        EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png")));
+        EXPECT_TRUE(
+            window.grab().save(folder + QStringLiteral("/") + QString::fromUtf8(name) + QStringLiteral(".png")));
     };
     window.load();
     settle();
     // The first run's size, then room enough for the editor beside the list.
     save("overview_small");
-    QTest::mouseClick(window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<QAbstractButton*>(QStringLiteral("Command2")),
-                      Qt::LeftButton);
-    doubleClick(window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")), 1);
+    QTest::mouseClick(
+        window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<QAbstractButton*>(QStringLiteral("Command2")),
+        Qt::LeftButton);
+    doubleClick(window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")),
+                1);
     save("editor_small");
     window.findWindow(QStringLiteral("bq_0"))->findChild<QAbstractButton*>(QStringLiteral("Command2"))->click();
     settle();
     window.openWindow(QStringLiteral("frmdocchaxun"));
     window.resize(1100, 700);
-    QTest::mouseClick(window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<QAbstractButton*>(QStringLiteral("Command2")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<QAbstractButton*>(QStringLiteral("Command2")),
+        Qt::LeftButton);
     save("overview");
 
-    auto* overviewGrid = window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+    auto* overviewGrid =
+        window.findWindow(QStringLiteral("frmdocchaxun"))->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
     doubleClick(overviewGrid, 2);
     save("editor_prefilled");
     window.findWindow(QStringLiteral("bq_0"))->findChild<QAbstractButton*>(QStringLiteral("Command2"))->click();

@@ -40,7 +40,8 @@ const QString kOverview = QStringLiteral("frmdocchaxun");
 
 class RepaymentWindowsTest : public ::testing::Test {
 protected:
-    RepaymentWindowsTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
+    RepaymentWindowsTest()
+        : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
     {
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
         registerRepaymentWindows(*window);
@@ -64,8 +65,9 @@ protected:
     }
     QString repay(std::int64_t card, const char* when, const char* amount, const char* remark = "无")
     {
-        ledger.db().execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))",
-                            QString::number(card), QString::fromUtf8(when), yuan(amount), QString::fromUtf8(remark));
+        ledger.db().execute(
+            R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))",
+            QString::number(card), QString::fromUtf8(when), yuan(amount), QString::fromUtf8(remark));
         return QString::number(ledger.db().lastInsertId());
     }
 
@@ -164,8 +166,8 @@ TEST_F(RepaymentWindowsTest, CtrlHOpensANewRepaymentThatSavesWithItsPenalty)
     EXPECT_EQ(text("Text5")->text(), QStringLiteral("0.5"));
     text("Text5")->setText(QStringLiteral("0.25"));
 
-    ledger.prompter().expect(QStringLiteral("系统会添加消费罚款记录！\r在扣除完应还金额后，如有余款是否保存为存款记录？"),
-                             Answer::Yes);
+    ledger.prompter().expect(
+        QStringLiteral("系统会添加消费罚款记录！\r在扣除完应还金额后，如有余款是否保存为存款记录？"), Answer::Yes);
     ledger.prompter().expect(QStringLiteral("还款更新成功！"));
     QTest::mouseClick(button(editor(), "Command1"), Qt::LeftButton);
     settle();

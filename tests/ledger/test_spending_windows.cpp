@@ -33,8 +33,7 @@ const QString kSaved = QStringLiteral("消费更新成功！");
 
 class SpendingWindowsTest : public ::testing::Test {
 protected:
-    SpendingWindowsTest()
-        : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
+    SpendingWindowsTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
     {
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
         registerSpendingWindows(*window);
@@ -125,9 +124,9 @@ TEST_F(SpendingWindowsTest, F4OpensTheListAndCtrlNTheEditorForANewSpending)
     FlexGrid* grid = list()->grid();
     ASSERT_EQ(grid->rows(), 1);
     ASSERT_EQ(grid->cols(), 16);
-    const QStringList headings = {"编号", "卡名称", "卡号", "发卡行", "持卡人", "人民币额度", "消费日期", "消费金额",
-                                  "备注", "有效期", "帐单日", "最后还款日", "是否独立帐单", "帐单卡", "是否还款",
-                                  "是否费用"};
+    const QStringList headings = {"编号",         "卡名称",   "卡号",     "发卡行",  "持卡人", "人民币额度",
+                                  "消费日期",     "消费金额", "备注",     "有效期",  "帐单日", "最后还款日",
+                                  "是否独立帐单", "帐单卡",   "是否还款", "是否费用"};
     for (int c = 0; c < 16; ++c)
         EXPECT_EQ(grid->textMatrix(0, c), headings[c]);
     EXPECT_EQ(button(list(), "Command1")->text(), QStringLiteral("新增消费"));

@@ -6,8 +6,8 @@
 #include "CardOps.h"
 #include "Database.h"
 #include "InstalmentOps.h"
-#include "RepaymentOps.h"
 #include "ReliabilitySupport.h"
+#include "RepaymentOps.h"
 #include "Schema.h"
 #include "SpendingOps.h"
 #include "TestSupport.h"
@@ -70,8 +70,8 @@ void cardWithHistory(Ledger& l, const char* number)
     l.addSpending(id, QStringLiteral("2024-01-05 00:00:00"), yuan("100"));
     l.addSpending(id, QStringLiteral("2024-02-10 00:00:00"), yuan("80"));
     l.addSpending(id, QStringLiteral("2024-03-12 00:00:00"), yuan("45.5"));
-    l.db().execute(R"(UPDATE cardzhang SET "当前可用余额" = ?1, "待还款金额" = ?2, "已消费金额" = ?3)",
-                   yuan("9774.5"), yuan("180"), yuan("45.5"));
+    l.db().execute(R"(UPDATE cardzhang SET "当前可用余额" = ?1, "待还款金额" = ?2, "已消费金额" = ?3)", yuan("9774.5"),
+                   yuan("180"), yuan("45.5"));
     l.db().execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额") VALUES (?1, '2024-01-20 00:00:00', 10))",
                    QString::number(id));
     l.db().execute(R"(INSERT INTO cardfenqi ("卡号id", "分期金额") VALUES (?1, 100))", QString::number(id));
@@ -120,9 +120,9 @@ const std::vector<Save>& saves()
          }},
         {"instalment plan", [](Ledger& l) { cardWithHistory(l, "6225880011112222"); },
          [](Context& ctx) {
-             instalments::InstalmentForm f{QDate(2024, 3, 20), QStringLiteral("150"), QStringLiteral("10"),
-                                           QStringLiteral("6225880011112222"), QStringLiteral("3"),
-                                           QStringLiteral("无")};
+             instalments::InstalmentForm f{QDate(2024, 3, 20),   QStringLiteral("150"),
+                                           QStringLiteral("10"), QStringLiteral("6225880011112222"),
+                                           QStringLiteral("3"),  QStringLiteral("无")};
              instalments::saveInstalment(ctx, f);
          }},
         {"card delete with all its rows", [](Ledger& l) { cardWithHistory(l, "5555"); },

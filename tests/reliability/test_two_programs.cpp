@@ -12,8 +12,8 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

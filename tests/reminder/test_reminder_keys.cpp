@@ -20,11 +20,11 @@ TEST(ReminderKeys, TabGoesFromTheListToTheButtonsAndEnterPressesTheFocusedOne)
     ledger.clock().setToday(QDate(2024, 6, 10));
     addDueCard(ledger, QStringLiteral("6225880011112222"), QStringLiteral("25"), yuan("1520.5"));
     std::vector<QString> started;
-    const Platform platform({ledger.folder(), QString(), QDir::homePath()},
-                            {[](const QUrl&) { return false; }, [&started](const QString& path) {
-                                 started.push_back(path);
-                                 return true;
-                             }});
+    const Platform platform({ledger.folder(), QString(), QDir::homePath()}, {[](const QUrl&) { return false; },
+                                                                             [&started](const QString& path) {
+                                                                                 started.push_back(path);
+                                                                                 return true;
+                                                                             }});
     ReminderWindow window(ledger.ctx(), platform);
     window.show();
     QApplication::setActiveWindow(&window);

@@ -26,9 +26,11 @@ struct Launches {
 
     Platform platform(const QString& folder)
     {
-        return Platform({folder, QString(), QDir::homePath()},
-                        {[](const QUrl&) { return false; },
-                         [this](const QString& path) { programs.push_back(path); return answer; }});
+        return Platform({folder, QString(), QDir::homePath()}, {[](const QUrl&) { return false; },
+                                                                [this](const QString& path) {
+                                                                    programs.push_back(path);
+                                                                    return answer;
+                                                                }});
     }
 };
 
@@ -64,10 +66,10 @@ TEST(ReminderWindow, ListsTheCardsDueStripedInOneColour)
     FlexGrid& grid = *window.findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
     ASSERT_EQ(grid.rows(), 4);
     ASSERT_EQ(grid.cols(), 9);
-    const QStringList headings = {QStringLiteral("发卡行"), QStringLiteral("卡名称"), QStringLiteral("持卡人"),
-                                  QStringLiteral("卡号"), QStringLiteral("帐单日"), QStringLiteral("最后还款日"),
-                                  QStringLiteral("本期应还金额"), QStringLiteral("是否关联自动还款"),
-                                  QStringLiteral("备注")};
+    const QStringList headings = {
+        QStringLiteral("发卡行"),       QStringLiteral("卡名称"),           QStringLiteral("持卡人"),
+        QStringLiteral("卡号"),         QStringLiteral("帐单日"),           QStringLiteral("最后还款日"),
+        QStringLiteral("本期应还金额"), QStringLiteral("是否关联自动还款"), QStringLiteral("备注")};
     for (int c = 0; c < 9; ++c)
         EXPECT_EQ(grid.textMatrix(0, c), headings[c]);
     const char* numbers[] = {"6225880011112222", "4392260033334444", "6259650077778888"};

@@ -2,9 +2,9 @@
 // session starts it from the autostart entry, next to a ledger saving at the
 // same moment, and where both programs keep the data file.
 
+#include "DataFile.h"
 #include "Database.h"
 #include "Platform.h"
-#include "DataFile.h"
 #include "Settings.h"
 #include "TestSupport.h"
 
@@ -31,8 +31,11 @@ QStringList execArguments(const QString& value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == u'\\' && i + 1 < value.size()) {
             const QChar next = value[++i];
-            line += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t')
-                  : next == u'r' ? QChar(u'\r') : next;
+            line += next == u's'   ? QChar(u' ')
+                    : next == u'n' ? QChar(u'\n')
+                    : next == u't' ? QChar(u'\t')
+                    : next == u'r' ? QChar(u'\r')
+                                   : next;
         } else {
             line += value[i];
         }
@@ -155,8 +158,7 @@ TEST(StartProgram, TheAutostartEntryIsValidAndStartsTheReminder)
         auto db = openLedger(programs);
         addCardWithStatement(*db, QStringLiteral("6225880011112222"), QString::number(QDate::currentDate().day()));
         db->execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "是否还款") VALUES ('1', ?1, ?2, 0))",
-                    QDate::currentDate().addDays(-40).toString(Qt::ISODate) + QStringLiteral(" 12:00:00"),
-                    yuan("88"));
+                    QDate::currentDate().addDays(-40).toString(Qt::ISODate) + QStringLiteral(" 12:00:00"), yuan("88"));
     }
     start.start(args[0], args.mid(1));
     ASSERT_TRUE(start.waitForStarted(30000));

@@ -18,8 +18,7 @@
 
 class ReportsTest : public ::testing::Test {
 protected:
-    ReportsTest()
-        : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
+    ReportsTest() : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()})
     {
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
         cards::registerCardWindows(*window);

@@ -24,7 +24,7 @@ TEST_F(ReportsTest, MonthlySpendingSumsEachCardsMonthsInOneQuery)
 {
     const auto a = ledger.addCard(QStringLiteral("6222000011112222"), QStringLiteral("5"));
     const auto b = ledger.addCard(QStringLiteral("4392"), QStringLiteral("5"));
-    ledger.addCard(QStringLiteral("5555"), QStringLiteral("5"));  // nothing spent: not in the chart
+    ledger.addCard(QStringLiteral("5555"), QStringLiteral("5"));                 // nothing spent: not in the chart
     ledger.addSpending(a, QStringLiteral("2023-03-31 23:59:59"), yuan("1000"));  // before the first month
     ledger.addSpending(a, QStringLiteral("2023-04-01 00:00:00"), yuan("10.25"));
     ledger.addSpending(a, QStringLiteral("2024-03-20 23:59:59"), yuan("100"));
@@ -55,8 +55,9 @@ TEST_F(ReportsTest, MonthlySpendingSumsEachCardsMonthsInOneQuery)
             total += m;
     EXPECT_EQ(total, yuan("147.7501"));
 
-    ledger.db().execute(R"(UPDATE cardzhang SET "待还款金额" = ?1, "已消费金额" = ?2, "当前可用余额" = ?3 WHERE "卡号id" = ?4)",
-                        yuan("300"), yuan("45.5"), yuan("9654.5"), QString::number(a));
+    ledger.db().execute(
+        R"(UPDATE cardzhang SET "待还款金额" = ?1, "已消费金额" = ?2, "当前可用余额" = ?3 WHERE "卡号id" = ?4)",
+        yuan("300"), yuan("45.5"), yuan("9654.5"), QString::number(a));
     const std::vector<CardBalance> balances = cardBalances(ledger.db());
     ASSERT_EQ(balances.size(), 3u);
     EXPECT_EQ(balances[0].billed, yuan("300"));
@@ -81,9 +82,9 @@ TEST_F(ReportsTest, RecommendationWindowRanksTheCardsFromTheMenu)
     EXPECT_EQ(list->windowTitle(), QStringLiteral("刷卡推荐"));
     FlexGrid& grid = *list->grid();
     ASSERT_EQ(grid.rows(), 4);
-    const QStringList best = {QStringLiteral("1"),        QStringLiteral("招商银行"), QStringLiteral("卡2222"),
-                              QStringLiteral("2222"),     QStringLiteral("2024/4/20"), QStringLiteral("2024/5/15"),
-                              QStringLiteral("56"),       QStringLiteral("10000"),    QString()};
+    const QStringList best = {QStringLiteral("1"),    QStringLiteral("招商银行"),  QStringLiteral("卡2222"),
+                              QStringLiteral("2222"), QStringLiteral("2024/4/20"), QStringLiteral("2024/5/15"),
+                              QStringLiteral("56"),   QStringLiteral("10000"),     QString()};
     for (int c = 0; c < grid.cols(); ++c)
         EXPECT_EQ(grid.textMatrix(1, c), best[c]) << c;
     EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("1111"));

@@ -59,9 +59,14 @@ const std::vector<QString>& hostileTexts()
 const std::vector<QString>& outOfBoundAmounts()
 {
     static const std::vector<QString> amounts = {
-        QStringLiteral("1000000000000.0001"), QStringLiteral("-1000000000000.01"), QStringLiteral("1e13"),
-        QStringLiteral("922337203685477.5807"), QStringLiteral("9223372036854775807"),
-        QStringLiteral("-9223372036854775808"), QStringLiteral("1e30"), QStringLiteral("-1E+19"),
+        QStringLiteral("1000000000000.0001"),
+        QStringLiteral("-1000000000000.01"),
+        QStringLiteral("1e13"),
+        QStringLiteral("922337203685477.5807"),
+        QStringLiteral("9223372036854775807"),
+        QStringLiteral("-9223372036854775808"),
+        QStringLiteral("1e30"),
+        QStringLiteral("-1E+19"),
         QString(10000, QChar(u'9')),
     };
     return amounts;
@@ -99,8 +104,9 @@ protected:
         Statement st = db().prepare("PRAGMA integrity_check");
         ASSERT_TRUE(st.next());
         EXPECT_EQ(st.text(0), QStringLiteral("ok"));
-        Statement tables = db().prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
-                                        " AND name IN ('card','cardzhang','cardliushui','cardhuan','cardfenqi','bank','pwd')");
+        Statement tables =
+            db().prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                         " AND name IN ('card','cardzhang','cardliushui','cardhuan','cardfenqi','bank','pwd')");
         tables.next();
         EXPECT_EQ(tables.int64(0), 7);
     }
@@ -194,8 +200,8 @@ TEST_F(BadInputTest, CardEditorStoresTextsAsTypedAndRefusesNonNumbers)
             }
             ASSERT_EQ(result, cards::SaveResult::Saved);
             const QString expected = field.member == &CardForm::expiryYear ? text + QStringLiteral("/12")
-                                     : trimmed                               ? text.trimmed()
-                                                                             : text;
+                                     : trimmed                             ? text.trimmed()
+                                                                           : text;
             EXPECT_EQ(newest("card", field.column), expected);
         }
     }
@@ -248,7 +254,7 @@ TEST_F(BadInputTest, AmountsBeyondTheBoundsAreRefusedInEveryEditor)
         prompter().expect(QStringLiteral("溢出金额请输入数字！"));
         EXPECT_EQ(ledger::saveRepayment(ledger.ctx(), r), ledger::RepaymentResult::Refused);
 
-        instalments::InstalmentForm i{QDate(2024, 3, 10), amount, QStringLiteral("0"), QStringLiteral("6222"),
+        instalments::InstalmentForm i{QDate(2024, 3, 10),  amount,   QStringLiteral("0"), QStringLiteral("6222"),
                                       QStringLiteral("3"), QString()};
         prompter().expect(QStringLiteral("金额请输入数字！"));
         EXPECT_EQ(instalments::saveInstalment(ledger.ctx(), i), instalments::SaveResult::Refused);
@@ -282,8 +288,8 @@ TEST_F(BadInputTest, LedgerEditorsStoreRemarksAsTypedAndRefuseOtherTexts)
     ledger.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("900000"));
     for (const QString& text : hostileTexts()) {
         SCOPED_TRACE(label(text).toStdString());
-        ledger::SpendingForm s{QString(), QDate(2024, 3, 10), QStringLiteral("6222"), QStringLiteral("12.5"), text,
-                               false, false};
+        ledger::SpendingForm s{
+            QString(), QDate(2024, 3, 10), QStringLiteral("6222"), QStringLiteral("12.5"), text, false, false};
         prompter().expect(QStringLiteral("消费更新成功！"));
         ASSERT_EQ(ledger::saveSpending(ledger.ctx(), s), ledger::SaveResult::Saved);
         EXPECT_EQ(newest("cardliushui", "备注"), text);
@@ -313,7 +319,7 @@ TEST_F(BadInputTest, LedgerEditorsStoreRemarksAsTypedAndRefuseOtherTexts)
         prompter().expect(QStringLiteral("溢出金额请输入数字！"));
         EXPECT_EQ(ledger::saveRepayment(ledger.ctx(), r), ledger::RepaymentResult::Refused);
 
-        instalments::InstalmentForm i{QDate(2024, 3, 10), QStringLiteral("1"), QStringLiteral("0"),
+        instalments::InstalmentForm i{QDate(2024, 3, 10),     QStringLiteral("1"), QStringLiteral("0"),
                                       QStringLiteral("6222"), QStringLiteral("2"), text};
         prompter().expect(QStringLiteral("分期更新成功！"));
         ASSERT_EQ(instalments::saveInstalment(ledger.ctx(), i), instalments::SaveResult::Saved);
@@ -338,8 +344,7 @@ TEST_F(BadInputTest, LedgerEditorsStoreRemarksAsTypedAndRefuseOtherTexts)
         EXPECT_TRUE(ledger::cardNameFor(db(), text).isEmpty());
         EXPECT_FALSE(ledger::amountDue(db(), text).has_value());
         prompter().expect(errorcode::instalmentCardNumber());
-        EXPECT_EQ(instalments::lookUpUnpaid(ledger.ctx(), text).status,
-                  instalments::CardUnpaid::Status::UnknownCard);
+        EXPECT_EQ(instalments::lookUpUnpaid(ledger.ctx(), text).status, instalments::CardUnpaid::Status::UnknownCard);
         ScriptedPrompter calc;
         calc.expect(QStringLiteral("您所输入的卡号有误！"));
         EXPECT_FALSE(calculators::pickCard(db(), calc, text, {QStringLiteral("6222")}).has_value());
@@ -355,7 +360,7 @@ TEST_F(BadInputTest, LedgerEditorsStoreRemarksAsTypedAndRefuseOtherTexts)
 TEST_F(BadInputTest, CostCalculatorRefusesEveryTextWithOneMessage)
 {
     using calculators::CostForm;
-    QString CostForm::*const boxes[] = {&CostForm::feeRate, &CostForm::amount, &CostForm::periods,
+    QString CostForm::*const boxes[] = {&CostForm::feeRate,    &CostForm::amount, &CostForm::periods,
                                         &CostForm::billingDay, &CostForm::dueDay, &CostForm::feeUnit};
     for (const QString& text : hostileTexts()) {
         for (const auto box : boxes) {
@@ -390,9 +395,17 @@ TEST_F(BadInputTest, BankEditorStoresEveryBoxAsTyped)
         for (boxIndex = 0; boxIndex < 11; ++boxIndex) {
             SCOPED_TRACE(label(text).toStdString() + " in box " + std::to_string(boxIndex));
             cards::BankInput in;
-            in.boxes = {QStringLiteral("银行"), QStringLiteral("简"), QStringLiteral("ABC"), QStringLiteral("95555"),
-                        QString(), QString(), QStringLiteral("https://bank.example"), QString(), QString(),
-                        QString(), QString()};
+            in.boxes = {QStringLiteral("银行"),
+                        QStringLiteral("简"),
+                        QStringLiteral("ABC"),
+                        QStringLiteral("95555"),
+                        QString(),
+                        QString(),
+                        QStringLiteral("https://bank.example"),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString()};
             in.boxes[static_cast<std::size_t>(boxIndex)] = text;
             ASSERT_EQ(cards::saveBank(ledger.ctx(), in), cards::SaveBankResult::Saved);
             const auto stored = cards::loadBankRows(db()).back();
@@ -447,8 +460,7 @@ TEST_F(BadInputTest, ExportNameNeverLeavesItsFolder)
         prompter().verifyAllShown();
     }
     // Nothing was written beside the export folders.
-    for (const QString& entry :
-         QDir(ledger.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString& entry : QDir(ledger.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         EXPECT_TRUE(entry.startsWith(QStringLiteral("export")) || entry.startsWith(QStringLiteral("mivra.dat")))
             << entry.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/escape.txt")));
@@ -494,8 +506,8 @@ TEST_F(BadInputTest, FarDatesAreStoredAndShownAsDates)
         EXPECT_EQ(newest("cardhuan", "还款日期"), day.toString(u"yyyy-MM-dd") + QStringLiteral(" 00:00:00"));
     }
     // A plan whose periods would run past the last day a stored date can hold.
-    instalments::InstalmentForm late{QDate(9999, 11, 30), QStringLiteral("10"), QStringLiteral("0"),
-                                     QStringLiteral("6222"), QStringLiteral("3"), QString()};
+    instalments::InstalmentForm late{QDate(9999, 11, 30),    QStringLiteral("10"), QStringLiteral("0"),
+                                     QStringLiteral("6222"), QStringLiteral("3"),  QString()};
     prompter().expect(QStringLiteral("分期日期超出范围！"));
     EXPECT_EQ(instalments::saveInstalment(ledger.ctx(), late), instalments::SaveResult::Refused);
     late.periods = QStringLiteral("1");
@@ -516,8 +528,8 @@ TEST_F(BadInputTest, RowsWithoutADateAreNeitherDueNorOverdue)
     const std::int64_t card = ledger.addCard(QStringLiteral("6222"), QStringLiteral("5"));
     const QString cardId = QString::number(card);
     // Old rows whose date was lost, blank, or no date at all.
-    db().execute(R"(INSERT INTO cardliushui ("卡号id", "消费金额", "是否还款", "备注") VALUES (?1, ?2, 0, NULL))", cardId,
-                 yuan("100"));
+    db().execute(R"(INSERT INTO cardliushui ("卡号id", "消费金额", "是否还款", "备注") VALUES (?1, ?2, 0, NULL))",
+                 cardId, yuan("100"));
     for (const char* when : {"", "   ", "unknown", "10000-01-31 00:00:00", "2024/1/5"})
         ledger.addSpending(card, QString::fromUtf8(when), yuan("10"));
     ledger.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("1"));  // billed, not overdue

@@ -84,7 +84,8 @@ std::vector<SourceFile> sources()
             QFile file(it.next());
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            files.push_back({root.relativeFilePath(file.fileName()), withoutComments(QString::fromUtf8(file.readAll()))});
+            files.push_back(
+                {root.relativeFilePath(file.fileName()), withoutComments(QString::fromUtf8(file.readAll()))});
         }
     }
     return files;
@@ -157,9 +158,10 @@ QString operandAt(const QString& code, qsizetype pos)
             if (depth == 0)
                 break;
             --depth;
-        } else if (depth == 0 && !(c.isLetterOrNumber() || c == u'_' || c == u':' || c == u'.'
-                                   || (c == u'-' && i + 1 < code.size() && code[i + 1] == u'>')
-                                   || (c == u'>' && i > 0 && code[i - 1] == u'-'))) {
+        } else if (depth == 0
+                   && !(c.isLetterOrNumber() || c == u'_' || c == u':' || c == u'.'
+                        || (c == u'-' && i + 1 < code.size() && code[i + 1] == u'>')
+                        || (c == u'>' && i > 0 && code[i - 1] == u'-'))) {
             break;
         }
         ++i;
@@ -210,7 +212,9 @@ std::vector<std::string> sqlJoins(const QString& path, const QString& code)
     std::set<qsizetype> literalStarts;
     for (const Literal& l : all)
         literalStarts.insert(l.begin);
-    const auto note = [&](const QString& operand) { joins.push_back(path.toStdString() + ": " + operand.toStdString()); };
+    const auto note = [&](const QString& operand) {
+        joins.push_back(path.toStdString() + ": " + operand.toStdString());
+    };
 
     for (const Literal& l : all) {
         if (!isSqlText(l.text))
@@ -283,8 +287,7 @@ std::vector<std::string> layerBreaches(const std::vector<SourceFile>& files, con
             bool breach = false;
             if (m.captured(1) == u"<") {
                 const QString module = header.section(u'/', 0, 0);
-                breach = layer == 0
-                         && (module == u"QtGui" || module == u"QtWidgets" || qtGuiHeaders.contains(header));
+                breach = layer == 0 && (module == u"QtGui" || module == u"QtWidgets" || qtGuiHeaders.contains(header));
             } else {
                 const QString name = header.section(u'/', -1);
                 const auto found = byName.find(name);
@@ -331,15 +334,15 @@ std::set<QString> qtGuiHeaders()
 
 TEST(SourceReview, TheScannerFindsSqlJoinedWithAValue)
 {
-    const QString bad = withoutComments(QStringLiteral(
-        "void f(Db& db, const QString& name) {\n"
-        "  db.prepare(\"SELECT * FROM card WHERE x = '\" + name + \"'\");\n"
-        "  db.execute(QStringLiteral(R\"(DELETE FROM bank WHERE \"名称\" = '%1')\").arg(name));\n"
-        "  const char* kFind = \"SELECT 1 FROM pwd WHERE pwd = \";\n"
-        "  db.prepare(std::string(kFind) + name.toStdString());\n"
-        "  // db.prepare(\"SELECT \" + commentedOut);\n"
-        "  db.prepare(\"SELECT 1 \" \"FROM card\");\n"
-        "}\n"));
+    const QString bad = withoutComments(
+        QStringLiteral("void f(Db& db, const QString& name) {\n"
+                       "  db.prepare(\"SELECT * FROM card WHERE x = '\" + name + \"'\");\n"
+                       "  db.execute(QStringLiteral(R\"(DELETE FROM bank WHERE \"名称\" = '%1')\").arg(name));\n"
+                       "  const char* kFind = \"SELECT 1 FROM pwd WHERE pwd = \";\n"
+                       "  db.prepare(std::string(kFind) + name.toStdString());\n"
+                       "  // db.prepare(\"SELECT \" + commentedOut);\n"
+                       "  db.prepare(\"SELECT 1 \" \"FROM card\");\n"
+                       "}\n"));
     const auto joins = sqlJoins(QStringLiteral("bad.cpp"), bad);
     const std::vector<std::string> expected = {"bad.cpp: name", "bad.cpp: name", "bad.cpp: kFind"};
     EXPECT_EQ(joins, expected);
@@ -375,19 +378,20 @@ TEST(SourceReview, NoSqlTextIsJoinedWithAValue)
     EXPECT_EQ(seen.size() - found.size(), allowed.size());
     for (const std::string& a : allowed)
         EXPECT_TRUE(seen.contains(a)) << "no longer joined: " << a;
-    EXPECT_TRUE(found.empty()) << "SQL text joined with a value:\n" << [&] {
-        std::string all;
-        for (const auto& f : found)
-            all += "  " + f + "\n";
-        return all;
-    }();
+    EXPECT_TRUE(found.empty()) << "SQL text joined with a value:\n"
+                               << [&] {
+                                      std::string all;
+                                      for (const auto& f : found)
+                                          all += "  " + f + "\n";
+                                      return all;
+                                  }();
 }
 
 TEST(SourceReview, NoSecretReachesALogOrAMessage)
 {
     // No log output names the key, a password or its hash.
-    static const QRegularExpression logCall(
-        QStringLiteral(R"((qDebug|qInfo|qWarning|qCritical|qFatal|std::cerr|std::clog|std::cout|fprintf|printf|syslog|puts)\b[^;]*;)"));
+    static const QRegularExpression logCall(QStringLiteral(
+        R"((qDebug|qInfo|qWarning|qCritical|qFatal|std::cerr|std::clog|std::cout|fprintf|printf|syslog|puts)\b[^;]*;)"));
     static const QRegularExpression secret(QStringLiteral(R"(key|pwd|password|hash|secret)"),
                                            QRegularExpression::CaseInsensitiveOption);
     for (const SourceFile& file : sources()) {
@@ -439,8 +443,9 @@ TEST(SourceReview, TheExportIsReadableByItsOwnerOnlyEvenOverAnOlderFile)
     ledger.prompter().expect(QStringLiteral("导出资料完成！"));
     ASSERT_EQ(cards::exportCards(ledger.ctx(), ledger.folder(), QStringLiteral("cards")), cards::ExportResult::Written);
     const auto mode = QFileInfo(path).permissions();
-    EXPECT_EQ(mode & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                      | QFileDevice::WriteOther | QFileDevice::ExeOther),
+    EXPECT_EQ(mode
+                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                     | QFileDevice::WriteOther | QFileDevice::ExeOther),
               QFileDevice::Permissions());
     EXPECT_TRUE(mode & QFileDevice::ReadOwner);
 }
@@ -494,7 +499,8 @@ TEST(SourceReview, NoProgramIsStartedFromATypedPath)
     // and only the program's own two programs by their fixed names.
     static const QRegularExpression launch(QStringLiteral(
         R"(\b(QProcess|QDesktopServices|startDetached|ShellExecute\w*|CreateProcess\w*|(?<![\w:.>])system\s*\(|popen\s*\(|exec[lv]p?e?\s*\(|posix_spawn\w*))"));
-    static const QRegularExpression startCall(QStringLiteral(R"(\bstartProgram\s*\(\s*(QStringLiteral\s*\("[^"]*"\)|[^)]*))"));
+    static const QRegularExpression startCall(
+        QStringLiteral(R"(\bstartProgram\s*\(\s*(QStringLiteral\s*\("[^"]*"\)|[^)]*))"));
     for (const SourceFile& file : sources()) {
         if (file.path == QLatin1String("shell/Platform.cpp") || file.path == QLatin1String("shell/Platform.h"))
             continue;
@@ -511,12 +517,11 @@ TEST(SourceReview, NoProgramIsStartedFromATypedPath)
 
     // The platform layer starts nothing but a program beside this one.
     std::vector<QString> started;
-    const Platform platform({QStringLiteral("/opt/paydove"), QString(), QString()},
-                            {[](const QUrl&) { return true; },
-                             [&](const QString& path) {
-                                 started.push_back(path);
-                                 return true;
-                             }});
+    const Platform platform({QStringLiteral("/opt/paydove"), QString(), QString()}, {[](const QUrl&) { return true; },
+                                                                                     [&](const QString& path) {
+                                                                                         started.push_back(path);
+                                                                                         return true;
+                                                                                     }});
     for (const char* name : {"../../bin/sh", "/bin/sh", "..", ".", "", "a\\b", "sub/start"})
         EXPECT_FALSE(platform.startProgram(QString::fromUtf8(name))) << name;
     EXPECT_TRUE(started.empty());
@@ -534,13 +539,14 @@ TEST(SourceReview, TheLayerScannerFindsAnIncludeThatRunsBackUp)
         {QStringLiteral("engine/Bad.h"), QString()},
         {QStringLiteral("engine/Db.h"), QString()},
         {QStringLiteral("gui/FlexGrid.h"), QStringLiteral("#include \"Db.h\"\n#include <QTableView>\n")},
-        {QStringLiteral("shell/MainWindow.cpp"), QStringLiteral("#include \"cards/Register.h\"\n#include \"FlexGrid.h\"\n")},
+        {QStringLiteral("shell/MainWindow.cpp"),
+         QStringLiteral("#include \"cards/Register.h\"\n#include \"FlexGrid.h\"\n")},
         {QStringLiteral("cards/Register.h"), QStringLiteral("#include \"MainWindow.h\"\n")},
         {QStringLiteral("shell/MainWindow.h"), QString()},
     };
-    const std::vector<std::string> expected = {
-        "engine/Bad.cpp: FlexGrid.h", "engine/Bad.cpp: QWidget", "engine/Bad.cpp: QtGui/QColor",
-        "shell/MainWindow.cpp: cards/Register.h"};
+    const std::vector<std::string> expected = {"engine/Bad.cpp: FlexGrid.h", "engine/Bad.cpp: QWidget",
+                                               "engine/Bad.cpp: QtGui/QColor",
+                                               "shell/MainWindow.cpp: cards/Register.h"};
     EXPECT_EQ(layerBreaches(planted, {QStringLiteral("QWidget"), QStringLiteral("QTableView")}), expected);
     // The build's own list of Qt's Gui and Widgets headers is read.
     const std::set<QString> gui = qtGuiHeaders();
@@ -553,10 +559,11 @@ TEST(SourceReview, EveryIncludeKeepsToTheLayers)
     const std::vector<SourceFile> files = sources();
     ASSERT_GT(files.size(), 100u);
     const std::vector<std::string> breaches = layerBreaches(files, qtGuiHeaders());
-    EXPECT_TRUE(breaches.empty()) << "includes that run against the layers:\n" << [&] {
-        std::string all;
-        for (const auto& b : breaches)
-            all += "  " + b + "\n";
-        return all;
-    }();
+    EXPECT_TRUE(breaches.empty()) << "includes that run against the layers:\n"
+                                  << [&] {
+                                         std::string all;
+                                         for (const auto& b : breaches)
+                                             all += "  " + b + "\n";
+                                         return all;
+                                     }();
 }

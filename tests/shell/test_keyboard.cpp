@@ -31,9 +31,8 @@ protected:
     {
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
         // As the program makes them known.
-        window->registerWindow(QStringLiteral("frmOptions"), [](MainWindow& w) -> QWidget* {
-            return new OptionsWindow(w.ctx(), w.platform());
-        });
+        window->registerWindow(QStringLiteral("frmOptions"),
+                               [](MainWindow& w) -> QWidget* { return new OptionsWindow(w.ctx(), w.platform()); });
         window->registerWindow(QStringLiteral("frmAbout"), [](MainWindow& w) -> QWidget* {
             return new AboutWindow(w.platform(), w.ctx().prompter);
         });
@@ -71,7 +70,8 @@ TEST_F(ShellKeysTest, OptionsGoDownThePasswordsToTheButtonsAndEnterKeepsWhatWasT
     QWidget* options = openByMenu("mnuViewOptions", "frmOptions");
     ASSERT_TRUE(options);
     keys::expectKeyboardOrder(options);
-    EXPECT_EQ(keys::names(keys::tabChain(options)).join(u' ').toStdString(), "Text1 Text2 Text3 Check1 cmdOK cmdCancel cmdApply");
+    EXPECT_EQ(keys::names(keys::tabChain(options)).join(u' ').toStdString(),
+              "Text1 Text2 Text3 Check1 cmdOK cmdCancel cmdApply");
 
     for (const char* name : {"Text1", "Text2", "Text3"}) {
         auto* box = options->findChild<QLineEdit*>(QString::fromLatin1(name));

@@ -1,6 +1,6 @@
+#include "AboutWindow.h"
 #include "Database.h"
 #include "FlexGrid.h"
-#include "AboutWindow.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "Password.h"
@@ -20,9 +20,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QScreen>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
@@ -37,7 +37,8 @@ namespace {
 // MSFlexGrid1 with its headings in row 0, and an add button.
 class TestList : public QWidget {
 public:
-    explicit TestList(std::vector<QStringList> rows) : grid(new FlexGrid(this)), add(new QPushButton(QStringLiteral("新增消费"), this))
+    explicit TestList(std::vector<QStringList> rows)
+        : grid(new FlexGrid(this)), add(new QPushButton(QStringLiteral("新增消费"), this))
     {
         setWindowTitle(QStringLiteral("测试列表"));
         grid->setObjectName(QStringLiteral("MSFlexGrid1"));
@@ -71,10 +72,8 @@ public:
 };
 
 const std::vector<QStringList> kListRows = {
-    {"编号", "发卡行", "卡号", "帐单日"},
-    {"1", "招商银行", "1111", "15"},
-    {"2", "工商银行", "2222", "5"},
-    {"3", "", "3333", "1"},
+    {"编号", "发卡行", "卡号", "帐单日"}, {"1", "招商银行", "1111", "15"},
+    {"2", "工商银行", "2222", "5"},       {"3", "", "3333", "1"},
     {"4", "招商银行", "4444", "20"},
 };
 
@@ -82,8 +81,14 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
         : platform({ledger.folder(), ledger.folder() + QStringLiteral("/autostart"), ledger.folder()},
-                   {[this](const QUrl& url) { opened << url.toString(); return true; },
-                    [this](const QString& path) { started << path; return true; }})
+                   {[this](const QUrl& url) {
+                        opened << url.toString();
+                        return true;
+                    },
+                    [this](const QString& path) {
+                        started << path;
+                        return true;
+                    }})
     {
         QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).clear();
         QFile guide(QDir(ledger.folder()).filePath(QStringLiteral("使用说明.txt")));
@@ -107,8 +112,12 @@ protected:
     {
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
         const std::pair<const char*, const char*> targets[] = {
-            {"xiaofei", "新增消费"}, {"frmhuankuan", "新增还款"},      {"frmfenqi", "新增分期"},
-            {"frmdocument", "新增信用卡"}, {"mivra_yinhang", "新增银行信息"}, {"frmdocchaxun", "更新此信息"},
+            {"xiaofei", "新增消费"},
+            {"frmhuankuan", "新增还款"},
+            {"frmfenqi", "新增分期"},
+            {"frmdocument", "新增信用卡"},
+            {"mivra_yinhang", "新增银行信息"},
+            {"frmdocchaxun", "更新此信息"},
             {"frmtest", ""},
         };
         for (const auto& [name, button] : targets) {
@@ -152,25 +161,41 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsNamesAndShortcutsInOrder)
     };
     const std::vector<std::pair<const char*, std::vector<Item>>> menus = {
         {"文件(&F)",
-         {{"mnuFileClose", "关闭(&C)", "Ctrl+W"}, {"mnuFileBar0", "", ""}, {"mnuFilemnufile导出", "导出(&T)", ""},
-          {"mnuFile导出当前列表", "导出当前列表…", ""}, {"mnuFileRestore", "恢复备份…", ""}, {"mnuFileBar1", "", ""}, {"mnuFileExit", "退出(&X)", ""}}},
+         {{"mnuFileClose", "关闭(&C)", "Ctrl+W"},
+          {"mnuFileBar0", "", ""},
+          {"mnuFilemnufile导出", "导出(&T)", ""},
+          {"mnuFile导出当前列表", "导出当前列表…", ""},
+          {"mnuFileRestore", "恢复备份…", ""},
+          {"mnuFileBar1", "", ""},
+          {"mnuFileExit", "退出(&X)", ""}}},
         {"编辑(&E)",
-         {{"mnuEditCut", "剪切(&T)", "Ctrl+X"}, {"mnuEditCopy", "复制(&C)", "Ctrl+C"},
-          {"mnuEditPaste", "粘贴(&P)", "Ctrl+V"}, {"mnuViewOptions", "选项(&O)...", ""}}},
+         {{"mnuEditCut", "剪切(&T)", "Ctrl+X"},
+          {"mnuEditCopy", "复制(&C)", "Ctrl+C"},
+          {"mnuEditPaste", "粘贴(&P)", "Ctrl+V"},
+          {"mnuViewOptions", "选项(&O)...", ""}}},
         {"功能(&V)",
-         {{"mnuView分期计算器", "分期计算器", ""}, {"mnuView取现计算器", "取现计算器", ""},
-          {"mnuView系统计算器", "系统计算器", ""}, {"mnuViewBar0", "", ""}, {"mnuView刷卡推荐", "刷卡推荐", ""},
+         {{"mnuView分期计算器", "分期计算器", ""},
+          {"mnuView取现计算器", "取现计算器", ""},
+          {"mnuView系统计算器", "系统计算器", ""},
+          {"mnuViewBar0", "", ""},
+          {"mnuView刷卡推荐", "刷卡推荐", ""},
           {"mnuView消费统计", "消费统计", ""}}},
         {"新增(&N)",
-         {{"mnuguanli新增消费", "新增消费(&X)", "Ctrl+N"}, {"mnuguanli新增还款", "新增还款(&H)", "Ctrl+H"},
-          {"mnumnuguanliBar1", "", ""}, {"mnuguanli新增分期", "新增分期(&F)", "Ctrl+F"},
+         {{"mnuguanli新增消费", "新增消费(&X)", "Ctrl+N"},
+          {"mnuguanli新增还款", "新增还款(&H)", "Ctrl+H"},
+          {"mnumnuguanliBar1", "", ""},
+          {"mnuguanli新增分期", "新增分期(&F)", "Ctrl+F"},
           {"mnuguanli新增卡片", "新增卡片(&K)", "Ctrl+K"}}},
         {"查询(&C)",
-         {{"mnuchaxun银行信息", "银行信息(&Y)", "F2"}, {"mnuchaxun卡片信息", "卡片信息(&K)", "F3"},
-          {"mnumnuchaxunBar0", "", ""}, {"mnuchaxun近期还款", "近期还款(&J)", "F8"},
-          {"mnuchaxun消费查询", "消费查询(&X)", "F4"}, {"mnuchaxun还款查询", "还款查询(&H)", "F5"}}},
+         {{"mnuchaxun银行信息", "银行信息(&Y)", "F2"},
+          {"mnuchaxun卡片信息", "卡片信息(&K)", "F3"},
+          {"mnumnuchaxunBar0", "", ""},
+          {"mnuchaxun近期还款", "近期还款(&J)", "F8"},
+          {"mnuchaxun消费查询", "消费查询(&X)", "F4"},
+          {"mnuchaxun还款查询", "还款查询(&H)", "F5"}}},
         {"管理(&G)",
-         {{"mnuguanli分期管理", "分期管理(&F)", "F6"}, {"mnumnuguanliBar0", "", ""},
+         {{"mnuguanli分期管理", "分期管理(&F)", "F6"},
+          {"mnumnuguanliBar0", "", ""},
           {"mnuchaxun帐单统计", "帐户管理(&Z)", "F7"}}},
         {"帮助(&H)", {{"mnuHelphelp", "帮助(&H)", "F1"}, {"mnuHelpAbout", "关于(&A) ", "F12"}}},
     };
@@ -197,12 +222,15 @@ TEST_F(MainWindowTest, ToolbarHasFiveDropDownsThenEightButtons)
     auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
     ASSERT_TRUE(toolbar);
     const std::pair<const char*, const char*> expected[] = {
-        {"银行", "下拉搜索，单击返回"}, {"", ""}, {"卡号", "下拉搜索，单击返回"}, {"", ""},
-        {"日期", "下拉搜索，单击返回"}, {"", ""}, {"帐单日", "下拉搜索，单击返回"}, {"", ""},
-        {"还款日", "下拉搜索，单击返回"},
-        {"关闭", "关闭当前窗口"}, {"剪切", "剪切已选中的内容"}, {"复制", "复制已选中的内容"},
-        {"粘贴", "粘贴已选中的内容"}, {"新消费", "增加新的消费"}, {"新还款", "增加新的还款"},
-        {"看帐单", "查看包含有交易的所有信用卡"}, {"新卡片", "增加新的信用卡"},
+        {"银行", "下拉搜索，单击返回"},   {"", ""},
+        {"卡号", "下拉搜索，单击返回"},   {"", ""},
+        {"日期", "下拉搜索，单击返回"},   {"", ""},
+        {"帐单日", "下拉搜索，单击返回"}, {"", ""},
+        {"还款日", "下拉搜索，单击返回"}, {"关闭", "关闭当前窗口"},
+        {"剪切", "剪切已选中的内容"},     {"复制", "复制已选中的内容"},
+        {"粘贴", "粘贴已选中的内容"},     {"新消费", "增加新的消费"},
+        {"新还款", "增加新的还款"},       {"看帐单", "查看包含有交易的所有信用卡"},
+        {"新卡片", "增加新的信用卡"},
     };
     const auto actions = toolbar->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(expected)));
@@ -238,7 +266,8 @@ TEST_F(MainWindowTest, DropDownMenusListBanksCardsDatesAndDistinctDays)
     EXPECT_EQ(days.back().toStdString(), "2024/5/12");
 
     Db& db = ledger.db();
-    db.execute(R"(INSERT INTO bank ("名称", "简称") VALUES ('招商银行', '招行'), ('工商银行', '工行'), ('A&B银行', 'AB'))");
+    db.execute(
+        R"(INSERT INTO bank ("名称", "简称") VALUES ('招商银行', '招行'), ('工商银行', '工行'), ('A&B银行', 'AB'))");
     const auto a = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
     const auto b = ledger.addCard(QStringLiteral("2222"), QStringLiteral("5"));
     ledger.addCard(QStringLiteral("3333"), QStringLiteral("20"));
@@ -346,16 +375,22 @@ TEST_F(MainWindowTest, MenuKeysWorkWhileAFramedOrABorderlessChildIsActive)
     struct Key {
         const char* name;
         QKeyCombination key;
-        const char* opens;    // the window then open
-        bool presses;         // and its "new" button pressed
+        const char* opens;  // the window then open
+        bool presses;       // and its "new" button pressed
     };
     const Key keys[] = {
-        {"Ctrl+N", Qt::CTRL | Qt::Key_N, "xiaofei", true},  {"Ctrl+H", Qt::CTRL | Qt::Key_H, "frmhuankuan", true},
-        {"Ctrl+F", Qt::CTRL | Qt::Key_F, "frmfenqi", true}, {"Ctrl+K", Qt::CTRL | Qt::Key_K, "frmdocument", true},
-        {"F2", Qt::Key_F2, "mivra_yinhang", false},          {"F3", Qt::Key_F3, "frmdocument", false},
-        {"F4", Qt::Key_F4, "xiaofei", false},                {"F5", Qt::Key_F5, "frmhuankuan", false},
-        {"F6", Qt::Key_F6, "frmfenqi", false},               {"F7", Qt::Key_F7, "frmdocchaxun", false},
-        {"F12", Qt::Key_F12, "frmAbout", false},             {"F8", Qt::Key_F8, "", false},
+        {"Ctrl+N", Qt::CTRL | Qt::Key_N, "xiaofei", true},
+        {"Ctrl+H", Qt::CTRL | Qt::Key_H, "frmhuankuan", true},
+        {"Ctrl+F", Qt::CTRL | Qt::Key_F, "frmfenqi", true},
+        {"Ctrl+K", Qt::CTRL | Qt::Key_K, "frmdocument", true},
+        {"F2", Qt::Key_F2, "mivra_yinhang", false},
+        {"F3", Qt::Key_F3, "frmdocument", false},
+        {"F4", Qt::Key_F4, "xiaofei", false},
+        {"F5", Qt::Key_F5, "frmhuankuan", false},
+        {"F6", Qt::Key_F6, "frmfenqi", false},
+        {"F7", Qt::Key_F7, "frmdocchaxun", false},
+        {"F12", Qt::Key_F12, "frmAbout", false},
+        {"F8", Qt::Key_F8, "", false},
         {"F1", Qt::Key_F1, "", false},
     };
     for (const char* active : {"frmAbout", "frmtest"}) {
@@ -471,7 +506,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheWholeToolbarStatusBarAndLargestChild)
 {
     MainWindow& w = makeWindow();
     w.reserveArea(QSize(twipsToPixels(12780), twipsToPixels(5640)));  // the card editor at its place
-    w.load();  // no stored geometry
+    w.load();                                                         // no stored geometry
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QSize wanted = w.firstRunSize();
@@ -601,7 +636,7 @@ TEST(LoginWindow, AcceptsOnlyTheExactPassword)
     EXPECT_EQ(box->selectedText().toStdString(), "SECRET");  // selected, for typing again
 
     QTest::keyClicks(box, QStringLiteral("secret"));  // replaces the selection
-    QTest::keyClick(box, Qt::Key_Return);              // the default button
+    QTest::keyClick(box, Qt::Key_Return);             // the default button
     EXPECT_TRUE(login.OK);
     EXPECT_EQ(login.result(), QDialog::Accepted);
 }

@@ -36,10 +36,7 @@ protected:
                             {QString::fromUtf8(old), QString::fromUtf8(typed), QString::fromUtf8(again), autoStart});
     }
     QString stored() { return password::stored(ledger.db()); }
-    void storeInTheClear(const QString& plain)
-    {
-        ledger.db().execute(R"(UPDATE pwd SET "pwd" = ?1)", plain);
-    }
+    void storeInTheClear(const QString& plain) { ledger.db().execute(R"(UPDATE pwd SET "pwd" = ?1)", plain); }
 };
 
 }  // namespace
@@ -209,7 +206,8 @@ TEST_F(OptionsTest, APasswordThatCannotBeWrittenIsToldInChineseWithoutThePasswor
     area->addSubWindow(window)->show();
     main.show();
     // The file refuses the write, as a full disk would.
-    ledger.db().execScript("CREATE TRIGGER refuse BEFORE UPDATE ON pwd BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    ledger.db().execScript(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON pwd BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
 
     QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("Text2")), QStringLiteral("s3cret"));
     QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("Text3")), QStringLiteral("s3cret"));

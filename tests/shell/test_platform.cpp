@@ -21,8 +21,14 @@ struct RecordingLauncher {
 
     Platform::Launcher launcher()
     {
-        return {[this](const QUrl& url) { urls.push_back(url); return answer; },
-                [this](const QString& path) { programs.push_back(path); return answer; }};
+        return {[this](const QUrl& url) {
+                    urls.push_back(url);
+                    return answer;
+                },
+                [this](const QString& path) {
+                    programs.push_back(path);
+                    return answer;
+                }};
     }
 };
 

@@ -35,9 +35,9 @@ TEST(RestoreWindow, ListsTheCopiesNewestFirstAndRestoresTheChosenOne)
     Db& db = ledger.db();
     backup::Daily daily(kKey, ledger.clock(), ledger.prompter());
     db.setBeforeWrite([&](Db& d) { daily.beforeWrite(d); });
-    addBank(db, QStringLiteral("甲"));                 // copy of the 20th: empty
+    addBank(db, QStringLiteral("甲"));  // copy of the 20th: empty
     ledger.clock().setToday(QDate(2024, 3, 21));
-    addBank(db, QStringLiteral("乙"));                 // copy of the 21st: 甲
+    addBank(db, QStringLiteral("乙"));  // copy of the 21st: 甲
     db.setBeforeWrite({});
     // The option is on now; both copies were made with it off.
     db.execute(R"(UPDATE pwd SET "check1" = 1)");

@@ -18,7 +18,7 @@ TEST(Startup, LoginOnlyWhenAPasswordIsSetAndCancelEndsQuietly)
         const char* password;  // "" for none
         bool autoUpdate;
         bool loginAccepts;
-        bool asked;            // the login window comes up
+        bool asked;  // the login window comes up
         LedgerStart start;
     };
     const Case cases[] = {

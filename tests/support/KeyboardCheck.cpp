@@ -42,9 +42,8 @@ QList<QWidget*> byLines(QList<QWidget*> widgets, const QWidget* window)
         while (end < widgets.size() && placeIn(widgets[end], window).center().y() <= lineBottom)
             ++end;
         QList<QWidget*> line = widgets.mid(start, end - start);
-        std::stable_sort(line.begin(), line.end(), [window](QWidget* a, QWidget* b) {
-            return placeIn(a, window).x() < placeIn(b, window).x();
-        });
+        std::stable_sort(line.begin(), line.end(),
+                         [window](QWidget* a, QWidget* b) { return placeIn(a, window).x() < placeIn(b, window).x(); });
         ordered += line;
         start = end;
     }

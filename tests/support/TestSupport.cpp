@@ -48,7 +48,8 @@ std::int64_t Ledger::addCard(const QString& number, const QString& billingDay, M
 {
     m_db->execute(R"(INSERT INTO card ("卡名称", "卡号", "持卡人", "人民币额度", "帐单日", "最后还款日") )"
                   R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6))",
-                  QStringLiteral("卡") + number, number, QStringLiteral("张三"), limit, billingDay, QStringLiteral("25"));
+                  QStringLiteral("卡") + number, number, QStringLiteral("张三"), limit, billingDay,
+                  QStringLiteral("25"));
     const std::int64_t id = m_db->lastInsertId();
     m_db->execute(R"(INSERT INTO cardzhang ("卡号id", "当前可用余额", "备注") VALUES (?1, ?2, ?3))",
                   QString::number(id), limit, QStringLiteral("无"));

@@ -123,22 +123,63 @@ TEST(CostCalc, ChecksRunInTheirOrderAndTheFirstFailureIsTheOnlyMessage)
         bool cash;
     };
     const Case cases[] = {
-        {"no mode", [](CostForm& f) { f.spending = false; f.feeRate.clear(); }, "您想算消费还是取现？", false},
+        {"no mode",
+         [](CostForm& f) {
+             f.spending = false;
+             f.feeRate.clear();
+         },
+         "您想算消费还是取现？", false},
         {"both modes", [](CostForm& f) { f.cash = true; }, "您想算消费还是取现？", false},
-        {"fee rate empty", [](CostForm& f) { f.feeRate.clear(); f.amount.clear(); }, "手续费必须输入！", false},
+        {"fee rate empty",
+         [](CostForm& f) {
+             f.feeRate.clear();
+             f.amount.clear();
+         },
+         "手续费必须输入！", false},
         {"fee rate 0", [](CostForm& f) { f.feeRate = QStringLiteral("0.00"); }, "手续费必须输入！", false},
-        {"daily rate 0", [](CostForm& f) { f.dailyRate = QStringLiteral("0"); f.minimumFee.clear(); }, "日利率必须输入！", true},
-        {"minimum fee empty", [](CostForm& f) { f.minimumFee.clear(); f.amount.clear(); }, "取现手续费必须输入！", true},
-        {"amount 0", [](CostForm& f) { f.amount = QStringLiteral("0"); f.billingDay.clear(); }, "消费金额必须输入！", false},
+        {"daily rate 0",
+         [](CostForm& f) {
+             f.dailyRate = QStringLiteral("0");
+             f.minimumFee.clear();
+         },
+         "日利率必须输入！", true},
+        {"minimum fee empty",
+         [](CostForm& f) {
+             f.minimumFee.clear();
+             f.amount.clear();
+         },
+         "取现手续费必须输入！", true},
+        {"amount 0",
+         [](CostForm& f) {
+             f.amount = QStringLiteral("0");
+             f.billingDay.clear();
+         },
+         "消费金额必须输入！", false},
         {"amount beyond bounds", [](CostForm& f) { f.amount = QStringLiteral("1e13"); }, "消费金额必须输入！", false},
-        {"billing day not chosen", [](CostForm& f) { f.billingDay = QStringLiteral("选"); f.dueDay.clear(); }, "请选择帐单日！", false},
+        {"billing day not chosen",
+         [](CostForm& f) {
+             f.billingDay = QStringLiteral("选");
+             f.dueDay.clear();
+         },
+         "请选择帐单日！", false},
         {"billing day text", [](CostForm& f) { f.billingDay = QStringLiteral("五"); }, "请选择帐单日！", false},
-        {"due day empty", [](CostForm& f) { f.dueDay.clear(); f.periods.clear(); }, "请选择还款日！", false},
-        {"periods not chosen", [](CostForm& f) { f.periods = QStringLiteral("选"); f.feeUnit.clear(); }, "请选择期数！", false},
+        {"due day empty",
+         [](CostForm& f) {
+             f.dueDay.clear();
+             f.periods.clear();
+         },
+         "请选择还款日！", false},
+        {"periods not chosen",
+         [](CostForm& f) {
+             f.periods = QStringLiteral("选");
+             f.feeUnit.clear();
+         },
+         "请选择期数！", false},
         {"periods 0", [](CostForm& f) { f.periods = QStringLiteral("0"); }, "请选择期数！", false},
         {"periods negative", [](CostForm& f) { f.periods = QStringLiteral("-3"); }, "请选择期数！", false},
         {"periods a fraction", [](CostForm& f) { f.periods = QStringLiteral("2.5"); }, "请选择期数！", false},
-        {"fee unit not chosen", [](CostForm& f) { f.feeUnit = QStringLiteral("选"); }, "请选择手续费按月或按年！", false},
+        {"fee unit not chosen", [](CostForm& f) { f.feeUnit = QStringLiteral("选"); }, "请选择手续费按月或按年！",
+         false},
         {"fee unit typed", [](CostForm& f) { f.feeUnit = QStringLiteral("周"); }, "请选择手续费按月或按年！", false},
         {"cash fee unit empty", [](CostForm& f) { f.feeUnit.clear(); }, "请选择手续费按月或按年！", true},
         {"repaid the same day", [](CostForm& f) { f.repayDate = f.spendDate; }, "还款日期错误！", true},
@@ -177,14 +218,16 @@ TEST(CostCalc, ReportTextsAreExact)
     ScriptedPrompter prompter;
     const auto spending = calculateCost(prompter, spendingForm("600.00", "0.5", "12"));
     ASSERT_TRUE(spending);
-    EXPECT_EQ(spending->report(),
-              QStringLiteral("计算完成！\r\n\r\n消费模式\r\n\r\n消费金额：600        期数:12\r\n\r\n总还款额：636\r\n\r\n"
-                             "每期还款额：53\r\n\r\n合计手续费：36\r\n\r\n"));
+    EXPECT_EQ(
+        spending->report(),
+        QStringLiteral("计算完成！\r\n\r\n消费模式\r\n\r\n消费金额：600        期数:12\r\n\r\n总还款额：636\r\n\r\n"
+                       "每期还款额：53\r\n\r\n合计手续费：36\r\n\r\n"));
     const auto cash = calculateCost(prompter, cashForm("500", "1", "10", "0.05", 20));
     ASSERT_TRUE(cash);
-    EXPECT_EQ(cash->report(),
-              QStringLiteral("计算完成！\r\n\r\n取现模式\r\n\r\n取现金额：500        天数:20\r\n\r\n总还款额：515.12\r\n\r\n"
-                             "每天还款额：25.76\r\n\r\n合计手续费：15.12\r\n\r\n"));
+    EXPECT_EQ(
+        cash->report(),
+        QStringLiteral("计算完成！\r\n\r\n取现模式\r\n\r\n取现金额：500        天数:20\r\n\r\n总还款额：515.12\r\n\r\n"
+                       "每天还款额：25.76\r\n\r\n合计手续费：15.12\r\n\r\n"));
     EXPECT_TRUE(spending->worthShowing());
     // 0.01 over 3 periods: 0.0103 a total but 0 a period, not worth a report.
     const auto tiny = calculateCost(prompter, spendingForm("0.01", "1", "3"));
@@ -203,7 +246,7 @@ TEST(CostCalc, NumberBoxGuardDropsCharactersUntilTheTextReads)
     const Case cases[] = {
         {NumberBox::Rate, "0.5", "0.5", 0},
         {NumberBox::Rate, "0.5a", "0.5", 1},
-        {NumberBox::Rate, "", "0", 1},   // an emptied box
+        {NumberBox::Rate, "", "0", 1},  // an emptied box
         {NumberBox::Rate, "a", "0", 1},
         {NumberBox::Rate, "1ab", "1", 2},
         {NumberBox::Rate, "1e999", "1e99", 1},  // a rate must be finite

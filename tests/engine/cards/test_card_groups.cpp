@@ -34,11 +34,11 @@ protected:
                             QStringLiteral("李四"), kYes, card77);
     }
 
-    OwnLimitOutcome choose(GroupState& group, const QString& choice, const char* number,
-                           const char* holder = "张三", bool bankListed = true)
+    OwnLimitOutcome choose(GroupState& group, const QString& choice, const char* number, const char* holder = "张三",
+                           bool bankListed = true)
     {
-        return chooseOwnLimit(ledger.ctx(), group, {choice, QString::fromUtf8(number), QString::fromUtf8(holder),
-                                                    bankListed});
+        return chooseOwnLimit(ledger.ctx(), group,
+                              {choice, QString::fromUtf8(number), QString::fromUtf8(holder), bankListed});
     }
 
     // The new card 33 of 张三 with 22 and then 11 picked.

@@ -7,8 +7,8 @@
 #include "TestSupport.h"
 
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace cards;
 
@@ -65,8 +65,8 @@ protected:
 
     int count(const char* table, const QString& cardId = {})
     {
-        const std::string sql = std::string("SELECT count(*) FROM ") + table
-                                + (cardId.isEmpty() ? "" : R"( WHERE "卡号id" = ?1)");
+        const std::string sql =
+            std::string("SELECT count(*) FROM ") + table + (cardId.isEmpty() ? "" : R"( WHERE "卡号id" = ?1)");
         Statement st = ledger.db().prepare(sql);
         if (!cardId.isEmpty())
             st.bind(1, cardId);
@@ -242,10 +242,21 @@ TEST_F(CardOpsTest, NewCardGetsItsRowAndAStatementWithTheWholeLimit)
 
     const std::int64_t id = lastCardId();
     const std::pair<const char*, const char*> stored[] = {
-        {"卡名称", "招行白金"}, {"卡号", "6225880011112222"}, {"发卡行", "招商银行"}, {"卡组织", "银联/维萨"},
-        {"CVV", "123"},         {"持卡人", "张三"},           {"人民币额度", "200000000"}, {"有效期", "2025/12"},
-        {"帐单日", "5"},        {"最后还款日", "23"},         {"是否关联自动还款", "否"}, {"自动还款卡号", "9558"},
-        {"是否独立帐单", "是"}, {"帐单卡", ""},               {"备注", "主卡"},
+        {"卡名称", "招行白金"},
+        {"卡号", "6225880011112222"},
+        {"发卡行", "招商银行"},
+        {"卡组织", "银联/维萨"},
+        {"CVV", "123"},
+        {"持卡人", "张三"},
+        {"人民币额度", "200000000"},
+        {"有效期", "2025/12"},
+        {"帐单日", "5"},
+        {"最后还款日", "23"},
+        {"是否关联自动还款", "否"},
+        {"自动还款卡号", "9558"},
+        {"是否独立帐单", "是"},
+        {"帐单卡", ""},
+        {"备注", "主卡"},
     };
     for (const auto& [name, value] : stored)
         EXPECT_EQ(column(id, name).toStdString(), value) << name;
@@ -301,10 +312,21 @@ TEST_F(CardOpsTest, SavingAStoredCardRewritesEveryColumnOfItsRow)
     ledger.prompter().expect(kSaved);
     ASSERT_EQ(save(f), SaveResult::Saved);
     const std::pair<const char*, const char*> stored[] = {
-        {"卡名称", "改名"},    {"卡号", "2222"},          {"发卡行", "工商银行"}, {"卡组织", "银联/运通"},
-        {"CVV", "999"},        {"持卡人", "李四"},        {"人民币额度", "120005000"}, {"有效期", "2030/1"},
-        {"帐单日", "9"},       {"最后还款日", "27"},      {"是否关联自动还款", "是"}, {"自动还款卡号", "95588"},
-        {"是否独立帐单", "是"}, {"帐单卡", ""},            {"备注", "改过"},
+        {"卡名称", "改名"},
+        {"卡号", "2222"},
+        {"发卡行", "工商银行"},
+        {"卡组织", "银联/运通"},
+        {"CVV", "999"},
+        {"持卡人", "李四"},
+        {"人民币额度", "120005000"},
+        {"有效期", "2030/1"},
+        {"帐单日", "9"},
+        {"最后还款日", "27"},
+        {"是否关联自动还款", "是"},
+        {"自动还款卡号", "95588"},
+        {"是否独立帐单", "是"},
+        {"帐单卡", ""},
+        {"备注", "改过"},
     };
     for (const auto& [name, value] : stored)
         EXPECT_EQ(column(id, name).toStdString(), value) << name;
@@ -375,16 +397,16 @@ TEST_F(CardOpsTest, LimitChangeMovesTheAvailableCreditByTheDifferenceNeverBelowZ
         const char* availableAfter;
     };
     const Case cases[] = {
-        {"15000", "7000", "12000"},   // raised by 5000
-        {"8000", "6000", "4000"},     // lowered by 2000
-        {"5000", "3000", "0"},        // lowered by more than is available
-        {"5000", "5000", "0"},        // lowered by exactly what is available
-        {"10000", "6000", "6000"},    // unchanged
-        {"10000.00", "6000", "6000"}, // the same amount written otherwise
+        {"15000", "7000", "12000"},    // raised by 5000
+        {"8000", "6000", "4000"},      // lowered by 2000
+        {"5000", "3000", "0"},         // lowered by more than is available
+        {"5000", "5000", "0"},         // lowered by exactly what is available
+        {"10000", "6000", "6000"},     // unchanged
+        {"10000.00", "6000", "6000"},  // the same amount written otherwise
     };
     for (const Case& c : cases) {
-        const std::int64_t id = ledger.addCard(QStringLiteral("9") + QString::number(lastCardId() + 1),
-                                               QStringLiteral("5"), yuan("10000"));
+        const std::int64_t id =
+            ledger.addCard(QStringLiteral("9") + QString::number(lastCardId() + 1), QStringLiteral("5"), yuan("10000"));
         setAvailable(id, yuan(c.available));
         CardForm f = formOf(id);
         f.limit = QString::fromUtf8(c.newLimit);
@@ -469,8 +491,8 @@ TEST_F(CardOpsTest, DeleteRemovesTheCardAndAllItsRowsAndNothingElse)
 TEST(CardOps, StoredExpirySplitsIntoYearAndMonth)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"2012/5", "2012", "5"}, {"2025/12", "2025", "12"}, {"99/12", "99", "12"},
-        {"2025", "2025", ""},    {"", "", ""},              {"20251", "2025", ""},
+        {"2012/5", "2012", "5"}, {"2025/12", "2025", "12"}, {"99/12", "99", "12"}, {"2025", "2025", ""}, {"", "", ""},
+        {"20251", "2025", ""},
     };
     for (const auto& [stored, year, month] : cases) {
         const Expiry e = splitExpiry(QString::fromUtf8(stored));

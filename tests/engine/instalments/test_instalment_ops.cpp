@@ -44,8 +44,8 @@ protected:
 
     InstalmentForm form(const char* amount, const char* fee, const char* periods, const char* remark = "无")
     {
-        return {QDate(2024, 3, 20), QString::fromUtf8(amount), QString::fromUtf8(fee), kCardNumber,
-                QString::fromUtf8(periods), QString::fromUtf8(remark)};
+        return {QDate(2024, 3, 20), QString::fromUtf8(amount),  QString::fromUtf8(fee),
+                kCardNumber,        QString::fromUtf8(periods), QString::fromUtf8(remark)};
     }
 
     std::vector<SpendingRow> spending(std::int64_t cardId)
@@ -91,8 +91,8 @@ TEST(InstalmentArithmetic, PerPeriodAmountsAreExactAndRoundedHalfToEven)
     const Case cases[] = {
         {"100", "10", 3, "36.67", "33.33", "3.33"},
         {"100", "0", 3, "33.33", "33.33", "0"},
-        {"0.05", "0", 2, "0.02", "0.02", "0"},    // 0.025: the even digit
-        {"0.15", "0", 2, "0.08", "0.08", "0"},    // 0.075: the even digit
+        {"0.05", "0", 2, "0.02", "0.02", "0"},  // 0.025: the even digit
+        {"0.15", "0", 2, "0.08", "0.08", "0"},  // 0.075: the even digit
         {"0.01", "0", 3, "0", "0", "0"},
         {"-100", "0", 3, "-33.33", "-33.33", "0"},
         {"1000", "88.8", 12, "90.73", "83.33", "7.4"},
@@ -120,23 +120,23 @@ TEST(InstalmentArithmetic, PeriodLabelAndPeriodCount)
     };
     const Case cases[] = {
         {"100", "10", "3", "每期应还金额：36.67元"},
-        {"100", "", "3", "输入错误！"},          // a new plan: the fee is still empty
+        {"100", "", "3", "输入错误！"},  // a new plan: the fee is still empty
         {"", "10", "3", "输入错误！"},
         {"abc", "10", "3", "输入错误！"},
         {"100", "10", "", "输入错误！"},
-        {"100", "10", "0", "输入错误！"},         // would divide by zero
+        {"100", "10", "0", "输入错误！"},  // would divide by zero
         {"100", "10", "-2", "输入错误！"},
-        {"100", "10", "2.5", "输入错误！"},       // no fraction of a period
+        {"100", "10", "2.5", "输入错误！"},  // no fraction of a period
         {"100", "10", "3.0", "每期应还金额：36.67元"},
         {"100", "10", "24", "每期应还金额：4.58元"},
-        {"100", "10", "25", nullptr},             // above the listed counts
+        {"100", "10", "25", nullptr},  // above the listed counts
         {"abc", "", "36", nullptr},
         {"1e3", "1,000", "2", "每期应还金额：1000元"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " " + c.fee + " " + c.periods);
-        const auto label = periodLabel(QString::fromUtf8(c.amount), QString::fromUtf8(c.fee),
-                                       QString::fromUtf8(c.periods));
+        const auto label =
+            periodLabel(QString::fromUtf8(c.amount), QString::fromUtf8(c.fee), QString::fromUtf8(c.periods));
         if (c.label)
             EXPECT_EQ(label.value_or(QStringLiteral("<unchanged>")).toStdString(), c.label);
         else
@@ -188,7 +188,8 @@ TEST_F(InstalmentOpsTest, OldestFirstMarking)
         {"exactly the total", "180", {{"100", "100", true, full}, {"80", "80", true, full}}, "0"},
         {"a partial row", "150", {{"100", "100", true, full}, {"80", "30", false, partial.arg("50")}}, "0"},
         {"less than the oldest", "40", {{"100", "60", false, partial.arg("40")}, {"80", "80", false, "无"}}, "0"},
-        {"zero and negative rows", "30",
+        {"zero and negative rows",
+         "30",
          {{"0", "0", true, full}, {"-20", "-20", true, full}, {"50", "50", true, full}, {"10", "10", false, "无"}},
          "0"},
         {"more than all", "200", {{"100", "100", true, full}, {"80", "80", true, full}}, "20"},
@@ -277,8 +278,7 @@ TEST_F(InstalmentOpsTest, SaveWritesPlanRepaymentPeriodRowsAndMarksTheUnpaidSpen
         EXPECT_EQ(feeRow.amount, yuan("3.33"));
         EXPECT_FALSE(amountRow.repaid || amountRow.fee || feeRow.repaid);
         EXPECT_TRUE(feeRow.fee);
-        EXPECT_EQ(amountRow.remark,
-                  QStringLiteral("(第%1期金额)无2024/3/20分期操作时，由系统产生的消费！").arg(i + 1));
+        EXPECT_EQ(amountRow.remark, QStringLiteral("(第%1期金额)无2024/3/20分期操作时，由系统产生的消费！").arg(i + 1));
         EXPECT_EQ(feeRow.remark, QStringLiteral("(第%1期费用)无2024/3/20分期操作时，由系统产生的消费！").arg(i + 1));
     }
     // Neither the statement row's available credit nor the card's limit moves.
@@ -314,7 +314,7 @@ TEST_F(InstalmentOpsTest, ChecksRunInTheirOrderAndWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        InstalmentForm f{QDate(2024, 3, 20), QString::fromUtf8(c.amount), QString::fromUtf8(c.fee),
+        InstalmentForm f{QDate(2024, 3, 20),        QString::fromUtf8(c.amount),  QString::fromUtf8(c.fee),
                          QString::fromUtf8(c.card), QString::fromUtf8(c.periods), QStringLiteral("无")};
         ledger.prompter().expect(QString::fromUtf8(c.message));
         EXPECT_EQ(saveInstalment(ledger.ctx(), f), SaveResult::Refused);
@@ -328,8 +328,9 @@ TEST_F(InstalmentOpsTest, CardWithoutStatementRowIsAFatalReportWithNothingWritte
     const std::int64_t id = cardWithSpending();
     ledger.db().execute(R"(DELETE FROM cardzhang WHERE "卡号id" = ?1)", QString::number(id));
     InstalmentForm f = form("100", "0", "3");
-    expectFatal([&] { saveInstalment(ledger.ctx(), f); },
-                QStringLiteral("系统错误！错误号： FF_0_CM1_01  程序需要关闭！\r请您将此错误号告诉客服，以便改进软件！"));
+    expectFatal(
+        [&] { saveInstalment(ledger.ctx(), f); },
+        QStringLiteral("系统错误！错误号： FF_0_CM1_01  程序需要关闭！\r请您将此错误号告诉客服，以便改进软件！"));
     EXPECT_FALSE(ledger.db().inTransaction());
     expectNothingWritten();
     EXPECT_EQ(spending(id).size(), 2u);
@@ -367,9 +368,8 @@ TEST_F(InstalmentOpsTest, ADatabaseFailureLeavesNothingHalfSaved)
 {
     cardWithSpending();
     // The fee rows cannot be written: the save must give up as a whole.
-    ledger.db().execScript(
-        "CREATE TRIGGER no_fees BEFORE INSERT ON cardliushui WHEN NEW.\"是否费用\" = 1 "
-        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    ledger.db().execScript("CREATE TRIGGER no_fees BEFORE INSERT ON cardliushui WHEN NEW.\"是否费用\" = 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     InstalmentForm f = form("100", "10", "3");
     EXPECT_THROW(saveInstalment(ledger.ctx(), f), DbError);
     EXPECT_FALSE(ledger.db().inTransaction());
@@ -423,12 +423,23 @@ TEST_F(InstalmentOpsTest, ListRowsLatestFirstAndAPlanWithoutCardKeepsAnEmptyRow)
 
     const std::vector<PlanRow> rows = planRows(ledger.db());
     ASSERT_EQ(rows.size(), 4u);
-    const PlanRow expected = {QStringLiteral("2"),  QStringLiteral("卡") + kCardNumber, kCardNumber,
-                              QString(),            QStringLiteral("张三"),            QStringLiteral("20000.5"),
-                              QStringLiteral("2024/3/5"), QStringLiteral("100"),        QStringLiteral("10.5"),
-                              QStringLiteral("3"),  QStringLiteral("36.83"),           QStringLiteral("二"),
-                              QString(),            QStringLiteral("5"),               QStringLiteral("25"),
-                              QString(),            QString()};
+    const PlanRow expected = {QStringLiteral("2"),
+                              QStringLiteral("卡") + kCardNumber,
+                              kCardNumber,
+                              QString(),
+                              QStringLiteral("张三"),
+                              QStringLiteral("20000.5"),
+                              QStringLiteral("2024/3/5"),
+                              QStringLiteral("100"),
+                              QStringLiteral("10.5"),
+                              QStringLiteral("3"),
+                              QStringLiteral("36.83"),
+                              QStringLiteral("二"),
+                              QString(),
+                              QStringLiteral("5"),
+                              QStringLiteral("25"),
+                              QString(),
+                              QString()};
     EXPECT_EQ(rows[0], expected);
     EXPECT_EQ(rows[1][plancol::Remark], QStringLiteral("三"));
     EXPECT_EQ(rows[2], PlanRow{});

@@ -5,8 +5,8 @@
 #include "RepaymentOps.h"
 #include "TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <utility>
 
 using namespace ledger;
@@ -48,8 +48,9 @@ protected:
 
     void setStatement(Money available, Money billed, Money unbilled)
     {
-        db().execute(R"(UPDATE cardzhang SET "当前可用余额" = ?1, "待还款金额" = ?2, "已消费金额" = ?3 WHERE "卡号id" = ?4)",
-                     available, billed, unbilled, QString::number(card));
+        db().execute(
+            R"(UPDATE cardzhang SET "当前可用余额" = ?1, "待还款金额" = ?2, "已消费金额" = ?3 WHERE "卡号id" = ?4)",
+            available, billed, unbilled, QString::number(card));
     }
 
     std::vector<Spending> spending()
@@ -98,22 +99,52 @@ TEST_F(RepaymentOpsTest, AllocationOldestFirst)
         const char* before;               // available credit before
         const char* amount;
         bool depositBox;
-        int question;                     // 0: none
+        int question;  // 0: none
         std::vector<Spending> after;
-        const char* available;            // after
+        const char* available;  // after
     };
     const Case cases[] = {
-        {"partial row", {"100", "80"}, "9820", "150", false, 0,
-         {{yuan("100"), true, "无"}, {yuan("30"), false, partial + "50元，系统从此笔消费中扣除！"}}, "9970"},
-        {"exact cover", {"100", "80"}, "9820", "180", false, 0, {{yuan("100"), true, "无"}, {yuan("80"), true, "无"}},
+        {"partial row",
+         {"100", "80"},
+         "9820",
+         "150",
+         false,
+         0,
+         {{yuan("100"), true, "无"}, {yuan("30"), false, partial + "50元，系统从此笔消费中扣除！"}},
+         "9970"},
+        {"exact cover",
+         {"100", "80"},
+         "9820",
+         "180",
+         false,
+         0,
+         {{yuan("100"), true, "无"}, {yuan("80"), true, "无"}},
          "10000"},
-        {"overflow into deposit", {"100", "100"}, "9800", "300", false, 3,
-         {{yuan("100"), true, "无"}, {yuan("100"), true, "无"}}, "10100"},
+        {"overflow into deposit",
+         {"100", "100"},
+         "9800",
+         "300",
+         false,
+         3,
+         {{yuan("100"), true, "无"}, {yuan("100"), true, "无"}},
+         "10100"},
         {"existing deposit carried in", {"120"}, "10050", "100", false, 0, {{yuan("120"), true, "无"}}, "10150"},
-        {"deposit box leaves the deposit out", {"120"}, "10050", "100", true, 0,
-         {{yuan("20"), false, partial + "100元，系统从此笔消费中扣除！"}}, "10150"},
-        {"exact to the fen", {"1234567.89"}, "0", "1234567.88", false, 0,
-         {{yuan("0.01"), false, partial + "1234567.88元，系统从此笔消费中扣除！"}}, "1234567.88"},
+        {"deposit box leaves the deposit out",
+         {"120"},
+         "10050",
+         "100",
+         true,
+         0,
+         {{yuan("20"), false, partial + "100元，系统从此笔消费中扣除！"}},
+         "10150"},
+        {"exact to the fen",
+         {"1234567.89"},
+         "0",
+         "1234567.88",
+         false,
+         0,
+         {{yuan("0.01"), false, partial + "1234567.88元，系统从此笔消费中扣除！"}},
+         "1234567.88"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +152,8 @@ TEST_F(RepaymentOpsTest, AllocationOldestFirst)
         Money owed;
         int day = 1;
         for (const char* a : c.unpaid) {
-            ledger.addSpending(card, QStringLiteral("2024-02-%1 10:00:00").arg(day++, 2, 10, QLatin1Char('0')), yuan(a));
+            ledger.addSpending(card, QStringLiteral("2024-02-%1 10:00:00").arg(day++, 2, 10, QLatin1Char('0')),
+                               yuan(a));
             owed += yuan(a);
         }
         setStatement(yuan(c.before), owed, Money());
@@ -159,8 +191,8 @@ TEST_F(RepaymentOpsTest, QuestionsInTheirOrder)
         int question;
     };
     const Case cases[] = {
-        {false, "100", "0", "50", 1},  {false, "100", "0", "0", 2},    {false, "300", "100", "100", 3},
-        {true, "300", "100", "100", 4}, {true, "100", "0", "50", 4},   {false, "100", "100", "100", 0},
+        {false, "100", "0", "50", 1},    {false, "100", "0", "0", 2},        {false, "300", "100", "100", 3},
+        {true, "300", "100", "100", 4},  {true, "100", "0", "50", 4},        {false, "100", "100", "100", 0},
         {false, "200", "100", "100", 0}, {false, "200.01", "100", "100", 3},
     };
     for (const Case& c : cases) {
@@ -351,8 +383,8 @@ TEST_F(RepaymentOpsTest, ListRowsNewestFirstAndARepaymentWithoutItsCardKeepsItsP
     EXPECT_EQ(rows[0][repaycol::Id], gone);
     EXPECT_EQ(rows[1][repaycol::Id], sameDay);
     EXPECT_EQ(rows[2][repaycol::Id], first);
-    const QStringList expected = {first, "卡6222", "6222", "招商银行", "张三", "10000", "2024/3/1", "100.5", "无",
-                                  "2026/5", "5", "25", "是", ""};
+    const QStringList expected = {first,   "卡6222", "6222",   "招商银行", "张三", "10000", "2024/3/1",
+                                  "100.5", "无",     "2026/5", "5",        "25",   "是",    ""};
     for (int c = 0; c < repaycol::Count; ++c)
         EXPECT_EQ(rows[2][c], expected[c]) << c;
     EXPECT_EQ(rows[1][repaycol::Amount], QStringLiteral("1234567.89"));

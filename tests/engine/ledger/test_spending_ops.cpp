@@ -127,7 +127,8 @@ TEST(SaveSpending, ANewSpendingIsPaidFromTheDepositFirstAndTakesTheWholeAmount)
         const auto card = l.addCard(QStringLiteral("4392"), QStringLiteral("5"), yuan("1000"));
         setAvailable(l, card, c.available);
         if (QString::fromUtf8(c.limitAfter) != QStringLiteral("1000"))
-            l.prompter().expect(QStringLiteral("您的可用余额不足，系统默认您是申请了临时额度，已经更改了卡片额度！增加了150元"));
+            l.prompter().expect(
+                QStringLiteral("您的可用余额不足，系统默认您是申请了临时额度，已经更改了卡片额度！增加了150元"));
         l.prompter().expect(kSaved);
         SpendingForm f = newForm("4392", c.amount, "", c.fee);
         ASSERT_EQ(saveSpending(l.ctx(), f), SaveResult::Saved);
@@ -288,8 +289,8 @@ TEST(SpendingRows, NewestFirstWithTheirCardsColumnsAndWithoutRowsOfMissingCards)
 
     const auto a = l.addCard(QStringLiteral("4392"), QStringLiteral("5"), yuan("12000.5"));
     const auto b = l.addCard(QStringLiteral("6225"), QStringLiteral("20"), yuan("3000"));
-    l.db().execute(R"(UPDATE card SET "发卡行" = '招商银行', "有效期" = '2027/5', "是否独立帐单" = '是' WHERE "编号" = ?1)",
-                   a);
+    l.db().execute(
+        R"(UPDATE card SET "发卡行" = '招商银行', "有效期" = '2027/5', "是否独立帐单" = '是' WHERE "编号" = ?1)", a);
     const auto older = l.addSpending(a, QStringLiteral("2024-03-01 00:00:00"), yuan("12.5"), true);
     const auto sameDayFirst = l.addSpending(b, QStringLiteral("2024-03-05 00:00:00"), yuan("100"));
     l.addSpending(77, QStringLiteral("2024-03-04 00:00:00"), yuan("1"));  // its card is gone
@@ -307,8 +308,22 @@ TEST(SpendingRows, NewestFirstWithTheirCardsColumnsAndWithoutRowsOfMissingCards)
     EXPECT_EQ(rows[2][spendcol::Id], QString::number(older));
     EXPECT_EQ(rows[3][spendcol::Id], QString::number(enteredLate));
 
-    const SpendingTexts expected = {QString::number(sameDayLast), "卡4392", "4392", "招商银行", "张三", "12000.5",
-                                    "2024/3/5", "-0.01", "年费", "2027/5", "5", "25", "是", "", "否", "是"};
+    const SpendingTexts expected = {QString::number(sameDayLast),
+                                    "卡4392",
+                                    "4392",
+                                    "招商银行",
+                                    "张三",
+                                    "12000.5",
+                                    "2024/3/5",
+                                    "-0.01",
+                                    "年费",
+                                    "2027/5",
+                                    "5",
+                                    "25",
+                                    "是",
+                                    "",
+                                    "否",
+                                    "是"};
     EXPECT_EQ(rows[0], expected);
     EXPECT_EQ(rows[2][spendcol::Date], QStringLiteral("2024/3/1"));
     EXPECT_EQ(rows[2][spendcol::Repaid], QStringLiteral("是"));

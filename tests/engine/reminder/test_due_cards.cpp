@@ -17,14 +17,14 @@ TEST(DueDate, ThisMonthUntilTheDayHasPassedThenNextMonth)
         const char* text;
     };
     const Case cases[] = {
-        {QDate(2024, 6, 10), "9", "2024-07-9"},     // passed: next month
-        {QDate(2024, 6, 10), "10", "2024-06-10"},   // the day itself: this month
-        {QDate(2024, 6, 10), "25", "2024-06-25"},   // ahead
-        {QDate(2024, 6, 10), "5", "2024-07-5"},     // no zero is added
-        {QDate(2024, 6, 10), "05", "2024-07-05"},   // the stored text as it is
-        {QDate(2024, 12, 20), "3", "2025-01-3"},    // December into January
+        {QDate(2024, 6, 10), "9", "2024-07-9"},    // passed: next month
+        {QDate(2024, 6, 10), "10", "2024-06-10"},  // the day itself: this month
+        {QDate(2024, 6, 10), "25", "2024-06-25"},  // ahead
+        {QDate(2024, 6, 10), "5", "2024-07-5"},    // no zero is added
+        {QDate(2024, 6, 10), "05", "2024-07-05"},  // the stored text as it is
+        {QDate(2024, 12, 20), "3", "2025-01-3"},   // December into January
         {QDate(2024, 12, 3), "3", "2024-12-3"},
-        {QDate(2024, 1, 31), "30", "2024-02-30"},   // a day February lacks stays as stored
+        {QDate(2024, 1, 31), "30", "2024-02-30"},  // a day February lacks stays as stored
         {QDate(2024, 4, 10), "31", "2024-04-31"},
     };
     for (const Case& c : cases)
@@ -43,10 +43,14 @@ TEST(DueCards, ListsOnlyCardsWithAnAmountDueInStatementOrder)
 
     const auto rows = dueCards(ledger.db(), QDate(2024, 6, 10));
     ASSERT_EQ(rows.size(), 2u);
-    const reminder::DueCard expected = {QStringLiteral("招商银行"), QStringLiteral("卡6225880033334444"),
-                                        QStringLiteral("张三"), QStringLiteral("6225880033334444"),
-                                        QStringLiteral("5"), QStringLiteral("2024-07-9"),
-                                        QStringLiteral("1520.5"), QStringLiteral("否"),
+    const reminder::DueCard expected = {QStringLiteral("招商银行"),
+                                        QStringLiteral("卡6225880033334444"),
+                                        QStringLiteral("张三"),
+                                        QStringLiteral("6225880033334444"),
+                                        QStringLiteral("5"),
+                                        QStringLiteral("2024-07-9"),
+                                        QStringLiteral("1520.5"),
+                                        QStringLiteral("否"),
                                         QStringLiteral("2024/6/10更新")};
     EXPECT_EQ(rows[0], expected);
     EXPECT_EQ(rows[1][3], QStringLiteral("6225880077778888"));
