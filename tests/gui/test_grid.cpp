@@ -445,8 +445,9 @@ TEST(GridRowSink, LetsGoOfTextsNoRowUsesBetweenFills)
             EXPECT_EQ(pool, static_cast<std::size_t>(inUse) + 1);
             inSecond = inUse;
         }
-        if (fill == 3)
+        if (fill == 3) {
             EXPECT_LE(pool, static_cast<std::size_t>(inSecond + inUse) + 1);
+        }
     }
 }
 
