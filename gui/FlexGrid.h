@@ -74,6 +74,8 @@ public:
     }
 
 private:
+    // The sink writes the store's cells itself, a row at a time, and tells
+    // the view once at the end.
     friend class GridRowSink;
 
     void scheduleRefresh();

@@ -20,11 +20,13 @@
 // - a std::unordered_map from the UTF-8 bytes to the index, with transparent
 //   lookup (a std::string_view key, no std::string made to look up), for the
 //   bytes of rows read from the file.
-// The pool only grows while it is used; it is let go of by mark-and-compact
-// (compactPool): one pass over the cells marks the texts still in use and
-// renumbers them in the order first met, O(cells + pool), run only once the
-// pool has grown to about twice what is in use, so that its cost is spread
-// over the fills that grew it.
+// The pool only grows while it is used; texts no cell uses are let go of by
+// mark-and-compact (compactPool): one pass over the cells marks the texts
+// still in use and renumbers them in the order first met, O(cells + pool).
+// It runs only when the pool holds more than twice the texts in use plus
+// 1,024 (judged by GridRowSink at the end of a fill, or against the size
+// last kept when a list is emptied outside a fill), so that its cost is
+// spread over the texts added since: amortised O(1) a text.
 
 #include <QColor>
 #include <QHash>
@@ -52,8 +54,8 @@ public:
     QString text(int row, int col) const;
     // False (and nothing changes) outside the grid.
     bool setText(int row, int col, const QString& text);
-    // Whether the cell is a number (written into the cell, or a pooled text
-    // that reads as a number): numbers align right.
+    // Whether the cell (inside the grid) is a number, written into the cell or
+    // a pooled text that reads as one: numbers align right.
     bool isNumberCell(int row, int col) const;
     // Removes one row; the rows below and their colours move up. O(cells).
     void removeRow(int row);
