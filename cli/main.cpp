@@ -49,20 +49,6 @@ void writeLines(std::FILE* stream, const QStringList& lines)
         write(stream, (line + u'\n').toUtf8());
 }
 
-// The folder of this program, through symlinks (/usr/bin/paydove points into
-// the programs' folder): the folder mivra and start are in, whose data file
-// they use.
-QString programFolder(int& argc, char** argv)
-{
-#ifdef Q_OS_LINUX
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    if (self.exists())
-        return self.canonicalPath();
-#endif
-    const QCoreApplication probe(argc, argv);
-    return QCoreApplication::applicationDirPath();
-}
-
 // The data file: --data (a file, or a folder holding mivra.dat), else the one
 // the programs use.
 QString dataFilePath(const Invocation& invocation, int& argc, char** argv)

@@ -4,6 +4,7 @@
 #include "Prompter.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -48,4 +49,16 @@ QString dataFolder(const QString& programFolder, const QString& userFolder)
         QDir().mkdir(user.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     return user.absolutePath();
+}
+
+QString programFolder(int& argc, char** argv)
+{
+#ifdef Q_OS_LINUX
+    // What the application object would answer, without making one.
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    if (self.exists())
+        return self.canonicalPath();
+#endif
+    const QCoreApplication probe(argc, argv);
+    return QCoreApplication::applicationDirPath();
 }

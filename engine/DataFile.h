@@ -7,6 +7,11 @@
 class Db;
 class Prompter;
 
+// The folder of the running program, through symlinks (/usr/bin/paydove
+// points into the programs' folder), asked before any application object
+// exists: the folder mivra, start and paydove share, whose data file they use.
+QString programFolder(int& argc, char** argv);
+
 // The user's own data folder: ~/.local/share/Paydove on Linux.
 QString userDataFolder();
 

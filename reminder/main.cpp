@@ -72,19 +72,6 @@ private:
     MessageBoxPrompter m_boxes;
 };
 
-// The folder of this program, asked before any application object exists.
-QString programFolder(int& argc, char** argv)
-{
-#ifdef Q_OS_LINUX
-    // What the application object would answer, without making one.
-    const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    if (self.exists())
-        return self.canonicalPath();
-#endif
-    const QCoreApplication probe(argc, argv);
-    return QCoreApplication::applicationDirPath();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
