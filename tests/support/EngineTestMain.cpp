@@ -2,7 +2,6 @@
 // engine needs none), the zh_CN locale, settings in a temporary folder, and a
 // program end that tests can catch.
 
-#include "AppExit.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -11,18 +10,11 @@
 
 int main(int argc, char** argv)
 {
-    // A Chinese desktop, unless a run asks for another desktop locale
-    // (PAYDOVE_TEST_LOCALE) to show that the texts do not change with it.
-    QByteArray locale = qgetenv("PAYDOVE_TEST_LOCALE");
-    if (locale.isEmpty())
-        locale = "zh_CN.UTF-8";
-    qputenv("LC_ALL", locale);
-    qputenv("LANG", locale);
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    prepareTestProcess(config);
 
     QCoreApplication app(argc, argv);
-    setExitHandler([](int code) { throw ProgramExited{code}; });
+    catchProgramExit();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "AppExit.h"
 #include "Database.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +92,19 @@ Money yuan(const char* text)
     if (!m)
         ADD_FAILURE() << "not an amount: " << text;
     return m.value_or(Money());
+}
+
+void prepareTestProcess(const QTemporaryDir& config)
+{
+    QByteArray locale = qgetenv("PAYDOVE_TEST_LOCALE");
+    if (locale.isEmpty())
+        locale = "zh_CN.UTF-8";
+    qputenv("LC_ALL", locale);
+    qputenv("LANG", locale);
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+}
+
+void catchProgramExit()
+{
+    setExitHandler([](int code) { throw ProgramExited{code}; });
 }

@@ -21,6 +21,14 @@ struct ProgramExited {
     int code;
 };
 
+// What every test binary's main does before it makes its application object:
+// a Chinese desktop, unless PAYDOVE_TEST_LOCALE names another desktop locale
+// (to show that the texts do not change with it), and the settings in
+// `config`, a folder of the run's own.
+void prepareTestProcess(const QTemporaryDir& config);
+// Ending the program throws ProgramExited instead, so that a test sees it.
+void catchProgramExit();
+
 class FixedClock final : public Clock {
 public:
     explicit FixedClock(QDateTime now = QDateTime(QDate(2024, 3, 20), QTime(9, 30))) : m_now(std::move(now)) {}
