@@ -6,21 +6,21 @@ namespace cli {
 
 namespace {
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool takesValue;
 };
 
-struct CommandSpec {
+struct CommandRule {
     const char* name;
     int operands;        // how many words follow the command
     const char* wanted;  // what they are, for the message when some are missing
-    std::initializer_list<OptionSpec> options;
+    std::initializer_list<OptionRule> options;
 };
 
-const std::array<CommandSpec, 5>& commands()
+const std::array<CommandRule, 5>& commands()
 {
-    static const std::array<CommandSpec, 5> table = {{
+    static const std::array<CommandRule, 5> table = {{
         {"due", 0, "", {{"--json", false}}},
         {"list",
          1,
@@ -36,18 +36,18 @@ const std::array<CommandSpec, 5>& commands()
     return table;
 }
 
-const CommandSpec* findCommand(const QString& name)
+const CommandRule* findCommand(const QString& name)
 {
-    for (const CommandSpec& spec : commands()) {
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const CommandRule& rule : commands()) {
+        if (name == QLatin1String(rule.name))
+            return &rule;
     }
     return nullptr;
 }
 
-const OptionSpec* findOption(const CommandSpec& command, const QString& name)
+const OptionRule* findOption(const CommandRule& command, const QString& name)
 {
-    for (const OptionSpec& option : command.options) {
+    for (const OptionRule& option : command.options) {
         if (name == QLatin1String(option.name))
             return &option;
     }
@@ -76,7 +76,7 @@ const QStringList& listNames()
 std::optional<Invocation> parseArguments(const QStringList& words, QString& error)
 {
     Invocation out;
-    const CommandSpec* command = nullptr;
+    const CommandRule* command = nullptr;
     bool operandsOnly = false;  // after "--"
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& word = words[i];
@@ -117,7 +117,7 @@ std::optional<Invocation> parseArguments(const QStringList& words, QString& erro
         if (name == QLatin1String("--data")) {
             takesValue = true;
         } else {
-            const OptionSpec* option = command ? findOption(*command, name) : nullptr;
+            const OptionRule* option = command ? findOption(*command, name) : nullptr;
             if (!option) {
                 error = command ? QStringLiteral("命令 %1 没有选项 %2。").arg(out.command, name)
                                 : QStringLiteral("没有选项 %1（命令的选项写在命令之后）。").arg(name);
