@@ -220,6 +220,12 @@ int main(int argc, char* argv[])
         return code;
     };
 
+    SystemClock clock;
+    // Today's copy of the file before the first change of the day, as the
+    // ledger takes it: an entry made here is the user's own work too. Made
+    // before the database, so that it outlives the connection that calls it.
+    backup::Daily daily(settings::databaseKey(), clock, prompter);
+
     const QString path = dataFilePath(*invocation, argc, argv);
     // A folder given with --data is a ledger's folder, as the programs' own
     // is: a new ledger is made there. A file name that names nothing is a
@@ -232,11 +238,7 @@ int main(int argc, char* argv[])
     if (!db)
         return finish(Unusable);
 
-    SystemClock clock;
     Context ctx{*db, prompter, clock};
-    // Today's copy of the file before the first change of the day, as the
-    // ledger takes it: an entry made here is the user's own work too.
-    backup::Daily daily(settings::databaseKey(), clock, prompter);
     try {
         if (command == QLatin1String("due")) {
             const Table due = readDue(ctx);
@@ -256,21 +258,17 @@ int main(int argc, char* argv[])
             code = repay(ctx, *invocation);
         else
             code = plan(ctx, *invocation);
-        db->setBeforeWrite({});
         return finish(code);
     } catch (const TerminalPrompter::Unanswered& question) {
-        db->setBeforeWrite({});
         prompter.note(question.question);
         prompter.note(QStringLiteral("（没有保存任何内容。要回答“是”，请加上 --yes 再运行一次。）"));
         return finish(Refused);
     } catch (const FatalError& fatal) {
         // The ledger is damaged: what the operation began was rolled back as
         // the error left it.
-        db->setBeforeWrite({});
         prompter.note(fatal.text());
         return finish(Unusable);
     } catch (const std::exception& e) {
-        db->setBeforeWrite({});
         reportDatabaseError(prompter, e);
         return finish(Unusable);
     }

@@ -1,5 +1,6 @@
 #include "CardSearch.h"
 
+#include "CardLookup.h"
 #include "Db.h"
 
 namespace {
@@ -21,13 +22,9 @@ CardSearch searchCard(Db& db, const QString& typed)
 {
     CardSearch out;
     out.number = typed;
-    {
-        Statement st = db.prepare(R"(SELECT 1 FROM card WHERE "卡号" = ?1 LIMIT 1)");
-        st.bind(1, typed);
-        if (st.next()) {
-            out.found = CardSearch::Found::Number;
-            return out;
-        }
+    if (recordExists(db, typed, QStringLiteral("card"), QStringLiteral("卡号"))) {
+        out.found = CardSearch::Found::Number;
+        return out;
     }
     if (!isTail(typed))
         return out;

@@ -3,8 +3,6 @@
 // toolbar filter took out are not in it), written to a CSV file that
 // spreadsheet programs open.
 
-#include "Csv.h"
-
 #include <QByteArray>
 #include <QString>
 

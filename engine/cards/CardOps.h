@@ -61,7 +61,7 @@ enum : int {
 }
 using CardRow = std::array<QString, listcol::Count>;
 
-// The card list's sixteen columns, in the card table's order (listcol).
+// Their headings and widths, in that order.
 ListColumns cardColumns();
 
 // Every card, in table order, its columns as the list shows them: the limit

@@ -1,6 +1,7 @@
 // "导出当前列表…": the active list's grid, as the toolbar filter left it,
 // written to a CSV file and read back by a CSV reader that follows RFC 4180.
 
+#include "Csv.h"
 #include "ListExport.h"
 #include "ReportsFixture.h"
 
