@@ -150,11 +150,30 @@ std::optional<QString> periodLabel(const QString& amountText, const QString& fee
     return label;
 }
 
+namespace {
+
+// A period's share of `total`, rounded to the fen, half to even; but where
+// the periods before the last would take more than the whole between them
+// (a small total over many periods: 0.43 over 28 rounds to 0.02, and 27 of
+// those are 0.54), cut to the fen towards zero, so that the last period
+// never bills less than nothing.
+Money share(Money total, int periods)
+{
+    const Money rounded = total.dividedRoundedToFen(periods);
+    const Money before = rounded * (periods - 1);
+    if (total >= Money() ? before <= total : before >= total)
+        return rounded;
+    constexpr std::int64_t kFen = 100;  // units of a fen
+    return Money::fromUnits(total.units() / periods / kFen * kFen);
+}
+
+}  // namespace
+
 PeriodShares periodShares(Money amount, Money fee, int periods)
 {
     PeriodShares out;
-    out.amount = amount.dividedRoundedToFen(periods);
-    out.fee = fee.dividedRoundedToFen(periods);
+    out.amount = share(amount, periods);
+    out.fee = share(fee, periods);
     const std::int64_t before = periods - 1;
     out.lastAmount = amount - out.amount * before;
     out.lastFee = fee - out.fee * before;

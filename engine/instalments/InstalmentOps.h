@@ -83,7 +83,9 @@ CardUnpaid lookUpUnpaid(Context& ctx, const QString& cardText);
 // What each period of a plan bills: the amount and the fee divided by the
 // count and rounded to the fen, the last period taking what the rounding
 // left over, so that the periods add up to the amount and the fee exactly
-// (100 over 3: 33.33, 33.33, 33.34).
+// (100 over 3: 33.33, 33.33, 33.34). Where rounding up would leave the last
+// period less than nothing (0.43 over 28), the share is cut to the fen instead
+// (0.01 each, 0.16 the last).
 struct PeriodShares {
     Money amount, fee;          // every period but the last
     Money lastAmount, lastFee;  // the last period

@@ -101,6 +101,9 @@ TEST(InstalmentArithmetic, PeriodSharesAreRoundedHalfToEvenAndTheLastTakesTheRes
         {"1000", "88.8", 12, "83.33", "7.4", "83.37", "7.4"},
         {"5000", "217.39", 12, "416.67", "18.12", "416.63", "18.07"},
         {"90", "0", 1, "90", "0", "90", "0"},
+        // Rounded up, 27 periods of 0.02 would be more than the fee: cut instead.
+        {"4.49", "0.43", 28, "0.16", "0.01", "0.17", "0.16"},
+        {"-0.43", "0", 28, "-0.01", "0", "-0.16", "0"},
         // Large amounts stay exact, where single precision would be off by whole yuan.
         {"999999999999.99", "0", 3, "333333333333.33", "0", "333333333333.33", "0"},
     };
