@@ -193,14 +193,18 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
     QTest::keyClicks(feeBox(), QStringLiteral("10"));
     EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：95元"));
     choose(periodsBox(), QStringLiteral("3"));
-    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33元（末期63.34元）"));
+    // The last period's bill stands on a line of its own, inside the window.
+    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33元\n（末期63.34元）"));
+    EXPECT_LE(perPeriod()->geometry().right(), editor()->width());
+    EXPECT_LE(perPeriod()->sizeHint().height(), perPeriod()->height());
+    shoot(editor(), "ff_0_last_period");
     periodsBox()->lineEdit()->selectAll();
     QTest::keyClicks(periodsBox()->lineEdit(), QStringLiteral("0"));
     EXPECT_EQ(perPeriod()->text(), QStringLiteral("输入错误！"));
     periodsBox()->lineEdit()->selectAll();
     QTest::keyClicks(periodsBox()->lineEdit(), QStringLiteral("36"));
     // "3", then "36": above the listed counts the label keeps what "3" showed.
-    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33元（末期63.34元）"));
+    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33元\n（末期63.34元）"));
     choose(periodsBox(), QStringLiteral("3"));
     auto* remark = control<QPlainTextEdit>("Text2");
     remark->selectAll();
