@@ -299,6 +299,57 @@ TEST_F(InstalmentOpsTest, SaveWritesPlanRepaymentPeriodRowsAndMarksTheUnpaidSpen
     EXPECT_EQ(ledger.cardLimit(id), Money::fromYuan(10000));
 }
 
+// What the label promises is what each period bills (its amount row and its
+// fee row), and the periods bill the amount and the fee to the fen. The label
+// and the reminder used to disagree by a fen (217.39 against 217.38), and a
+// fen or more of each plan was never billed.
+TEST_F(InstalmentOpsTest, EachPeriodBillsWhatTheLabelSays)
+{
+    struct Case {
+        const char* amount;
+        const char* fee;
+        const char* periods;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"100", "0", "3", "每期应还金额：33.33元（末期33.34元）"},
+        {"2500", "108.6", "12", "每期应还金额：217.38元（末期217.42元）"},
+        {"1200", "60", "12", "每期应还金额：105元"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Ledger fresh;
+        const std::int64_t id = fresh.addCard(kCardNumber, QStringLiteral("5"));
+        fresh.addSpending(id, QStringLiteral("2024-01-05 00:00:00"), yuan("3000"));
+        const QString label =
+            periodLabel(QString::fromUtf8(c.amount), QString::fromUtf8(c.fee), QString::fromUtf8(c.periods))
+                .value_or(QString());
+        EXPECT_EQ(label, QString::fromUtf8(c.label));
+        fresh.prompter().expect(kSaved);
+        InstalmentForm f{QDate(2024, 3, 20), QString::fromUtf8(c.amount),  QString::fromUtf8(c.fee),
+                         kCardNumber,        QString::fromUtf8(c.periods), QStringLiteral("无")};
+        ASSERT_EQ(saveInstalment(fresh.ctx(), f), SaveResult::Saved);
+
+        // Each period's bill, in date order.
+        std::vector<Money> bills;
+        Statement st = fresh.db().prepare(R"(SELECT sum("消费金额") FROM cardliushui WHERE "消费日期" > '2024-03-20')"
+                                          R"( GROUP BY "消费日期" ORDER BY "消费日期")");
+        while (st.next())
+            bills.push_back(st.money(0));
+        ASSERT_EQ(bills.size(), static_cast<std::size_t>(QString::fromUtf8(c.periods).toInt()));
+        Money total;
+        for (std::size_t i = 0; i < bills.size(); ++i) {
+            total += bills[i];
+            const QString shown = bills[i].toString() + QStringLiteral("元");
+            EXPECT_TRUE(i + 1 < bills.size() ? label.startsWith(QStringLiteral("每期应还金额：") + shown)
+                                             : label.endsWith(QStringLiteral("：") + shown)
+                                                   || label.endsWith(QStringLiteral("末期") + shown + u'）'))
+                << i << " bills " << bills[i].toString().toStdString();
+        }
+        EXPECT_EQ(total, yuan(c.amount) + yuan(c.fee));
+    }
+}
+
 TEST_F(InstalmentOpsTest, ChecksRunInTheirOrderAndWriteNothing)
 {
     cardWithSpending();
