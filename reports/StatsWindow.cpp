@@ -59,10 +59,16 @@ QChartView* makeView(QWidget* parent, const QString& name, const QString& access
 }
 
 // Puts the bars into the chart with the categories along one side and the
-// amounts along the other.
+// amounts along the other, in place of what it showed.
 QBarCategoryAxis* addSeries(QChart* chart, const QString& title, QAbstractBarSeries* series,
                             const QStringList& categories, Qt::Alignment categorySide)
 {
+    chart->removeAllSeries();
+    const auto axes = chart->axes();
+    for (QAbstractAxis* axis : axes) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
     chart->setTitle(title);
     chart->addSeries(series);
     auto* categoryAxis = new QBarCategoryAxis;
@@ -111,6 +117,8 @@ StatsWindow::StatsWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m
     layout->addLayout(bottom);
 
     fill();
+    // Current with the ledger: the charts are drawn anew when it changes.
+    connect(&main, &MainWindow::refreshRequested, this, &StatsWindow::fill);
 
     // As large as the main window's inner area allows, up to a comfortable size.
     QSize size(1000, 600);

@@ -33,6 +33,7 @@ public:
     void savePicture();
 
 private:
+    // Draws both charts from the ledger, in place of what they showed.
     void fill();
     // A bar set of these amounts; hovering bar i shows where[i] and its amount.
     QBarSet* amountSet(const QString& name, const std::vector<Money>& amounts, const QStringList& where);
