@@ -2,6 +2,7 @@
 // frmtongji, "消费统计": spending per month over the last twelve months,
 // stacked by card, beside each card's billed, unbilled and available amounts.
 // Hovering a bar shows its amount; the two charts can be saved as one PNG.
+// Both are drawn anew whenever the ledger changes.
 
 #include "Money.h"
 

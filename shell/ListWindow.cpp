@@ -86,7 +86,10 @@ int rowNow(const FlexGrid& grid, int keyColumn, const QString& key, int was)
     return rowWithKey(grid, keyColumn, key, was);
 }
 
-std::vector<int> selectedRowsNow(const FlexGrid& grid, int keyColumn, const ViewState& state)
+// Where the selected rows are now, ascending. `current` becomes where the
+// current row is when it was among them (-1: gone), and stays as it was when
+// it was not looked for.
+std::vector<int> selectedRowsNow(const FlexGrid& grid, int keyColumn, const ViewState& state, int& current)
 {
     std::vector<int> rows;
     if (keyColumn >= 0 && state.selectedRows.size() > kManySelected) {
@@ -101,6 +104,10 @@ std::vector<int> selectedRowsNow(const FlexGrid& grid, int keyColumn, const View
     }
     for (std::size_t i = 0; i < state.selectedRows.size(); ++i) {
         const int r = rowNow(grid, keyColumn, state.selectedKeys[static_cast<qsizetype>(i)], state.selectedRows[i]);
+        // The current row is mostly a selected one: a row deleted is not
+        // looked for through every row twice.
+        if (state.selectedRows[i] == state.currentRow)
+            current = r;
         if (r >= 0)
             rows.push_back(r);
     }
@@ -110,8 +117,10 @@ std::vector<int> selectedRowsNow(const FlexGrid& grid, int keyColumn, const View
 
 void restoreView(FlexGrid& grid, int keyColumn, const ViewState& state)
 {
+    constexpr int kNotLookedFor = -2;
+    int current = kNotLookedFor;
     QItemSelection selection;
-    const std::vector<int> rows = selectedRowsNow(grid, keyColumn, state);
+    const std::vector<int> rows = selectedRowsNow(grid, keyColumn, state, current);
     const int lastCol = grid.cols() - 1;
     for (std::size_t i = 0; i < rows.size() && lastCol >= 0;) {
         // One range for each run of adjacent rows.
@@ -125,10 +134,11 @@ void restoreView(FlexGrid& grid, int keyColumn, const ViewState& state)
     QItemSelectionModel* selected = grid.selectionModel();
     selected->select(selection, QItemSelectionModel::ClearAndSelect);
     if (state.currentRow >= 0) {
-        const int row = rowNow(grid, keyColumn, state.currentKey, state.currentRow);
-        if (row >= 0 && state.currentCol < grid.cols()) {
-            selected->setCurrentIndex(grid.gridModel().index(row, state.currentCol), QItemSelectionModel::NoUpdate);
-            grid.setRow(row);
+        if (current == kNotLookedFor)
+            current = rowNow(grid, keyColumn, state.currentKey, state.currentRow);
+        if (current >= 0 && state.currentCol < grid.cols()) {
+            selected->setCurrentIndex(grid.gridModel().index(current, state.currentCol), QItemSelectionModel::NoUpdate);
+            grid.setRow(current);
             grid.setCol(state.currentCol);
         }
     }
@@ -219,8 +229,8 @@ void ListWindow::setEditor(const QString& editorName)
                     showEditor();
             });
     });
-    // Built anew while its editor is open (the toolbar reloaded the list):
-    // the list stays disabled until that editor closes.
+    // Opened while its editor is open (closed and opened again from the
+    // menu): the list stays disabled until that editor closes.
     if (m_main.findWindow(m_editorName))
         setEditorOpen(true);
 }

@@ -4,9 +4,11 @@
 // editor is open; a refresh keeps the scroll position, the selection and the
 // toolbar filter; the boxes whose tick changes a window react to the tick.
 
+#include "Backup.h"
 #include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindowFixture.h"
+#include "RestoreWindow.h"
 #include "SpendingOps.h"
 #include "StatementOverviewOps.h"
 #include "StatsWindow.h"
@@ -208,6 +210,35 @@ TEST_F(WindowsCurrentTest, AnotherProgramsChangeShowsWhenTheMainWindowIsActiveAg
     spending->setTextMatrix(1, Amount, QStringLiteral("marked"));
     activate();
     EXPECT_EQ(spending->textMatrix(1, Amount), QStringLiteral("marked"));
+}
+
+TEST_F(WindowsCurrentTest, ARestoredCopyShowsInTheOpenWindowsInPlace)
+{
+    const std::int64_t card = ledger.addCard(QStringLiteral("6222"), QStringLiteral("5"));
+    ledger.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("50"));
+    const QByteArray key = QByteArrayLiteral("test-key");
+    backup::take(ledger.db(), key, ledger.db().path(), backup::Kind::Daily, ledger.clock().now());
+    ledger.addSpending(card, QStringLiteral("2024-03-02 00:00:00"), yuan("20"));
+    setStatement(card, yuan("9930"), Money(), yuan("70"));
+    open();
+    window->registerWindow(
+        QStringLiteral("frmRestore"), [key](MainWindow& w) -> QWidget* { return new RestoreWindow(w, key); },
+        MainWindow::Placement::TopLevel);
+    QWidget* spending = openWindow("xiaofei");
+    ASSERT_TRUE(openWindow("frmdocchaxun"));
+    EXPECT_EQ(column("xiaofei", Amount), (QStringList{"20", "50"}));
+
+    menu("mnuFileRestore");
+    ledger.prompter().expect({}, Answer::Yes);
+    ledger.prompter().expect(QStringLiteral("备份已恢复。"));
+    control<QPushButton>("frmRestore", "Command1")->click();
+    keys::settle();
+    ledger.prompter().verifyAllShown();
+
+    EXPECT_EQ(find("xiaofei"), spending);
+    EXPECT_EQ(column("xiaofei", Amount), QStringList{"50"});
+    EXPECT_EQ(grid("frmdocchaxun")->textMatrix(1, ledger::zhangcol::Available), QStringLiteral("10000"));
+    EXPECT_EQ(menuItems(DropDown::Card), QStringList{"6222"});
 }
 
 TEST_F(WindowsCurrentTest, ARefreshKeepsTheScrollPositionTheSelectionAndTheFilter)
