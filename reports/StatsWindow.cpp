@@ -101,7 +101,7 @@ StatsWindow::StatsWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m
     charts->addWidget(m_spending, 3);
     charts->addWidget(m_balances, 2);
 
-    m_hover = new QLabel(QStringLiteral("将鼠标移到柱形上可看到金额"), this);
+    m_hover = new QLabel(this);
     m_hover->setObjectName(QStringLiteral("Label1"));
     m_save = style::button(this, QStringLiteral("Command1"), QStringLiteral("保存为图片"));
     m_close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭窗口"));
@@ -142,6 +142,8 @@ QBarSet* StatsWindow::amountSet(const QString& name, const std::vector<Money>& a
 
 void StatsWindow::fill()
 {
+    // An amount shown from the bars as they were would be out of date.
+    m_hover->setText(QStringLiteral("将鼠标移到柱形上可看到金额"));
     Context& ctx = m_main.ctx();
     MonthlySpending spending;
     std::vector<CardBalance> balances;
