@@ -42,6 +42,8 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWidget>
@@ -49,10 +51,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -606,6 +610,109 @@ void BM_EveryListOpen(benchmark::State& state)
     reportMemory(state);
 }
 
+// ---------------------------------------------------------------- every list current
+
+// The five lists opened anew, one after the other, filled and painted
+// (`opened` runs after each); the spending list scrolled half way down with a
+// row picked, as a user leaves it. A list opened later is told of a change
+// later: each list's refresh is the slot connected right after it opened.
+std::array<::ListWindow*, kLists.size()> openEveryList(const std::function<void(std::size_t)>& opened = {})
+{
+    Program& p = program();
+    std::array<::ListWindow*, kLists.size()> lists{};
+    for (std::size_t i = 0; i < kLists.size(); ++i) {
+        lists[i] = qobject_cast<::ListWindow*>(p.main.reloadWindow(QString::fromLatin1(kLists[i].window)));
+        settle();
+        if (opened)
+            opened(i);
+    }
+    if (FlexGrid* grid = lists[0] ? lists[0]->grid() : nullptr) {
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(grid->rows() / 2, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+        settle();
+    }
+    return lists;
+}
+
+// One save between two timings: a spending's remark changed in one
+// transaction, as its editor would write it.
+void saveOneSpending(int iteration)
+{
+    Db& db = program().ctx.db;
+    Transaction tx(db);
+    db.execute(R"(UPDATE cardliushui SET "备注" = ?1 WHERE "编号" = (SELECT max("编号") FROM cardliushui))",
+               iteration % 2 ? QStringLiteral("无") : QStringLiteral("改过"));
+    tx.commit();
+}
+
+// After one save each iteration, `bringCurrent` and the paint that follows,
+// timed with the open lists; the phases they lap are reported per iteration.
+void timeAfterEachSave(benchmark::State& state, const std::array<::ListWindow*, kLists.size()>& lists, Phases& phases,
+                       const std::function<void()>& bringCurrent)
+{
+    if (std::find(lists.begin(), lists.end(), nullptr) != lists.end()) {
+        state.SkipWithError("a list did not open");
+        return;
+    }
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        saveOneSpending(++iteration);
+        state.ResumeTiming();
+        phases.start();
+        bringCurrent();
+        settle();
+        phases.lap("paint_ms");
+    }
+    phases.report(state);
+    int rows = 0;
+    for (const ::ListWindow* list : lists)
+        rows += list->grid()->rows() - 1;
+    state.counters["rows"] = rows;
+}
+
+// After one save, every open list brought current as the program does it:
+// MainWindow::ledgerChanged, which fills the toolbar's drop-downs and has
+// each list read its rows again in place, keeping its scroll position, its
+// picked rows and its filter; then the paint. Each list's part is timed from
+// the slot before it (the overview recomputes nothing: the option is off).
+void BM_EveryListCurrent(benchmark::State& state)
+{
+    Program& p = program();
+    Phases phases;
+    // The laps are let go of however the benchmark ends.
+    struct Laps : std::vector<QMetaObject::Connection> {
+        ~Laps()
+        {
+            for (const QMetaObject::Connection& lap : *this)
+                QObject::disconnect(lap);
+        }
+    } laps;
+    // The drop-downs are filled before the windows are told.
+    laps.push_back(QObject::connect(&p.main, &MainWindow::recomputeRequested, [&phases] { phases.lap("toolbar_ms"); }));
+    // Each list's lap is the slot right after the list's own.
+    const auto lists = openEveryList([&](std::size_t i) {
+        laps.push_back(QObject::connect(&p.main, &MainWindow::refreshRequested,
+                                        [&phases, i] { phases.lap((std::string(kLists[i].label) + "_ms").c_str()); }));
+    });
+    timeAfterEachSave(state, lists, phases, [&p] { p.main.ledgerChanged(); });
+}
+
+// The floor of the same: each list filled again with its own load function
+// after the same save, nothing kept, then the paint.
+void BM_EveryListRefill(benchmark::State& state)
+{
+    const auto lists = openEveryList();
+    Phases phases;
+    timeAfterEachSave(state, lists, phases, [&] {
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            loadList(lists[i]);
+            phases.lap((std::string(kLists[i].label) + "_ms").c_str());
+        }
+    });
+}
+
 // The spending list, its grid, and the number of the card that has the most
 // rows in it, to filter on.
 struct FilterCase {
@@ -744,6 +851,12 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("BM_Filter", BM_Filter)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_FilterUndo", BM_FilterUndo)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_EveryListCurrent", BM_EveryListCurrent)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_EveryListRefill", BM_EveryListRefill)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("BM_EveryListOpen", BM_EveryListOpen)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

@@ -16,6 +16,12 @@
 #   (the three short lists' fills are also timed in pairs with their floor,
 #   one after the other, and the median of the pairs' CPU ratios printed)
 #   the filter and undo   no floor; the target is 300 ms
+#   every list current   after one save with the five lists open
+#                        (BM_EveryListCurrent: MainWindow::ledgerChanged,
+#                        each list read again in place keeping its view),
+#                        each list's part beside the plain refill of the
+#                        same lists (BM_EveryListRefill); the spending
+#                        list's part has a target of 150 ms
 #   opening the ledger    the key derivation, the floor of start-up
 #   memory                every list window open at once (BM_EveryListOpen,
 #                         alone in its process): resident and peak memory
@@ -33,7 +39,7 @@ out=$build/compare-last
 mkdir -p "$out"
 
 PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" \
-    --benchmark_filter='BM_Recompute|BM_List|BM_Filter|BM_OpenLedger' \
+    --benchmark_filter='BM_Recompute|BM_List|BM_Filter|BM_OpenLedger|BM_EveryList(Current|Refill)' \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/bench.json" --benchmark_out_format=json >"$out/bench.txt"
 
@@ -113,6 +119,20 @@ for name, floor, target in rows:
         print("%-30s %9.1f %9.1f %9s %9s %7s %7s %6s %8s" %
               (name, wall, cpu, "", "", "", "", "300ms" if "Filter" in name else "",
                "%d" % rowcount if rowcount != "" else ""))
+current, refill = bench.get("BM_EveryListCurrent"), bench.get("BM_EveryListRefill")
+if current and refill:
+    print("%-30s %9s %9s %9s %9s %7s %7s %6s" %
+          ("every list current, a save", "wall ms", "cpu ms", "refill", "refill cpu", "ratio", "", "target"))
+    print("%-30s %9.1f %9.1f %9.1f %9.1f %7.2f %7s %6s %8d" %
+          ("  the whole, with the paint", current["real_time"], current["cpu_time"], refill["real_time"],
+           refill["cpu_time"], current["real_time"] / refill["real_time"], "", "", current["rows"]))
+    for part in ("toolbar", "spending", "repayment", "instalment", "statement", "card", "paint"):
+        ours, floor = current.get(part + "_ms"), refill.get(part + "_ms")
+        if ours is None:
+            continue
+        print("%-30s %9.1f %9s %9s %9s %7s %7s %6s" %
+              ("  " + part + " (wall)", ours, "", "%.1f" % floor if floor is not None else "", "",
+               "%.2f" % (ours / floor) if floor else "", "", "150ms" if part == "spending" else ""))
 pairs = {}
 for line in open(sys.argv[4]):
     name, ours, floor = line.split()

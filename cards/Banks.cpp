@@ -94,15 +94,20 @@ BankListWindow::BankListWindow(MainWindow& main, QWidget* parent)
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);
 
-    try {
-        showBankRows(main.ctx().db, *m_grid);
-    } catch (const DbError& e) {
-        reportOperationError(main.ctx().prompter, e);
-    }
+    fillRows();
 
     connect(m_add, &QPushButton::clicked, this, &BankListWindow::addBank);
     connect(m_close, &QPushButton::clicked, this, &BankListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &BankListWindow::gridDoubleClicked);
+}
+
+void BankListWindow::fillRows()
+{
+    try {
+        showBankRows(m_main.ctx().db, *m_grid);
+    } catch (const DbError& e) {
+        reportOperationError(m_main.ctx().prompter, e);
+    }
 }
 
 void BankListWindow::addBank()
@@ -215,8 +220,10 @@ void BankEditorWindow::save()
     for (int i = 0; i < kColumns; ++i)
         input.boxes[static_cast<std::size_t>(i)] = m_boxes[i]->text();
     try {
-        if (saveBank(m_main.ctx(), input) == SaveBankResult::Saved)
+        if (saveBank(m_main.ctx(), input) == SaveBankResult::Saved) {
+            m_main.ledgerChanged();
             closeWindow();
+        }
     } catch (const DbError& e) {
         // Nothing was written; the entries stay for another try.
         reportOperationError(m_main.ctx().prompter, e);
@@ -234,12 +241,7 @@ void BankEditorWindow::closeEvent(QCloseEvent* event)
     if (m_closed)
         return;
     m_closed = true;
-    // Saved or not, the list is enabled again and rebuilt from the table. A
-    // list already closed (the main window closing all its children) stays closed.
-    if (auto* list = qobject_cast<ListWindow*>(m_main.findWindow(kListName))) {
-        list->setEditorOpen(false);
-        m_main.reloadWindow(kListName);
-    }
+    ListWindow::editorClosed(m_main, kListName);
 }
 
 void registerBankWindows(MainWindow& main)

@@ -1,8 +1,8 @@
 #pragma once
 // The bank list (mivra_yinhang) and the bank editor (mivra_0), two frameless
 // child windows of the main window. The list is the only way into the editor;
-// the editor disables the list while it is open and has it rebuilt when it
-// closes. What is read and written is in BankOps.
+// the editor disables the list while it is open; a save has every window read
+// the ledger anew. What is read and written is in BankOps.
 
 #include "BankOps.h"
 #include "ListWindow.h"
@@ -35,6 +35,9 @@ class BankListWindow : public ListWindow {
     Q_OBJECT
 public:
     explicit BankListWindow(MainWindow& main, QWidget* parent = nullptr);
+
+protected:
+    void fillRows() override;
 
 private:
     void addBank();

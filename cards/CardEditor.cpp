@@ -375,6 +375,9 @@ void CardEditor::chooseOwnLimit(int index)
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
+    // "更改" answered Yes has dissolved the card's group in the file.
+    if (in.choice == QStringLiteral("更改") && out.ownLimit == QStringLiteral("是"))
+        m_main.ledgerChanged();
     setComboText(m_ownLimit, out.ownLimit);
     showGroup();
     if (out.focusHolder)
@@ -458,8 +461,10 @@ void CardEditor::save()
     setComboText(m_scheme, form.scheme);
     m_cvv->setText(form.cvv);
     m_remark->setText(form.remark);
-    if (result == SaveResult::Saved)
+    if (result == SaveResult::Saved) {
+        m_main.ledgerChanged();
         closeEditor();
+    }
 }
 
 void CardEditor::remove()
@@ -470,8 +475,10 @@ void CardEditor::remove()
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    if (result == DeleteResult::Deleted)
+    if (result == DeleteResult::Deleted) {
+        m_main.ledgerChanged();
         closeEditor();
+    }
 }
 
 }  // namespace cards

@@ -1,8 +1,8 @@
 #pragma once
 // frmdocument, "卡片管理": every stored card in a grid, and the way into the
 // card editor. A double-click opens the picked card; "新增信用卡" opens the
-// editor for a new card. The list prepares the editor (fillCardEditor); when
-// the editor closes, the main window builds the list anew.
+// editor for a new card. The list prepares the editor (fillCardEditor); a
+// save there has the list read anew, in place.
 
 #include "ListWindow.h"
 
@@ -26,6 +26,9 @@ public:
 
     // The grid row of the last double-click.
     int pickedRow() const { return m_pickedRow; }
+
+protected:
+    void fillRows() override { loadCardRows(); }
 
 private:
     void openPickedCard();

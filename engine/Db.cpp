@@ -275,6 +275,17 @@ int Db::changes() const
     return sqlite3_changes(m_db);
 }
 
+std::int64_t Db::totalChanges() const
+{
+    return sqlite3_total_changes(m_db);
+}
+
+std::int64_t Db::dataVersion()
+{
+    Statement st = prepare("PRAGMA data_version");
+    return st.next() ? st.int64(0) : 0;
+}
+
 bool Db::inTransaction() const
 {
     return sqlite3_get_autocommit(m_db) == 0;

@@ -130,6 +130,12 @@ public:
 
     std::int64_t lastInsertId() const;
     int changes() const;
+    // Rows changed through this connection since it was opened, committed or not.
+    std::int64_t totalChanges() const;
+    // A number that moves whenever another connection (another program, or a
+    // second connection of this one) commits to the file; this connection's
+    // own commits leave it as it is. Throws DbError.
+    std::int64_t dataVersion();
     bool inTransaction() const;
     // Rolls back whatever transaction is open; used before the program ends at once.
     void rollbackOpenTransaction() noexcept;

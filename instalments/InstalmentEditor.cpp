@@ -327,8 +327,10 @@ void InstalmentEditor::save()
     }
     if (form.remark != m_remark->toPlainText())
         m_remark->setPlainText(form.remark);
-    if (result == SaveResult::Saved)
+    if (result == SaveResult::Saved) {
+        m_main.ledgerChanged();
         closeEditor();
+    }
 }
 
 }  // namespace instalments

@@ -1,8 +1,7 @@
 #pragma once
 // frmfenqi, "分期管理": every instalment plan with its card, the latest first,
 // and the way into the instalment editor. "新增分期" opens the editor for a
-// new plan; a double-click shows the plan of that row. When the editor
-// closes, the main window builds the list anew.
+// new plan; a double-click shows the plan of that row.
 
 #include "ListWindow.h"
 
@@ -19,6 +18,9 @@ public:
     void fill();
     // "新增分期": the editor for a new plan.
     void newPlan();
+
+protected:
+    void fillRows() override { fill(); }
 
 private:
     void openPickedPlan();

@@ -128,7 +128,9 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
 
     connect(m_card, &QComboBox::activated, this, &RepaymentEditor::chooseCard);
     connect(m_amount, &QLineEdit::textChanged, this, &RepaymentEditor::amountTyped);
-    connect(m_interest, &QCheckBox::clicked, this, &RepaymentEditor::toggleOverflow);
+    // The tick itself, however it comes (a click, the space bar, a screen
+    // reader's toggle action), shows or hides the overflow box.
+    connect(m_interest, &QCheckBox::toggled, this, &RepaymentEditor::toggleOverflow);
     connect(m_save, &QPushButton::clicked, this, &RepaymentEditor::save);
     connect(m_close, &QPushButton::clicked, this, &RepaymentEditor::closeEditor);
 
@@ -247,9 +249,9 @@ void RepaymentEditor::applyEnablingRule(bool tellNotANumber)
     }
 }
 
-void RepaymentEditor::toggleOverflow()
+void RepaymentEditor::toggleOverflow(bool ticked)
 {
-    if (m_overflow->isHidden()) {
+    if (ticked) {
         m_overflow->setText(overflowText(m_amount->text(), m_due->text()));
         m_overflow->show();
         m_overflowUnit->show();
@@ -275,8 +277,10 @@ void RepaymentEditor::save()
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    if (result == RepaymentResult::Saved)
+    if (result == RepaymentResult::Saved) {
+        m_main.ledgerChanged();
         closeEditor();
+    }
 }
 
 }  // namespace ledger

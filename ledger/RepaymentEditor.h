@@ -42,7 +42,9 @@ private:
     void chooseCard();
     void amountTyped();
     void applyEnablingRule(bool tellNotANumber);
-    void toggleOverflow();
+    // Ticked: the overflow box shows what the amount pays beyond the amount
+    // due; unticked: it is hidden.
+    void toggleOverflow(bool ticked);
     void save();
 
     QDateEdit* m_date = nullptr;         // DTPicker1

@@ -1,8 +1,7 @@
 #pragma once
 // frmhuankuan, "还款查询": every repayment with its card, newest first, and
 // the way into the repayment editor. "新增还款" opens the editor for a new
-// repayment; a double-click shows the picked repayment, read only. When the
-// editor closes, the main window builds the list anew.
+// repayment; a double-click shows the picked repayment, read only.
 
 #include "FlexGrid.h"
 #include "GridHelpers.h"
@@ -25,6 +24,9 @@ public:
     void loadRepaymentRows();
     // "新增还款": the editor for a new repayment.
     void newRepayment();
+
+protected:
+    void fillRows() override { loadRepaymentRows(); }
 
 private:
     void openPickedRepayment();

@@ -224,8 +224,10 @@ void SpendingEditor::save()
     // The remark the save filled in shows, saved or not.
     if (m_remark->toPlainText() != form.remark)
         m_remark->setPlainText(form.remark);
-    if (result == SaveResult::Saved)
+    if (result == SaveResult::Saved) {
+        m_main.ledgerChanged();
         closeEditor();
+    }
 }
 
 void SpendingEditor::remove()
@@ -236,8 +238,10 @@ void SpendingEditor::remove()
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    if (result == DeleteResult::Deleted)
+    if (result == DeleteResult::Deleted) {
+        m_main.ledgerChanged();
         closeEditor();
+    }
 }
 
 }  // namespace ledger

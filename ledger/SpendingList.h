@@ -2,7 +2,7 @@
 // xiaofei, "消费查询": every spending with its card's columns, newest first,
 // and the way into the spending editor. A double-click opens the picked
 // spending; "新增消费" opens the editor for a new one. While the editor is
-// open the list is disabled; when it closes, the list is built anew.
+// open the list is disabled.
 
 #include "ListWindow.h"
 
@@ -20,6 +20,9 @@ public:
     void loadSpendingRows();
     // "新增消费": the editor for a new spending.
     void newSpending();
+
+protected:
+    void fillRows() override { loadSpendingRows(); }
 
 private:
     void openPickedSpending();

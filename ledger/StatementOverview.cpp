@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace ledger {
@@ -49,20 +51,38 @@ StatementOverview::StatementOverview(MainWindow& main, QWidget* parent)
 
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(m_update, &QPushButton::clicked, this, &StatementOverview::updateStatements);
-    connect(m_auto, &QCheckBox::clicked, this, &StatementOverview::storeOption);
+    // The tick itself, however it comes (a click, the space bar, a screen
+    // reader's toggle action), stores the option.
+    connect(m_auto, &QCheckBox::toggled, this, &StatementOverview::storeOption);
     connect(m_grid, &FlexGrid::dblClick, this, &StatementOverview::repayPicked);
+    connect(&main, &MainWindow::recomputeRequested, this, [this] {
+        if (m_main.ctx().autoUpdate && !m_recomputed)
+            recompute();
+    });
 
     showStatements(false);
 }
 
 void StatementOverview::showStatements(bool recomputed)
 {
-    const bool autoUpdate = m_main.ctx().autoUpdate;
-    m_auto->setChecked(autoUpdate);
-    if (autoUpdate && !recomputed)
+    showOption();
+    if (m_main.ctx().autoUpdate && !recomputed)
         recompute();
     setColumns(statementColumns());
     loadStatementRows();
+}
+
+void StatementOverview::fillRows()
+{
+    // The option may have changed with the file (a restored copy).
+    showOption();
+    loadStatementRows();
+}
+
+void StatementOverview::showOption()
+{
+    const QSignalBlocker quiet(m_auto);
+    m_auto->setChecked(m_main.ctx().autoUpdate);
 }
 
 bool StatementOverview::recompute()
@@ -89,8 +109,11 @@ void StatementOverview::updateStatements()
 {
     if (!recompute())
         m_main.ctx().prompter.tell(QStringLiteral("更新失败！"));
-    // Recomputing once more for the option would give the same sums.
-    showStatements(true);
+    // The statements are the file's: every window that shows them reads them
+    // anew, this one too. Recomputing once more for the option would give
+    // the same sums.
+    const QScopedValueRollback<bool> done(m_recomputed, true);
+    m_main.ledgerChanged();
 }
 
 void StatementOverview::storeOption(bool on)
@@ -99,7 +122,7 @@ void StatementOverview::storeOption(bool on)
         storeAutoUpdate(m_main.ctx(), on);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
-        m_auto->setChecked(m_main.ctx().autoUpdate);
+        showOption();
     }
 }
 

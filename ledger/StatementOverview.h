@@ -3,6 +3,10 @@
 // first child window of every run. It recomputes the statements on opening
 // when the auto-update option is on, and on "更新此信息"; a double-click on a
 // card that owes something opens the repayment editor for that amount.
+//
+// When the ledger changes it shows the rows anew as opening it would: the
+// available credit as every operation keeps it, and the other amounts
+// recomputed first when the auto-update option is on, as stored otherwise.
 
 #include "ListWindow.h"
 
@@ -23,6 +27,7 @@ public:
     void updateStatements();
 
 protected:
+    void fillRows() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -30,6 +35,8 @@ private:
     // is on (unless `recomputed` already), the grid filled.
     void showStatements(bool recomputed);
     bool recompute();
+    // The option's tick as the run has it, without storing it again.
+    void showOption();
     void storeOption(bool on);
     void repayPicked();
     void placeBottomLine();
@@ -39,6 +46,7 @@ private:
     QPushButton* m_update = nullptr;  // Command2
     QLabel* m_hint = nullptr;         // Label1
     QCheckBox* m_auto = nullptr;      // Check1
+    bool m_recomputed = false;        // by the update button, for the refresh it starts
 };
 
 }  // namespace ledger

@@ -35,9 +35,11 @@ CardAdviceWindow::CardAdviceWindow(MainWindow& main, QWidget* parent)
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
     addHint(QStringLiteral("免息天数最多的卡排在最前"), 1200);
     setColumns(kColumns);
+    // The rank moves with the ledger; the card number names a row.
+    setKeyColumn(3);
     setTabOrder(grid(), m_refresh);
     setTabOrder(m_refresh, m_close);
-    connect(m_refresh, &QPushButton::clicked, this, &CardAdviceWindow::fill);
+    connect(m_refresh, &QPushButton::clicked, this, &ListWindow::refresh);
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     fill();
 }

@@ -16,6 +16,9 @@ public:
 
     void fill();
 
+protected:
+    void fillRows() override { fill(); }
+
 private:
     QPushButton* m_refresh;
     QPushButton* m_close;

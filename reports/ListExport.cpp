@@ -52,8 +52,11 @@ ListExportResult exportList(Context& ctx, QWidget* window, const QString& folder
 
 void registerListExport(MainWindow& main)
 {
-    main.registerCommand(kCommand,
-                         [&main] { exportList(main.ctx(), main.activeChild(), main.platform().folders().exports); });
+    main.registerCommand(kCommand, [&main] {
+        // What another program wrote since the lists were read goes into the file too.
+        main.catchUp();
+        exportList(main.ctx(), main.activeChild(), main.platform().folders().exports);
+    });
 }
 
 }  // namespace reports

@@ -59,10 +59,16 @@ QChartView* makeView(QWidget* parent, const QString& name, const QString& access
 }
 
 // Puts the bars into the chart with the categories along one side and the
-// amounts along the other.
+// amounts along the other, in place of what it showed.
 QBarCategoryAxis* addSeries(QChart* chart, const QString& title, QAbstractBarSeries* series,
                             const QStringList& categories, Qt::Alignment categorySide)
 {
+    chart->removeAllSeries();
+    const auto axes = chart->axes();
+    for (QAbstractAxis* axis : axes) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
     chart->setTitle(title);
     chart->addSeries(series);
     auto* categoryAxis = new QBarCategoryAxis;
@@ -95,7 +101,7 @@ StatsWindow::StatsWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m
     charts->addWidget(m_spending, 3);
     charts->addWidget(m_balances, 2);
 
-    m_hover = new QLabel(QStringLiteral("将鼠标移到柱形上可看到金额"), this);
+    m_hover = new QLabel(this);
     m_hover->setObjectName(QStringLiteral("Label1"));
     m_save = style::button(this, QStringLiteral("Command1"), QStringLiteral("保存为图片"));
     m_close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭窗口"));
@@ -111,6 +117,8 @@ StatsWindow::StatsWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m
     layout->addLayout(bottom);
 
     fill();
+    // Current with the ledger: the charts are drawn anew when it changes.
+    connect(&main, &MainWindow::refreshRequested, this, &StatsWindow::fill);
 
     // As large as the main window's inner area allows, up to a comfortable size.
     QSize size(1000, 600);
@@ -134,6 +142,8 @@ QBarSet* StatsWindow::amountSet(const QString& name, const std::vector<Money>& a
 
 void StatsWindow::fill()
 {
+    // An amount shown from the bars as they were would be out of date.
+    m_hover->setText(QStringLiteral("将鼠标移到柱形上可看到金额"));
     Context& ctx = m_main.ctx();
     MonthlySpending spending;
     std::vector<CardBalance> balances;

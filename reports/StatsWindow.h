@@ -2,6 +2,7 @@
 // frmtongji, "消费统计": spending per month over the last twelve months,
 // stacked by card, beside each card's billed, unbilled and available amounts.
 // Hovering a bar shows its amount; the two charts can be saved as one PNG.
+// Both are drawn anew whenever the ledger changes.
 
 #include "Money.h"
 
@@ -33,6 +34,7 @@ public:
     void savePicture();
 
 private:
+    // Draws both charts from the ledger, in place of what they showed.
     void fill();
     // A bar set of these amounts; hovering bar i shows where[i] and its amount.
     QBarSet* amountSet(const QString& name, const std::vector<Money>& amounts, const QStringList& where);

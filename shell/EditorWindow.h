@@ -2,7 +2,8 @@
 // What every editor opened from a list shares: a borderless pale-yellow
 // child window of a fixed size in twips, with its name and caption; while it
 // is open its list is disabled, and when it closes, however it closes, the
-// list is enabled again and built anew (ListWindow::editorOpened / editorClosed).
+// list is enabled again (ListWindow::editorOpened / editorClosed). A save
+// calls MainWindow::ledgerChanged before closing, which reads the list anew.
 //
 // The editor places itself (move) and builds its controls; closeEditor is
 // what its close button runs.

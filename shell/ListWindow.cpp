@@ -1,18 +1,154 @@
 #include "ListWindow.h"
 
+#include "Context.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Style.h"
+#include "ToolbarMenus.h"
 #include "Twips.h"
 
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
+
+namespace {
+
+// Past this many selected rows they are found again in one walk over the
+// key column, instead of each from where it was.
+constexpr std::size_t kManySelected = 64;
+
+// What a refresh keeps of the grid as the user left it.
+struct ViewState {
+    int vertical = 0;
+    int horizontal = 0;
+    int currentRow = -1;
+    int currentCol = 0;
+    QString currentKey;
+    std::vector<int> selectedRows;  // ascending
+    QStringList selectedKeys;       // in step with selectedRows
+};
+
+ViewState keepView(const FlexGrid& grid, int keyColumn)
+{
+    ViewState state;
+    state.vertical = grid.verticalScrollBar()->value();
+    state.horizontal = grid.horizontalScrollBar()->value();
+    const QModelIndex current = grid.currentIndex();
+    const auto key = [&](int row) { return keyColumn >= 0 ? grid.textMatrix(row, keyColumn) : QString(); };
+    if (current.isValid()) {
+        state.currentRow = current.row();
+        state.currentCol = current.column();
+        state.currentKey = key(state.currentRow);
+    }
+    const QItemSelection selection = grid.selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            state.selectedRows.push_back(r);
+    }
+    std::sort(state.selectedRows.begin(), state.selectedRows.end());
+    state.selectedRows.erase(std::unique(state.selectedRows.begin(), state.selectedRows.end()),
+                             state.selectedRows.end());
+    for (const int r : state.selectedRows)
+        state.selectedKeys << key(r);
+    return state;
+}
+
+// The row that now holds `key`, looked for outward from `near`, where it was:
+// a save moves the rows around it by a few places at most. -1 when no row has it.
+int rowWithKey(const FlexGrid& grid, int keyColumn, const QString& key, int near)
+{
+    const int rows = grid.rows();
+    if (key.isEmpty() || rows == 0)
+        return -1;
+    near = std::clamp(near, 0, rows - 1);
+    for (int d = 0; near - d >= 0 || near + d < rows; ++d) {
+        if (near + d < rows && grid.textMatrix(near + d, keyColumn) == key)
+            return near + d;
+        if (d > 0 && near - d >= 0 && grid.textMatrix(near - d, keyColumn) == key)
+            return near - d;
+    }
+    return -1;
+}
+
+// Where the rows of `state` are now: by key, or by place for a list without one.
+int rowNow(const FlexGrid& grid, int keyColumn, const QString& key, int was)
+{
+    if (keyColumn < 0)
+        return was < grid.rows() ? was : -1;
+    return rowWithKey(grid, keyColumn, key, was);
+}
+
+// Where the selected rows are now, ascending. `current` becomes where the
+// current row is when it was among them (-1: gone), and stays as it was when
+// it was not looked for.
+std::vector<int> selectedRowsNow(const FlexGrid& grid, int keyColumn, const ViewState& state, int& current)
+{
+    std::vector<int> rows;
+    if (keyColumn >= 0 && state.selectedRows.size() > kManySelected) {
+        const QSet<QString> keys(state.selectedKeys.cbegin(), state.selectedKeys.cend());
+        const std::vector<bool> hit =
+            grid.gridModel().rowsWhere(keyColumn, [&keys](const QString& text) { return keys.contains(text); });
+        for (std::size_t r = 0; r < hit.size(); ++r) {
+            if (hit[r])
+                rows.push_back(static_cast<int>(r));
+        }
+        return rows;
+    }
+    for (std::size_t i = 0; i < state.selectedRows.size(); ++i) {
+        const int r = rowNow(grid, keyColumn, state.selectedKeys[static_cast<qsizetype>(i)], state.selectedRows[i]);
+        // The current row is mostly a selected one: a row deleted is not
+        // looked for through every row twice.
+        if (state.selectedRows[i] == state.currentRow)
+            current = r;
+        if (r >= 0)
+            rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void restoreView(FlexGrid& grid, int keyColumn, const ViewState& state)
+{
+    constexpr int kNotLookedFor = -2;
+    int current = kNotLookedFor;
+    QItemSelection selection;
+    const std::vector<int> rows = selectedRowsNow(grid, keyColumn, state, current);
+    const int lastCol = grid.cols() - 1;
+    for (std::size_t i = 0; i < rows.size() && lastCol >= 0;) {
+        // One range for each run of adjacent rows.
+        std::size_t end = i + 1;
+        while (end < rows.size() && rows[end] <= rows[end - 1] + 1)
+            ++end;
+        const QAbstractItemModel& model = grid.gridModel();
+        selection.select(model.index(rows[i], 0), model.index(rows[end - 1], lastCol));
+        i = end;
+    }
+    QItemSelectionModel* selected = grid.selectionModel();
+    selected->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (state.currentRow >= 0) {
+        if (current == kNotLookedFor)
+            current = rowNow(grid, keyColumn, state.currentKey, state.currentRow);
+        if (current >= 0 && state.currentCol < grid.cols()) {
+            selected->setCurrentIndex(grid.gridModel().index(current, state.currentCol), QItemSelectionModel::NoUpdate);
+            grid.setRow(current);
+            grid.setCol(state.currentCol);
+        }
+    }
+    // The scroll bars get the new rows' range first, then their old place.
+    grid.doItemsLayout();
+    grid.verticalScrollBar()->setValue(state.vertical);
+    grid.horizontalScrollBar()->setValue(state.horizontal);
+}
+
+}  // namespace
 
 ListWindow::ListWindow(MainWindow& main, const QString& name, const QString& caption, const QString& gridName,
                        QWidget* parent)
@@ -30,6 +166,7 @@ ListWindow::ListWindow(MainWindow& main, const QString& name, const QString& cap
     move(0, 0);
     resize(main.mdiArea()->viewport()->size());
     main.mdiArea()->viewport()->installEventFilter(this);
+    connect(&main, &MainWindow::refreshRequested, this, &ListWindow::refresh);
 }
 
 void ListWindow::setColumns(std::span<const Column> columns)
@@ -49,6 +186,36 @@ void ListWindow::closeWindow()
     style::closeWindow(this);
 }
 
+void ListWindow::refresh()
+{
+    const ViewState state = keepView(*m_grid, m_keyColumn);
+    fillRows();
+    Db& db = m_main.ctx().db;
+    try {
+        for (const Filter& filter : m_filters)
+            filterListRows(db, *m_grid, filter.word, filter.itemText);
+    } catch (const std::exception&) {
+        // The filter could not note the state of the ledger: every row stays shown.
+        m_filters.clear();
+        m_grid->restoreRows();
+    }
+    restoreView(*m_grid, m_keyColumn, state);
+}
+
+void ListWindow::filterRows(const QString& word, const QString& itemText)
+{
+    filterListRows(m_main.ctx().db, *m_grid, word, itemText);
+    m_filters.push_back({word, itemText});
+}
+
+void ListWindow::clearFilters()
+{
+    const bool filtered = !m_filters.empty();
+    m_filters.clear();
+    if (!filtered || !undoListFilter(m_main.ctx().db, *m_grid))
+        refresh();
+}
+
 void ListWindow::setEditor(const QString& editorName)
 {
     m_editorName = editorName;
@@ -62,8 +229,8 @@ void ListWindow::setEditor(const QString& editorName)
                     showEditor();
             });
     });
-    // Built anew while its editor is open (the toolbar reloaded the list):
-    // the list stays disabled until that editor closes.
+    // Opened while its editor is open (closed and opened again from the
+    // menu): the list stays disabled until that editor closes.
     if (m_main.findWindow(m_editorName))
         setEditorOpen(true);
 }
@@ -93,10 +260,12 @@ void ListWindow::editorClosed(MainWindow& main, const QString& listName)
 {
     if (auto* list = qobject_cast<ListWindow*>(main.findWindow(listName)))
         list->setEditorOpen(false);
+    // Not while the editor is still closing, and not when the whole main
+    // window is closing.
     QPointer<MainWindow> guard(&main);
-    QTimer::singleShot(0, &main, [guard, listName] {
-        if (guard && guard->isVisible() && guard->findWindow(listName))
-            guard->reloadWindow(listName);
+    QTimer::singleShot(0, &main, [guard] {
+        if (guard && guard->isVisible())
+            guard->catchUp();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "Db.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
+#include "ListWindow.h"
 #include "Platform.h"
 #include "Prompter.h"
 #include "Settings.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -121,6 +124,16 @@ MainWindow::MainWindow(Context& ctx, const Platform& platform, QWidget* parent)
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &MainWindow::tick);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::tick);
+
+    // What the windows show is as old as the file's state now: anything
+    // another program writes from here on is caught up with.
+    m_seenVersion = dataVersion();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                catchUp();
+        });
+    }
 }
 
 MainWindow::~MainWindow()
@@ -265,11 +278,15 @@ void MainWindow::buildToolbar()
         tool->setMenu(menu);
         // The button part undoes a filter: the rows the filter hid come back
         // at once while the ledger is as it was; otherwise, or with no filter,
-        // the active window is loaded anew.
+        // the active window reads its rows anew (a list in place).
         connect(tool, &QToolButton::clicked, this, [this] {
             QWidget* child = activeChild();
             if (!child)
                 return;
+            if (auto* list = qobject_cast<ListWindow*>(child)) {
+                list->clearFilters();
+                return;
+            }
             auto* grid = child->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
             if (!grid || !undoListFilter(m_ctx.db, *grid))
                 reloadWindow(child->objectName());
@@ -447,6 +464,63 @@ QWidget* MainWindow::reloadWindow(const QString& name)
         m_open.remove(name);
     }
     return openWindow(name);
+}
+
+std::int64_t MainWindow::dataVersion() const
+{
+    try {
+        return m_ctx.db.dataVersion();
+    } catch (const DbError&) {
+        return -1;  // unknown: the next look reads the ledger again
+    }
+}
+
+bool MainWindow::editorOpen() const
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_open)) {
+        const auto* list = qobject_cast<const ListWindow*>(w.data());
+        if (list && list->editorOpen() && findWindow(list->objectName()))
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::ledgerChanged()
+{
+    // A message shown while the windows read (a failed read) lets events
+    // through, the activation among them: one reading at a time.
+    if (m_refreshing)
+        return;
+    const QScopedValueRollback<bool> busy(m_refreshing, true);
+    m_seenVersion = dataVersion();
+    try {
+        Add_TbTool();
+    } catch (const DbError& e) {
+        reportOperationError(m_ctx.prompter, e);
+    }
+    emit recomputeRequested();
+    emit refreshRequested();
+}
+
+void MainWindow::catchUp()
+{
+    if (m_refreshing)
+        return;
+    const std::int64_t version = dataVersion();
+    if (version == m_seenVersion && version != -1)
+        return;
+    // The user may be typing into an editor: its list and the rest wait
+    // until the last editor closes (ListWindow::editorClosed asks again).
+    if (editorOpen())
+        return;
+    ledgerChanged();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        catchUp();
+    return QMainWindow::event(event);
 }
 
 void MainWindow::openAndPress(const QString& name, const QString& buttonCaption)
@@ -712,6 +786,11 @@ void MainWindow::filterActiveWindow(DropDown button, const QString& itemText)
     QWidget* child = activeChild();
     if (!child)
         return;
+    if (auto* list = qobject_cast<ListWindow*>(child)) {
+        // The list remembers it, to keep it over a refresh.
+        list->filterRows(searchWord(button), itemText);
+        return;
+    }
     auto* grid = child->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
     if (!grid)
         return;

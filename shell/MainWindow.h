@@ -5,10 +5,16 @@
 // Windows are registered by name (their objectName) with a factory; the menus
 // open them by that name. Opening a window that is already open brings it
 // forward, so each window has one instance.
+//
+// Every open window shows what the file holds: a window that changed the
+// ledger calls ledgerChanged, and each open window reads what it shows anew
+// in place (refreshRequested). What another program wrote is caught up with
+// when this window becomes active again (catchUp).
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 
 #include "ToolbarMenus.h"
@@ -45,8 +51,18 @@ public:
     QWidget* openWindow(const QString& name);
     // The open instance, if any.
     QWidget* findWindow(const QString& name) const;
-    // Closes a window and opens it again, so that its list is filled anew.
+    // Closes a window and opens it again, built anew.
     QWidget* reloadWindow(const QString& name);
+
+    // The one call every operation's window makes once its change to the
+    // ledger is committed (a save, a delete, a restore): the toolbar's
+    // drop-downs and every open window read the ledger again, now.
+    void ledgerChanged();
+    // When another connection (start, a second mivra, paydove) has written
+    // to the file since the windows last read it, ledgerChanged; while an
+    // editor is open, not before the last editor has closed. Run when this
+    // window or the program becomes active again, and when an editor closes.
+    void catchUp();
     // Opens a window and presses its button with this caption ("新增消费"),
     // also while the window is disabled by its open editor.
     void openAndPress(const QString& name, const QString& buttonCaption);
@@ -88,7 +104,18 @@ public:
     // The thank-you line shown when no child window is active.
     static QString thanksText();
 
+signals:
+    // Emitted by ledgerChanged, in this order. First, what a window keeps
+    // derived in the file is brought up to date (the statement overview
+    // recomputes the statements when its option has it recompute whenever it
+    // shows them) ...
+    void recomputeRequested();
+    // ... then each open window reads what it shows from the ledger again, in
+    // place, keeping what the user had in view; an editor keeps its fields.
+    void refreshRequested();
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -104,6 +131,9 @@ private:
     void restoreGeometryFromSettings();
     void fitFirstStart();
     void saveGeometryToSettings();
+    bool editorOpen() const;
+    // The file's data version (Db::dataVersion), or -1 when it cannot be read.
+    std::int64_t dataVersion() const;
 
     struct Registration {
         Factory factory;
@@ -121,4 +151,6 @@ private:
     QHash<QString, QPointer<QWidget>> m_open;
     QSize m_reservedArea{0, 0};
     bool m_fitOnFirstShow = false;
+    std::int64_t m_seenVersion = -1;  // the data version the windows last read
+    bool m_refreshing = false;
 };

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -110,14 +109,13 @@ void RestoreWindow::restoreChosen()
     Context& ctx = m_main.ctx();
     if (!restoreCopy(ctx, m_key, m_copies[static_cast<std::size_t>(row)]))
         return;
-    // Every open list shows the data from before: close them, and read anew
-    // what the frame keeps from the ledger.
-    m_main.mdiArea()->closeAllSubWindows();
     try {
         ctx.autoUpdate = readPwdRow(ctx.db).autoUpdate;
-        m_main.Add_TbTool();
     } catch (const DbError& e) {
         reportOperationError(ctx.prompter, e);
     }
+    // Every open window and the toolbar show the restored file, in place. An
+    // open editor keeps what the user typed.
+    m_main.ledgerChanged();
     close();
 }

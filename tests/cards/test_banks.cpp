@@ -281,7 +281,7 @@ TEST_F(BankWindows, EditingABankKeepsItsStoredRemark)
     Boxes expected = kCmb;
     expected[1] = QStringLiteral("招商");
     EXPECT_EQ(storedBank(ledger.db(), cmb), expected);
-    // The list was rebuilt: a fresh, enabled window showing the change.
+    // The list was read anew: enabled again, showing the change.
     ASSERT_TRUE(list());
     EXPECT_TRUE(list()->isEnabled());
     EXPECT_EQ(grid()->textMatrix(2, 2), QStringLiteral("招商"));

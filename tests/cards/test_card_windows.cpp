@@ -1,6 +1,6 @@
 // The card list and the card editor inside a real main window: the list's
 // layout and grid, how it fills the editor, the editor's wiring to the save,
-// the delete and the group choices, and the list built anew when the editor closes.
+// the delete and the group choices, and the list read anew after a save.
 
 #include "CardEditor.h"
 #include "CardList.h"
@@ -285,7 +285,7 @@ TEST_F(CardWindowsTest, DoubleClickedCardFillsTheEditor)
     }
 }
 
-TEST_F(CardWindowsTest, SavingANewCardClosesTheEditorAndRebuildsTheList)
+TEST_F(CardWindowsTest, SavingANewCardClosesTheEditorAndReadsTheListAnew)
 {
     addBank("招商银行");
     openList();
@@ -309,7 +309,7 @@ TEST_F(CardWindowsTest, SavingANewCardClosesTheEditorAndRebuildsTheList)
 
     EXPECT_FALSE(editor());
     ASSERT_TRUE(list());
-    EXPECT_NE(list(), before);  // built anew
+    EXPECT_EQ(list(), before);  // read anew in place
     FlexGrid* grid = list()->grid();
     EXPECT_TRUE(grid->isEnabled());
     ASSERT_EQ(grid->rows(), 2);

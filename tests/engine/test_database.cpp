@@ -329,6 +329,14 @@ TEST(Database, TwoConnectionsSeeTheSameData)
     EXPECT_EQ(readText(*second, R"(SELECT "卡号id" FROM cardzhang)").toLongLong(), id);
     second->execute(R"(UPDATE card SET "备注" = 'from start')");
     EXPECT_EQ(readText(ledger.db(), R"(SELECT "备注" FROM card)").toStdString(), "from start");
+
+    // The data version moves with the other connection's commits alone: a
+    // window reads the file anew only when another program wrote to it.
+    const std::int64_t seen = ledger.db().dataVersion();
+    ledger.db().execute(R"(UPDATE card SET "备注" = 'own')");
+    EXPECT_EQ(ledger.db().dataVersion(), seen);
+    second->execute(R"(UPDATE card SET "备注" = 'other')");
+    EXPECT_NE(ledger.db().dataVersion(), seen);
 }
 
 TEST(Database, ErrorsSaySqlitesMessage)
