@@ -56,7 +56,6 @@ protected:
     static CardForm newSharingCard(const QString& number, const QString& gxStr)
     {
         CardForm f;
-        f.id = newCardId();
         f.name = QStringLiteral("副卡");
         f.number = number;
         f.bank = QStringLiteral("招商银行");
@@ -188,13 +187,14 @@ TEST_F(CardGroupsTest, StoredMemberSavedWithNoRewritesEveryMemberAndWithYesOnlyI
                         QStringLiteral("11,"), card11);
 
     CardForm f = newSharingCard(QStringLiteral("22"), group);
-    f.id = QString::number(card22);
+    f.opened = readCard(ledger.db(), card22);
     ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
     ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
     for (const char* number : {"11", "22", "33"})
         EXPECT_EQ(sharing(number), std::make_pair(kNo, group)) << number;
 
     // "是" without "更改": only the card saved changes, and keeps its group text.
+    f.opened = readCard(ledger.db(), card22);
     f.ownLimit = kYes;
     ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
     ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
@@ -252,7 +252,7 @@ TEST_F(CardGroupsTest, ChangeAnsweredNoKeepsTheGroupAndSavesTheWordChange)
 
     // Saved so, the card holds "更改"; the group text goes to every member.
     CardForm f;
-    f.id = QString::number(card11);
+    f.opened = readCard(ledger.db(), card11);
     f.name = f.bank = f.scheme = f.holder = QStringLiteral("x");
     f.number = QStringLiteral("11");
     f.limit = QStringLiteral("10000");
