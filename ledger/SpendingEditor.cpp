@@ -109,7 +109,7 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
     style::placeTwips(m_save, 240, 3600, 1095, 495);
     style::placeTwips(m_delete, 1560, 3600, 1095, 495);
     style::placeTwips(m_close, 2880, 3600, 1095, 495);
-    // Below the buttons: the window is taller by this line than its first form.
+    // Below the buttons, in a band the window gained for it.
     addReadOnlyNote(QStringLiteral("此消费已还款，只能查看。"), 240, 4155, 3810, 300);
 
     // The name follows the number, chosen or typed, and shows for a stored spending too.

@@ -265,9 +265,9 @@ DeleteResult deleteSpending(Context& ctx, const StoredSpending& opened)
     const std::optional<StoredSpending> stored = readSpending(db, opened.id);
     if (const auto why = staleReason(stored, opened, rowguard::Action::Delete)) {
         tx.rollback();
+        // Removed elsewhere, the amount was given back there: "删除成功！"
+        // would claim a delete this editor did not make.
         ctx.prompter.tell(*why);
-        // Removed elsewhere: what the user asked for holds, and the amount
-        // was given back by whoever removed it.
         return stored ? DeleteResult::Stale : DeleteResult::Gone;
     }
     db.execute(R"(DELETE FROM cardliushui WHERE "编号" = ?1)", opened.id);

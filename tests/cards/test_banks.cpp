@@ -1,5 +1,6 @@
 // The banks: saving from the editor's boxes, the bank list with its
-// double-click actions, and the round trip list -> editor -> list.
+// double-click actions, the round trip list -> editor -> list, and a bank
+// changed elsewhere while its editor is open.
 
 #include "BankOps.h"
 #include "Banks.h"

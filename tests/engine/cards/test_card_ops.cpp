@@ -1,7 +1,8 @@
 // Saving and deleting cards without a window: the number guard, the checks of
 // a save in their order, the defaults it fills in, the statement row of a new
-// card, the available credit after a limit change, and deleting a card with
-// everything that belongs to it.
+// card, the available credit after a limit change, deleting a card with
+// everything that belongs to it, and neither for a card changed elsewhere
+// since the editor opened it.
 
 #include "CardOps.h"
 #include "Database.h"

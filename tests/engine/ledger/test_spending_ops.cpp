@@ -1,6 +1,7 @@
 // Saving, changing and deleting spending without a window: the entry checks,
-// the deposit rule, the credit given back and taken, the fatal reports, and
-// the rows of the spending list.
+// the deposit rule, the credit given back and taken, the fatal reports, the
+// refusals for a spending repaid or changed elsewhere since the editor opened
+// it, and the rows of the spending list.
 
 #include "Database.h"
 #include "Dates.h"
