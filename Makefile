@@ -6,7 +6,8 @@
 # logon; release build; BENCH_SIZE=50000 or 1000000 for other sizes),
 # make test SANITIZE=1 (the tests under ASan and UBSan), make test WERROR=1
 # (warnings as errors, as CI builds), make test LABEL=fast (the quick tests
-# alone, without the long crash and scaling runs), make fuzz (the libFuzzer
+# alone, without the long crash and scaling runs), make soak (the ledger's
+# random sequences run long; SOAK_SEQUENCES, SOAK_SEED), make fuzz (the libFuzzer
 # targets), make programs (mivra, start and paydove alone), make build,
 # make deps, make clean.
 
@@ -38,7 +39,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build programs run test package bench fuzz fuzz-deps clean
+.PHONY: all deps configure build programs run test soak package bench fuzz fuzz-deps clean
 
 all: build
 
@@ -83,6 +84,16 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 test: build
 	cd $(BUILD) && $(if $(filter 1,$(SANITIZE)),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
 	  $(if $(LABEL),-L $(LABEL))
+
+# make soak: the random sequences of saves, repayments, plans and limit
+# changes that make test runs briefly (1,500 sequences), run long:
+# SOAK_SEQUENCES of them (default 100,000, about ten minutes), from SOAK_SEED.
+SOAK_SEQUENCES ?= 100000
+SOAK_SEED      ?= $(shell date +%s)
+soak: configure
+	cmake --build $(BUILD) -j $(JOBS) --target engine_tests
+	PAYDOVE_LEDGER_SEQUENCES=$(SOAK_SEQUENCES) PAYDOVE_LEDGER_SEED=$(SOAK_SEED) \
+	  $(BUILD)/bin/engine_tests --gtest_filter='LedgerModel.*'
 
 # build/paydove_<version>_<arch>.deb: the three programs, the guide, the icon, the
 # menu entry, the software-centre metadata and the licence, installed under /usr.

@@ -291,19 +291,30 @@ void InstalmentEditor::updatePeriodLabel()
 
 void InstalmentEditor::setPeriodLabel(const QString& text)
 {
-    m_perPeriod->setText(text);
-    // One line beside the count while it fits in the window; a large total
-    // goes on a second line rather than past the window's edge.
+    // One line beside the count while it fits in the window. Otherwise the
+    // last period's bill ("（末期…）") goes on a second line, and a total too
+    // large even for that wraps over three, rather than past the window's edge.
     const int room = width() - twipsToPixels(kPerPeriodLeft + 60, this);
     m_perPeriod->setWordWrap(false);
-    const int wanted = m_perPeriod->sizeHint().width();
-    if (wanted <= room) {
+    m_perPeriod->setText(text);
+    if (m_perPeriod->sizeHint().width() <= room) {
         style::placeTwips(m_perPeriod, kPerPeriodLeft, kPeriodsTop, 0, kRowHeight);
-    } else {
-        m_perPeriod->setWordWrap(true);
-        m_perPeriod->setGeometry(twipsToPixels(kPerPeriodLeft, this), twipsToPixels(kPeriodsTop - 120, this), room,
-                                 twipsToPixels(kRowHeight + 240, this));
+        return;
     }
+    const qsizetype last = text.indexOf(u'（');
+    if (last > 0) {
+        m_perPeriod->setText(text.left(last) + u'\n' + text.mid(last));
+        if (m_perPeriod->sizeHint().width() <= room) {
+            m_perPeriod->setGeometry(twipsToPixels(kPerPeriodLeft, this), twipsToPixels(kPeriodsTop - 120, this), room,
+                                     twipsToPixels(kRowHeight + 240, this));
+            return;
+        }
+        m_perPeriod->setText(text);
+    }
+    m_perPeriod->setWordWrap(true);
+    const int lines = last > 0 ? 3 : 2;
+    m_perPeriod->setGeometry(twipsToPixels(kPerPeriodLeft, this), twipsToPixels(kPeriodsTop - 120 * lines + 120, this),
+                             room, twipsToPixels(kRowHeight + 240 * (lines - 1), this));
 }
 
 void InstalmentEditor::save()

@@ -3,6 +3,7 @@
 #include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
+#include "Credit.h"
 #include "Dates.h"
 #include "Db.h"
 #include "ErrorReport.h"
@@ -142,8 +143,41 @@ std::optional<QString> periodLabel(const QString& amountText, const QString& fee
     const auto fee = Money::parseAmount(feeText);
     if (!amount || !fee)
         return wrong;
-    return QStringLiteral("每期应还金额：") + (*amount + *fee).dividedRoundedToFen(*count).toString()
-           + QStringLiteral("元");
+    const PeriodShares shares = periodShares(*amount, *fee, *count);
+    QString label = QStringLiteral("每期应还金额：") + shares.perPeriod().toString() + QStringLiteral("元");
+    if (shares.lastPeriod() != shares.perPeriod())
+        label += QStringLiteral("（末期") + shares.lastPeriod().toString() + QStringLiteral("元）");
+    return label;
+}
+
+namespace {
+
+// A period's share of `total`, rounded to the fen, half to even; but where
+// the periods before the last would take more than the whole between them
+// (a small total over many periods: 0.43 over 28 rounds to 0.02, and 27 of
+// those are 0.54), cut to the fen towards zero, so that the last period
+// never bills less than nothing.
+Money share(Money total, int periods)
+{
+    const Money rounded = total.dividedRoundedToFen(periods);
+    const Money before = rounded * (periods - 1);
+    if (total >= Money() ? before <= total : before >= total)
+        return rounded;
+    constexpr std::int64_t kFen = 100;  // units of a fen
+    return Money::fromUnits(total.units() / periods / kFen * kFen);
+}
+
+}  // namespace
+
+PeriodShares periodShares(Money amount, Money fee, int periods)
+{
+    PeriodShares out;
+    out.amount = share(amount, periods);
+    out.fee = share(fee, periods);
+    const std::int64_t before = periods - 1;
+    out.lastAmount = amount - out.amount * before;
+    out.lastFee = fee - out.fee * before;
+    return out;
 }
 
 std::vector<QDate> periodDates(const QDate& start, int periods)
@@ -203,29 +237,34 @@ std::optional<CheckedForm> checkForm(Prompter& prompter, const InstalmentForm& f
 
 }  // namespace
 
-std::optional<Money> repayOldestFirst(Db& db, const QString& cardId, Money amount, const QDate& today)
+std::optional<RepaidOldestFirst> repayOldestFirst(Db& db, const QString& cardId, Money amount, const QDate& today)
 {
     // The rows are read before any is changed, so that the changes do not
     // move the walk.
     struct Unpaid {
         std::int64_t id;
         Money amount;
+        bool fee;
     };
     std::vector<Unpaid> rows;
     {
-        Statement st = db.prepare(R"(SELECT "编号", "消费金额" FROM cardliushui WHERE "卡号id" = ?1 AND "是否还款" = 0)"
-                                  R"( ORDER BY "消费日期", "编号")");
+        Statement st = db.prepare(
+            R"(SELECT "编号", "消费金额", "是否费用" FROM cardliushui WHERE "卡号id" = ?1 AND "是否还款" = 0)"
+            R"( ORDER BY "消费日期", "编号")");
         st.bind(1, cardId);
         while (st.next())
-            rows.push_back({st.int64(0), st.money(1)});
+            rows.push_back({st.int64(0), st.money(1), st.flag(2)});
     }
     if (rows.empty())
         return std::nullopt;
     const QString todayText = dates::shortDate(today);
     Money left = amount;
+    Money fees;
     for (const Unpaid& row : rows) {
         if (left >= row.amount) {
             left -= row.amount;
+            if (row.fee)
+                fees += row.amount;
             db.execute(
                 R"(UPDATE cardliushui SET "是否还款" = 1, "备注" = COALESCE("备注", '') || ?1 WHERE "编号" = ?2)",
                 QStringLiteral("进行分期操作，系统划做已还！"), row.id);
@@ -236,12 +275,14 @@ std::optional<Money> repayOldestFirst(Db& db, const QString& cardId, Money amoun
                 QStringLiteral("  ") + todayText + QStringLiteral(" 人民币") + left.toString()
                     + QStringLiteral("元，进行分期操作，系统从此笔消费中平衡！"),
                 row.id);
+            if (row.fee)
+                fees += left;
             left = Money();
         }
         if (left.isZero())
             break;
     }
-    return left;
+    return RepaidOldestFirst{left, fees};
 }
 
 SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
@@ -252,7 +293,7 @@ SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
     const Money amount = checked->amount;
     const Money fee = checked->fee;
     const int periods = checked->periods;
-    const Money perPeriod = (amount + fee).dividedRoundedToFen(periods);
+    const PeriodShares shares = periodShares(amount, fee, periods);
     if (form.remark.isEmpty())
         form.remark = QStringLiteral("无");
 
@@ -287,17 +328,18 @@ SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
     db.execute(
         R"(INSERT INTO cardfenqi ("卡号id", "分期日期", "分期金额", "分期期数", "分期费用", "每期还款金额", "备注"))"
         R"( VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))",
-        cardId, planDate, amount, periods, fee, perPeriod, form.remark);
+        cardId, planDate, amount, periods, fee, shares.perPeriod(), form.remark);
     db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))", cardId,
                planDate, amount, QStringLiteral("进行分期操作时由系统自动生成的还款记录！"));
 
     // Two rows per period: its share of the amount, and its share of the fee.
     const QString common = form.remark + todayText + QStringLiteral("分期操作时，由系统产生的消费！");
-    const Money amountShare = amount.dividedRoundedToFen(periods);
-    const Money feeShare = fee.dividedRoundedToFen(periods);
     const std::vector<QDate> dates = periodDates(form.date, periods);
     for (int i = 1; i <= periods; ++i) {
         const QString when = dates::toDbText(dates[static_cast<std::size_t>(i - 1)]);
+        const bool last = i == periods;
+        const Money amountShare = last ? shares.lastAmount : shares.amount;
+        const Money feeShare = last ? shares.lastFee : shares.fee;
         db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注") VALUES (?1, ?2, ?3, ?4))",
                    cardId, when, amountShare, QStringLiteral("(第%1期金额)").arg(i) + common);
         db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注", "是否费用"))"
@@ -307,10 +349,15 @@ SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
 
     std::vector<QString> reports;
     Money left = amount;
-    if (const auto rest = repayOldestFirst(db, cardId, amount, today))
-        left = *rest;
-    else
+    if (const auto repaid = repayOldestFirst(db, cardId, amount, today)) {
+        left = repaid->left;
+        // Fee rows the plan took over are owed inside the limit from now on,
+        // as its amount rows.
+        if (repaid->fees > Money())
+            adjustAvailableCredit(ctx, cardId, false, repaid->fees);
+    } else {
         reports.push_back(errorcode::instalmentDamaged());
+    }
 
     // What the unpaid spending could not take is balanced by a negative row.
     if (left > Money()) {

@@ -80,9 +80,25 @@ struct CardUnpaid {
 // card and gives its unpaid total (billed and not yet billed spending).
 CardUnpaid lookUpUnpaid(Context& ctx, const QString& cardText);
 
-// The label beside the periods box: "每期应还金额：" and the per-period total
-// "元" when amount, fee and count are usable, "输入错误！" when not; nothing
-// (leave the label as it is) for a whole count above 24.
+// What each period of a plan bills: the amount and the fee divided by the
+// count and rounded to the fen, the last period taking what the rounding
+// left over, so that the periods add up to the amount and the fee exactly
+// (100 over 3: 33.33, 33.33, 33.34). Where rounding up would leave the last
+// period less than nothing (0.43 over 28), the share is cut to the fen instead
+// (0.01 each, 0.16 the last).
+struct PeriodShares {
+    Money amount, fee;          // every period but the last
+    Money lastAmount, lastFee;  // the last period
+    Money perPeriod() const { return amount + fee; }
+    Money lastPeriod() const { return lastAmount + lastFee; }
+};
+PeriodShares periodShares(Money amount, Money fee, int periods);
+
+// The label beside the periods box: "每期应还金额：" and what a period bills
+// "元", with the last period's bill after it when that differs
+// ("每期应还金额：36.66元（末期36.68元）"), when amount, fee and count are
+// usable; "输入错误！" when not; nothing (leave the label as it is) for a
+// whole count above 24.
 std::optional<QString> periodLabel(const QString& amountText, const QString& feeText, const QString& periodsText);
 
 // A period count the save takes: a whole number from 1 to kMaxPeriods.
@@ -99,8 +115,13 @@ std::vector<QDate> periodDates(const QDate& start, int periods);
 // in full is marked repaid with a remark; the first it cannot cover is
 // lowered by what is left, with a remark naming that sum. A row of 0 or less
 // met on the way is marked repaid too (a negative one adds to what is left).
-// Gives what is left over; nothing when the card has no unpaid spending.
-std::optional<Money> repayOldestFirst(Db& db, const QString& cardId, Money amount, const QDate& today);
+// Gives what is left over and how much of the amount went to fee rows;
+// nothing when the card has no unpaid spending.
+struct RepaidOldestFirst {
+    Money left;
+    Money fees;
+};
+std::optional<RepaidOldestFirst> repayOldestFirst(Db& db, const QString& cardId, Money amount, const QDate& today);
 
 // The editor's fields, as texts.
 struct InstalmentForm {
@@ -119,9 +140,12 @@ enum class SaveResult {
 
 // Checks the form in its order (the first failing check's message is shown),
 // then writes in one transaction: the plan, the repayment that the plan
-// books, an amount row and a fee row for each period, the oldest unpaid
-// spending marked repaid up to the amount, and a negative row balancing what
-// the unpaid spending could not take. Reports that the save met a damaged
+// books, an amount row and a fee row for each period (periodShares), the
+// oldest unpaid spending marked repaid up to the amount, and a negative row
+// balancing what the unpaid spending could not take. The available credit
+// is not touched, except where the plan took over fee rows: those were owed
+// outside the limit and its amount rows are owed inside it, so that part is
+// taken from the available credit. Reports that the save met a damaged
 // ledger are shown after the commit, in their order, before the success
 // message. A card without its statement row throws FatalError
 // (FF_0_CM1_01) with nothing written. Database failures throw DbError with nothing written.

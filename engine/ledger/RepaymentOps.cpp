@@ -238,8 +238,9 @@ namespace {
 // Spreads `rest` over the card's unpaid spending, oldest first: each row it
 // covers is marked repaid, the first it cannot cover is lowered by what is
 // left and says so in its remark. What remains after the last row stays in
-// the available credit as the card's deposit.
-void allocate(Context& ctx, const QString& cardId, Money rest)
+// the available credit as the card's deposit. Gives the part that paid fee
+// rows: fees are owed outside the limit, so that part frees no credit.
+Money allocate(Context& ctx, const QString& cardId, Money rest)
 {
     struct Change {
         std::int64_t id;
@@ -248,18 +249,24 @@ void allocate(Context& ctx, const QString& cardId, Money rest)
         QString remark;
     };
     std::vector<Change> changes;
+    Money feesPaid;
     {
         // The rows are changed once the walk is over: changing the columns
         // the walk is ordered by while it runs could show a row twice.
-        Statement st = ctx.db.prepare(R"(SELECT "编号", "消费金额", "备注" FROM cardliushui)"
+        Statement st = ctx.db.prepare(R"(SELECT "编号", "消费金额", "备注", "是否费用" FROM cardliushui)"
                                       R"( WHERE "卡号id" = ?1 AND "是否还款" = 0 ORDER BY "消费日期", "编号")");
         st.bind(1, cardId);
         while (st.next()) {
             const Money amount = st.money(1);
+            const bool fee = st.flag(3);
             if (rest >= amount) {
                 rest -= amount;
+                if (fee)
+                    feesPaid += amount;
                 changes.push_back({st.int64(0), true, amount, {}});
             } else if (rest > Money()) {
+                if (fee)
+                    feesPaid += rest;
                 changes.push_back(
                     {st.int64(0), false, amount - rest, shortfallRemark(st.text(2), ctx.clock.today(), rest)});
                 rest = Money();
@@ -275,6 +282,7 @@ void allocate(Context& ctx, const QString& cardId, Money rest)
             ctx.db.execute(R"(UPDATE cardliushui SET "消费金额" = ?1, "备注" = ?2 WHERE "编号" = ?3)", c.amount,
                            c.remark, c.id);
     }
+    return feesPaid;
 }
 
 }  // namespace
@@ -335,10 +343,18 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
         const QDate when = penaltyDate(ctx.clock.today(), card->billingDayNumber());
         db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注") VALUES (?1, ?2, ?3, ?4))",
                    cardId, dates::toDbText(when), penalty, QStringLiteral("还款操作时系统自动生成的罚款记录"));
-        adjustAvailableCredit(ctx, cardId, false, penalty);
     }
+    const Money feesPaid = allocate(ctx, cardId, rest);
+    // The repayment is credited first, so that a penalty the card's credit
+    // covers once the repayment is in never counts as a shortfall that would
+    // raise the limit. What paid fee rows is no credit: a fee never took any.
+    // It is at most the repayment and the deposit, so taking it back is never
+    // a shortfall.
     adjustAvailableCredit(ctx, cardId, true, *amount);
-    allocate(ctx, cardId, rest);
+    if (feesPaid > Money())
+        adjustAvailableCredit(ctx, cardId, false, feesPaid);
+    if (form.interest)
+        adjustAvailableCredit(ctx, cardId, false, penalty);
     tx.commit();
     ctx.prompter.tell(QStringLiteral("还款更新成功！"));
     return RepaymentResult::Saved;

@@ -144,10 +144,12 @@ enum class RepaymentResult {
 // Checks the form (the four entry checks, then the overflow when the
 // interest box is ticked), finds the card and, without the deposit box, its
 // statement row and asks the question that fits; then writes in one
-// transaction: the repayment, the penalty spending and its charge, the
-// repayment's credit, and the allocation of the repayment (with the card's
-// existing deposit, without the deposit box) over the card's unpaid spending,
-// oldest first. Database failures throw with nothing written.
+// transaction: the repayment, the penalty spending, the allocation of the
+// repayment (with the card's existing deposit, without the deposit box) over
+// the card's unpaid spending, oldest first, and then the available credit:
+// the repayment added, less the part of it that paid fee rows (fees are owed
+// outside the limit and never took credit), then the penalty taken. Database
+// failures throw with nothing written.
 RepaymentResult saveRepayment(Context& ctx, RepaymentForm form);
 
 }  // namespace ledger

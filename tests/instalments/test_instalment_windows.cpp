@@ -194,14 +194,18 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
     QTest::keyClicks(feeBox(), QStringLiteral("10"));
     EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：95元"));
     choose(periodsBox(), QStringLiteral("3"));
-    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33元"));
+    // The last period's bill stands on a line of its own, inside the window.
+    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33元\n（末期63.34元）"));
+    EXPECT_LE(perPeriod()->geometry().right(), editor()->width());
+    EXPECT_LE(perPeriod()->sizeHint().height(), perPeriod()->height());
+    shoot(editor(), "ff_0_last_period");
     periodsBox()->lineEdit()->selectAll();
     QTest::keyClicks(periodsBox()->lineEdit(), QStringLiteral("0"));
     EXPECT_EQ(perPeriod()->text(), QStringLiteral("输入错误！"));
     periodsBox()->lineEdit()->selectAll();
     QTest::keyClicks(periodsBox()->lineEdit(), QStringLiteral("36"));
     // "3", then "36": above the listed counts the label keeps what "3" showed.
-    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33元"));
+    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33元\n（末期63.34元）"));
     choose(periodsBox(), QStringLiteral("3"));
     auto* remark = control<QPlainTextEdit>("Text2");
     remark->selectAll();
@@ -223,11 +227,12 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
     EXPECT_EQ(grid()->textMatrix(1, 11), QStringLiteral("手机分期"));
 
     // After an update the statement shows the plan: the spending it repaid
-    // is gone from what is owed, its periods and fees are not billed yet.
+    // is gone from what is owed, its periods and fees (180 and 10 to the
+    // fen) are not billed yet.
     ASSERT_TRUE(recomputeStatements(ledger.ctx()));
     const Ledger::StatementRow statement = ledger.statement(id);
     EXPECT_EQ(statement.due, Money());
-    EXPECT_EQ(statement.spent, yuan("189.99"));
+    EXPECT_EQ(statement.spent, yuan("190"));
     EXPECT_EQ(statement.totalRepaid, yuan("180"));
 
     // A double-click shows the plan, read-only.
@@ -264,7 +269,7 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
     EXPECT_TRUE(cardBox()->isEnabled());
     EXPECT_FALSE(idBox()->isVisibleTo(editor()));
     choose(cardBox(), kCard);
-    EXPECT_EQ(amountBox()->text(), QStringLiteral("189.99"));
+    EXPECT_EQ(amountBox()->text(), QStringLiteral("190"));
     control<QDateEdit>("DTPicker1")->setDate(QDate(2024, 1, 31));
     amountBox()->selectAll();
     QTest::keyClicks(amountBox(), QStringLiteral("60"));
@@ -348,7 +353,7 @@ TEST_F(InstalmentWindowsTest, PickingACardWithNothingUnpaidLocksTheAmount)
     amountBox()->selectAll();
     QTest::keyClicks(amountBox(), QStringLiteral("999999999999"));
     QTest::keyClicks(feeBox(), QStringLiteral("0.01"));
-    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：499999999999.5元"));
+    EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：499999999999.5元（末期499999999999.51元）"));
     EXPECT_LE(perPeriod()->geometry().right(), editor()->width());
     EXPECT_LE(perPeriod()->sizeHint().height(), perPeriod()->height());
     shoot(editor(), "ff_0_large");

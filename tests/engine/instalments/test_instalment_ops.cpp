@@ -78,35 +78,46 @@ protected:
 
 // ---------------------------------------------------------------- arithmetic
 
-TEST(InstalmentArithmetic, PerPeriodAmountsAreExactAndRoundedHalfToEven)
+TEST(InstalmentArithmetic, PeriodSharesAreRoundedHalfToEvenAndTheLastTakesTheRest)
 {
     struct Case {
         const char* amount;
         const char* fee;
         int periods;
-        const char* perPeriod;
         const char* amountShare;
         const char* feeShare;
+        const char* lastAmount;
+        const char* lastFee;
     };
     const Case cases[] = {
-        {"100", "10", 3, "36.67", "33.33", "3.33"},
-        {"100", "0", 3, "33.33", "33.33", "0"},
-        {"0.05", "0", 2, "0.02", "0.02", "0"},  // 0.025: the even digit
-        {"0.15", "0", 2, "0.08", "0.08", "0"},  // 0.075: the even digit
-        {"0.01", "0", 3, "0", "0", "0"},
-        {"-100", "0", 3, "-33.33", "-33.33", "0"},
-        {"1000", "88.8", 12, "90.73", "83.33", "7.4"},
+        // 100 over 3: the fen the rounding leaves goes to the last period,
+        // amount and fee alike, so that nothing is lost.
+        {"100", "10", 3, "33.33", "3.33", "33.34", "3.34"},
+        {"100", "0", 3, "33.33", "0", "33.34", "0"},
+        {"0.05", "0", 2, "0.02", "0", "0.03", "0"},  // 0.025: the even digit
+        {"0.15", "0", 2, "0.08", "0", "0.07", "0"},  // 0.075: the even digit
+        {"0.01", "0", 3, "0", "0", "0.01", "0"},
+        {"-100", "0", 3, "-33.33", "0", "-33.34", "0"},
+        {"1000", "88.8", 12, "83.33", "7.4", "83.37", "7.4"},
+        {"5000", "217.39", 12, "416.67", "18.12", "416.63", "18.07"},
+        {"90", "0", 1, "90", "0", "90", "0"},
+        // Rounded up, 27 periods of 0.02 would be more than the fee: cut instead.
+        {"4.49", "0.43", 28, "0.16", "0.01", "0.17", "0.16"},
+        {"-0.43", "0", 28, "-0.01", "0", "-0.16", "0"},
         // Large amounts stay exact, where single precision would be off by whole yuan.
-        {"999999999999.99", "0", 3, "333333333333.33", "333333333333.33", "0"},
-        {"16777217", "0", 1, "16777217", "16777217", "0"},
+        {"999999999999.99", "0", 3, "333333333333.33", "0", "333333333333.33", "0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.amount);
+        SCOPED_TRACE(std::string(c.amount) + " " + c.fee + " / " + std::to_string(c.periods));
         const Money amount = yuan(c.amount);
         const Money fee = yuan(c.fee);
-        EXPECT_EQ((amount + fee).dividedRoundedToFen(c.periods).toString().toStdString(), c.perPeriod);
-        EXPECT_EQ(amount.dividedRoundedToFen(c.periods).toString().toStdString(), c.amountShare);
-        EXPECT_EQ(fee.dividedRoundedToFen(c.periods).toString().toStdString(), c.feeShare);
+        const PeriodShares shares = periodShares(amount, fee, c.periods);
+        EXPECT_EQ(shares.amount.toString().toStdString(), c.amountShare);
+        EXPECT_EQ(shares.fee.toString().toStdString(), c.feeShare);
+        EXPECT_EQ(shares.lastAmount.toString().toStdString(), c.lastAmount);
+        EXPECT_EQ(shares.lastFee.toString().toStdString(), c.lastFee);
+        EXPECT_EQ(shares.amount * (c.periods - 1) + shares.lastAmount, amount);
+        EXPECT_EQ(shares.fee * (c.periods - 1) + shares.lastFee, fee);
     }
 }
 
@@ -119,7 +130,8 @@ TEST(InstalmentArithmetic, PeriodLabelAndPeriodCount)
         const char* label;  // nullptr: the label stays as it is
     };
     const Case cases[] = {
-        {"100", "10", "3", "每期应还金额：36.67元"},
+        {"100", "10", "3", "每期应还金额：36.66元（末期36.68元）"},
+        {"100", "10", "2", "每期应还金额：55元"},
         {"100", "", "3", "输入错误！"},  // a new plan: the fee is still empty
         {"", "10", "3", "输入错误！"},
         {"abc", "10", "3", "输入错误！"},
@@ -127,8 +139,8 @@ TEST(InstalmentArithmetic, PeriodLabelAndPeriodCount)
         {"100", "10", "0", "输入错误！"},  // would divide by zero
         {"100", "10", "-2", "输入错误！"},
         {"100", "10", "2.5", "输入错误！"},  // no fraction of a period
-        {"100", "10", "3.0", "每期应还金额：36.67元"},
-        {"100", "10", "24", "每期应还金额：4.58元"},
+        {"100", "10", "3.0", "每期应还金额：36.66元（末期36.68元）"},
+        {"100", "10", "24", "每期应还金额：4.59元（末期4.43元）"},
         {"100", "10", "25", nullptr},  // above the listed counts
         {"abc", "", "36", nullptr},
         {"1e3", "1,000", "2", "每期应还金额：1000元"},
@@ -206,7 +218,7 @@ TEST_F(InstalmentOpsTest, OldestFirstMarking)
         }
         const auto left = repayOldestFirst(fresh.db(), QString::number(id), yuan(c.amount), QDate(2024, 3, 20));
         ASSERT_TRUE(left);
-        EXPECT_EQ(left->toString().toStdString(), c.left);
+        EXPECT_EQ(left->left.toString().toStdString(), c.left);
         Statement st = fresh.db().prepare(R"(SELECT "消费金额", "是否还款", "备注" FROM cardliushui ORDER BY "编号")");
         for (const Row& r : c.rows) {
             ASSERT_TRUE(st.next());
@@ -275,7 +287,8 @@ TEST_F(InstalmentOpsTest, SaveWritesPlanRepaymentPeriodRowsAndMarksTheUnpaidSpen
         EXPECT_EQ(amountRow.date.toStdString(), dates[i]);
         EXPECT_EQ(feeRow.date.toStdString(), dates[i]);
         EXPECT_EQ(amountRow.amount, yuan("60"));
-        EXPECT_EQ(feeRow.amount, yuan("3.33"));
+        // The last period takes the fen the rounding left: 3.33 + 3.33 + 3.34 = 10.
+        EXPECT_EQ(feeRow.amount, yuan(i == 2 ? "3.34" : "3.33"));
         EXPECT_FALSE(amountRow.repaid || amountRow.fee || feeRow.repaid);
         EXPECT_TRUE(feeRow.fee);
         EXPECT_EQ(amountRow.remark, QStringLiteral("(第%1期金额)无2024/3/20分期操作时，由系统产生的消费！").arg(i + 1));
@@ -284,6 +297,57 @@ TEST_F(InstalmentOpsTest, SaveWritesPlanRepaymentPeriodRowsAndMarksTheUnpaidSpen
     // Neither the statement row's available credit nor the card's limit moves.
     EXPECT_EQ(ledger.statement(id).available, Money::fromYuan(10000));
     EXPECT_EQ(ledger.cardLimit(id), Money::fromYuan(10000));
+}
+
+// What the label promises is what each period bills (its amount row and its
+// fee row), and the periods bill the amount and the fee to the fen. The label
+// and the reminder used to disagree by a fen (217.39 against 217.38), and a
+// fen or more of each plan was never billed.
+TEST_F(InstalmentOpsTest, EachPeriodBillsWhatTheLabelSays)
+{
+    struct Case {
+        const char* amount;
+        const char* fee;
+        const char* periods;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"100", "0", "3", "每期应还金额：33.33元（末期33.34元）"},
+        {"2500", "108.6", "12", "每期应还金额：217.38元（末期217.42元）"},
+        {"1200", "60", "12", "每期应还金额：105元"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Ledger fresh;
+        const std::int64_t id = fresh.addCard(kCardNumber, QStringLiteral("5"));
+        fresh.addSpending(id, QStringLiteral("2024-01-05 00:00:00"), yuan("3000"));
+        const QString label =
+            periodLabel(QString::fromUtf8(c.amount), QString::fromUtf8(c.fee), QString::fromUtf8(c.periods))
+                .value_or(QString());
+        EXPECT_EQ(label, QString::fromUtf8(c.label));
+        fresh.prompter().expect(kSaved);
+        InstalmentForm f{QDate(2024, 3, 20), QString::fromUtf8(c.amount),  QString::fromUtf8(c.fee),
+                         kCardNumber,        QString::fromUtf8(c.periods), QStringLiteral("无")};
+        ASSERT_EQ(saveInstalment(fresh.ctx(), f), SaveResult::Saved);
+
+        // Each period's bill, in date order.
+        std::vector<Money> bills;
+        Statement st = fresh.db().prepare(R"(SELECT sum("消费金额") FROM cardliushui WHERE "消费日期" > '2024-03-20')"
+                                          R"( GROUP BY "消费日期" ORDER BY "消费日期")");
+        while (st.next())
+            bills.push_back(st.money(0));
+        ASSERT_EQ(bills.size(), static_cast<std::size_t>(QString::fromUtf8(c.periods).toInt()));
+        Money total;
+        for (std::size_t i = 0; i < bills.size(); ++i) {
+            total += bills[i];
+            const QString shown = bills[i].toString() + QStringLiteral("元");
+            EXPECT_TRUE(i + 1 < bills.size() ? label.startsWith(QStringLiteral("每期应还金额：") + shown)
+                                             : label.endsWith(QStringLiteral("：") + shown)
+                                                   || label.endsWith(QStringLiteral("末期") + shown + u'）'))
+                << i << " bills " << bills[i].toString().toStdString();
+        }
+        EXPECT_EQ(total, yuan(c.amount) + yuan(c.fee));
+    }
 }
 
 TEST_F(InstalmentOpsTest, ChecksRunInTheirOrderAndWriteNothing)
@@ -346,22 +410,24 @@ TEST_F(InstalmentOpsTest, AmountBeyondTheUnpaidRowsIsBalancedAndReportedBeforeSu
     const std::int64_t id = ledger.addCard(kCardNumber, QStringLiteral("5"));
     ledger.db().execute(R"(UPDATE cardzhang SET "已消费金额" = ?1 WHERE "卡号id" = ?2)", yuan("500"),
                         QString::number(id));
+    // Its one unpaid row is a negative one, which adds to what the plan must place.
+    ledger.addSpending(id, QStringLiteral("2024-01-05 00:00:00"), -yuan("20"));
     ledger.prompter().expect(QStringLiteral("系统错误！错误号： FF_0_CM1_02  请联系客服告知错误号！\r"
                                             "请您将此错误号告诉客服，以便改进软件！"));
     ledger.prompter().expect(kSaved);
     InstalmentForm f = form("100", "0", "3");
     ASSERT_EQ(saveInstalment(ledger.ctx(), f), SaveResult::Saved);
 
-    // The only unpaid rows are the plan's own: 3 x 33.33 leaves 0.01.
+    // The plan's own rows take the 100 exactly; the 20 is left over.
     const std::vector<SpendingRow> rows = spending(id);
-    ASSERT_EQ(rows.size(), 7u);
-    for (std::size_t i = 0; i < 6; ++i)
+    ASSERT_EQ(rows.size(), 8u);
+    for (std::size_t i = 0; i < 7; ++i)
         EXPECT_TRUE(rows[i].repaid) << i;
-    const SpendingRow& balance = rows[6];
+    const SpendingRow& balance = rows[7];
     EXPECT_EQ(balance.date, QStringLiteral("2024-03-20 00:00:00"));
-    EXPECT_EQ(balance.amount, -yuan("0.01"));
+    EXPECT_EQ(balance.amount, -yuan("20"));
     EXPECT_FALSE(balance.repaid || balance.fee);
-    EXPECT_EQ(balance.remark, QStringLiteral("2024/3/20还款金额溢出0.01元，系统产生此笔负消费进行平衡！"));
+    EXPECT_EQ(balance.remark, QStringLiteral("2024/3/20还款金额溢出20元，系统产生此笔负消费进行平衡！"));
 }
 
 TEST_F(InstalmentOpsTest, ADatabaseFailureLeavesNothingHalfSaved)

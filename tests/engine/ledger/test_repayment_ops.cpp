@@ -305,6 +305,116 @@ TEST_F(RepaymentOpsTest, InterestBoxAddsThePenaltyRowBeforeAllocating)
     EXPECT_EQ(ledger.statement(card).available, Money::fromYuan(10000));
 }
 
+// Fees are owed outside the limit and never took credit: the part of a
+// repayment that pays them frees none. A penalty is taken once the
+// repayment is in, so that it raises the limit only when even that does not
+// cover it. Each case is worked by hand; before these rules the first two
+// ended with credit nobody paid for, the third with a raised limit.
+TEST_F(RepaymentOpsTest, FeesPaidFreeNoCreditAndAPenaltyFollowsTheRepayment)
+{
+    struct Row {
+        const char* date;
+        const char* amount;
+        bool fee;
+    };
+    struct Case {
+        const char* name;
+        const char* limit;
+        std::vector<Row> unpaid;  // billed, charged as spending (a fee takes no credit)
+        const char* amount;
+        const char* penalty;  // nullptr: 利息/手续费 not ticked
+        int question;
+        const char* available;  // after
+        const char* limitAfter;
+        const char* owed;  // unpaid afterwards
+    };
+    const Case cases[] = {
+        // An older fee of 120 and a spending of 150: a repayment of 150 pays
+        // the fee and 30 of the spending. 120 stay owed, and the available
+        // credit says so (it used to end at the limit).
+        {"fee first",
+         "5000",
+         {{"2024-02-01", "120", true}, {"2024-02-10", "150", false}},
+         "150",
+         nullptr,
+         0,
+         "4880",
+         "5000",
+         "120"},
+        // A fee of 30 and a spending of 100, repaid 130: nothing owed and no
+        // deposit (it used to end at 5030 on a limit of 5000).
+        {"everything repaid",
+         "5000",
+         {{"2024-02-01", "30", true}, {"2024-02-10", "100", false}},
+         "130",
+         nullptr,
+         0,
+         "5000",
+         "5000",
+         "0"},
+        // The fee is newer than the spending: the repayment stops before it.
+        {"fee left unpaid",
+         "5000",
+         {{"2024-02-01", "100", false}, {"2024-02-10", "50", true}},
+         "100",
+         nullptr,
+         0,
+         "5000",
+         "5000",
+         "50"},
+        // No credit left: the repayment of 1100 with a penalty of 100 covers
+        // the 1000 owed and the penalty. The limit stays (the penalty used to
+        // be taken first, from nothing, and raise the limit by 100).
+        {"penalty on a card without credit",
+         "1000",
+         {{"2024-02-10", "1000", false}},
+         "1100",
+         "100",
+         4,
+         "1000",
+         "1000",
+         "0"},
+        // A penalty (typed into the overflow box) beyond what the repayment
+        // leaves is a shortfall, as for any spending.
+        {"penalty beyond the credit", "1000", {{"2024-02-10", "1000", false}}, "1010", "1500", 4, "0", "1490", "1490"},
+    };
+    const QString raised =
+        QStringLiteral("您的可用余额不足，系统默认您是申请了临时额度，已经更改了卡片额度！增加了490元");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execScript("DELETE FROM cardliushui; DELETE FROM cardhuan;");
+        db().execute(R"(UPDATE card SET "人民币额度" = ?1)", yuan(c.limit));
+        Money charged;
+        Money owed;
+        for (const Row& r : c.unpaid) {
+            const auto id =
+                ledger.addSpending(card, QString::fromUtf8(r.date) + QStringLiteral(" 00:00:00"), yuan(r.amount));
+            db().execute(R"(UPDATE cardliushui SET "是否费用" = ?1 WHERE "编号" = ?2)", r.fee, id);
+            if (!r.fee)
+                charged += yuan(r.amount);
+            owed += yuan(r.amount);
+        }
+        setStatement(yuan(c.limit) - charged, owed, Money());
+        if (c.question)
+            ledger.prompter().expect(question(c.question), Answer::Yes);
+        if (c.name == std::string("penalty beyond the credit"))
+            ledger.prompter().expect(raised);
+        ledger.prompter().expect(QStringLiteral("还款更新成功！"));
+
+        const bool interest = c.penalty != nullptr;
+        EXPECT_EQ(saveRepayment(ledger.ctx(), form(c.amount, false, interest, interest ? c.penalty : "")),
+                  RepaymentResult::Saved);
+        ledger.prompter().verifyAllShown();
+        EXPECT_EQ(ledger.statement(card).available, yuan(c.available));
+        EXPECT_EQ(ledger.cardLimit(card), yuan(c.limitAfter));
+        Money unpaid;
+        for (const Spending& s : spending())
+            if (!s.repaid)
+                unpaid += s.amount;
+        EXPECT_EQ(unpaid, yuan(c.owed));
+    }
+}
+
 TEST_F(RepaymentOpsTest, PenaltyDateIsTheDayBeforeThisMonthsBillingDay)
 {
     struct Case {
