@@ -374,7 +374,7 @@ void CardEditor::chooseOwnLimit(int index)
     const OwnLimitChoice in{m_ownLimit->itemText(index), m_number->text(), m_holder->text(), comboHasText(*m_bank)};
     OwnLimitOutcome out{in.choice};
     try {
-        out = cards::chooseOwnLimit(m_main.ctx(), m_group, in);
+        out = cards::chooseOwnLimit(m_main.ctx(), m_group, in, m_opened ? &*m_opened : nullptr);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
