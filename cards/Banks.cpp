@@ -128,11 +128,18 @@ void BankListWindow::gridDoubleClicked()
         openWebAddress(m_main.platform(), row, col, *m_grid);
         return;
     }
-    BankRow bank;
-    for (int c = 0; c < kColumns; ++c)
-        bank[static_cast<std::size_t>(c)] = m_grid->textMatrix(row, c);
+    // The editor shows the bank as the file holds it: the list may be older
+    // than a change made elsewhere.
+    std::optional<StoredBank> bank;
+    try {
+        bank = openBank(m_main.ctx(), m_grid->textMatrix(row, 0).toLongLong());
+    } catch (const DbError& e) {
+        reportOperationError(m_main.ctx().prompter, e);
+    }
+    if (!bank)
+        return;
     if (auto* editor = qobject_cast<BankEditorWindow*>(m_main.openWindow(kEditorName)))
-        editor->showBank(bank);
+        editor->showBank(*bank);
 }
 
 // ---------------------------------------------------------------- bank editor
@@ -188,20 +195,11 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
     setKeyboardOrder();
 }
 
-void BankEditorWindow::showBank(const BankRow& bank)
+void BankEditorWindow::showBank(const StoredBank& bank)
 {
-    m_bankId = bank[0];
-    QString remark;
-    try {
-        remark = readBankRemark(m_main.ctx().db, bank[0]).value_or(QString());
-    } catch (const DbError& e) {
-        reportOperationError(m_main.ctx().prompter, e);
-        // Saving now would write an empty remark over one that could not be read.
-        m_save->setEnabled(false);
-    }
-    for (int i = 0; i + 1 < kColumns; ++i)
-        m_boxes[i]->setText(bank[static_cast<std::size_t>(i) + 1]);
-    m_boxes[kColumns - 1]->setText(remark);
+    m_opened = bank;
+    for (int i = 0; i < kColumns; ++i)
+        m_boxes[i]->setText(bank.columns[static_cast<std::size_t>(i)]);
 }
 
 void BankEditorWindow::setKeyboardOrder()
@@ -215,8 +213,7 @@ void BankEditorWindow::setKeyboardOrder()
 void BankEditorWindow::save()
 {
     BankInput input;
-    input.existing = m_bankId.has_value();
-    input.id = m_bankId.value_or(QString());
+    input.opened = m_opened;
     for (int i = 0; i < kColumns; ++i)
         input.boxes[static_cast<std::size_t>(i)] = m_boxes[i]->text();
     try {

@@ -54,10 +54,10 @@ class BankEditorWindow : public QWidget {
 public:
     // Built empty, for a new bank.
     explicit BankEditorWindow(MainWindow& main, QWidget* parent = nullptr);
-    // The bank of a list row, to be changed: its positions 1 to 10 from the
-    // row, its remark (position 11) from the table, so that saving does not
-    // erase it.
-    void showBank(const BankRow& bank);
+    // A stored bank, to be changed, as the file holds it (its remark too, so
+    // that saving does not erase it). Save refuses when the file no longer
+    // holds it so.
+    void showBank(const StoredBank& bank);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,7 +69,7 @@ private:
     void closeWindow();
 
     MainWindow& m_main;
-    std::optional<QString> m_bankId;  // the list's position 0 of the bank shown; none for a new bank
+    std::optional<StoredBank> m_opened;  // the bank shown; none for a new bank
     QLineEdit* m_boxes[11] = {};
     QPushButton* m_save = nullptr;
     bool m_closed = false;

@@ -318,8 +318,10 @@ void CardEditor::resetForFill(const QStringList& bankNames)
     keyboard::focusFirst(this);
 }
 
-void CardEditor::showCard(const Card& card)
+void CardEditor::showCard(const StoredCard& stored)
 {
+    m_opened = stored;
+    const Card& card = stored.card;
     m_id->setText(QString::number(card.id));
     m_name->setText(card.name);
     m_number->setText(card.number);
@@ -345,6 +347,7 @@ void CardEditor::showCard(const Card& card)
 
 void CardEditor::setNewCardMode()
 {
+    m_opened.reset();
     m_id->setText(newCardId());
     m_id->setEnabled(false);
     m_delete->setVisible(false);
@@ -371,7 +374,7 @@ void CardEditor::chooseOwnLimit(int index)
     const OwnLimitChoice in{m_ownLimit->itemText(index), m_number->text(), m_holder->text(), comboHasText(*m_bank)};
     OwnLimitOutcome out{in.choice};
     try {
-        out = cards::chooseOwnLimit(m_main.ctx(), m_group, in);
+        out = cards::chooseOwnLimit(m_main.ctx(), m_group, in, m_opened ? &*m_opened : nullptr);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
@@ -424,7 +427,7 @@ void CardEditor::showGroup()
 CardForm CardEditor::readForm() const
 {
     CardForm f;
-    f.id = m_id->text();
+    f.opened = m_opened;
     f.name = m_name->text();
     f.number = m_number->text();
     f.bank = m_bank->currentText();
@@ -469,13 +472,17 @@ void CardEditor::save()
 
 void CardEditor::remove()
 {
+    if (!m_opened)
+        return;
     DeleteResult result = DeleteResult::Cancelled;
     try {
-        result = deleteCard(m_main.ctx(), m_id->text());
+        result = deleteCard(m_main.ctx(), *m_opened);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    if (result == DeleteResult::Deleted) {
+    // Removed here or elsewhere: nothing is left to show, and the open
+    // windows are brought to what the file holds.
+    if (result == DeleteResult::Deleted || result == DeleteResult::Gone) {
         m_main.ledgerChanged();
         closeEditor();
     }

@@ -6,11 +6,12 @@
 // the card list is built anew from the table.
 
 #include "CardGroups.h"
-#include "CardLookup.h"
+#include "CardOps.h"
 
 #include "EditorWindow.h"
 
 #include <QWidget>
+#include <optional>
 
 class MainWindow;
 class QComboBox;
@@ -20,8 +21,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace cards {
-
-struct CardForm;
 
 class CardEditor : public EditorWindow {
     Q_OBJECT
@@ -35,8 +34,9 @@ public:
     // The card list's fillCardEditor, in its steps: empty the boxes and fill
     // every choice list anew (the bank names given), with no group shown ...
     void resetForFill(const QStringList& bankNames);
-    // ... and, for a stored card, show its columns.
-    void showCard(const Card& card);
+    // ... and, for a stored card, show its columns as the file holds them.
+    // Save and delete refuse when the file no longer holds it so.
+    void showCard(const StoredCard& card);
     // A new card: the id box reads "自动编号" and there is no delete button.
     void setNewCardMode();
 
@@ -78,6 +78,7 @@ private:
     QPushButton* m_close = nullptr;          // Command2
     QPushButton* m_delete = nullptr;         // Command3
     GroupState m_group;
+    std::optional<StoredCard> m_opened;  // the card shown; none for a new card
     bool m_guarding = false;
 };
 

@@ -56,8 +56,18 @@ void CardList::loadCardRows()
 void CardList::openPickedCard()
 {
     m_pickedRow = m_grid->row();
-    if (m_pickedRow > 0 && m_pickedRow < m_grid->rows())
-        fillCardEditor(true);
+    if (m_pickedRow <= 0 || m_pickedRow >= m_grid->rows() || m_grid->textMatrix(m_pickedRow, listcol::Id).isEmpty())
+        return;
+    // The editor shows the card as the file holds it: the list may be older
+    // than a change made elsewhere.
+    std::optional<StoredCard> card;
+    try {
+        card = openCard(m_main.ctx(), m_grid->textMatrix(m_pickedRow, listcol::Id).toLongLong());
+    } catch (const std::exception& e) {
+        reportOperationError(m_main.ctx().prompter, e);
+    }
+    if (card)
+        fillCardEditor(card);
 }
 
 void CardList::newCard()
@@ -66,10 +76,10 @@ void CardList::newCard()
     if (!editor)
         return;
     editor->setNewCardMode();
-    fillCardEditor(false);
+    fillCardEditor(std::nullopt);
 }
 
-void CardList::fillCardEditor(bool existing)
+void CardList::fillCardEditor(const std::optional<StoredCard>& card)
 {
     auto* editor = qobject_cast<CardEditor*>(m_main.openWindow(kEditorName));
     if (!editor)
@@ -81,12 +91,8 @@ void CardList::fillCardEditor(bool existing)
         reportOperationError(m_main.ctx().prompter, e);
     }
     editor->resetForFill(banks);
-    if (existing) {
-        CardRow row;
-        for (int c = 0; c < listcol::Count; ++c)
-            row[static_cast<std::size_t>(c)] = m_grid->textMatrix(m_pickedRow, c);
-        editor->showCard(cardOfRow(row));
-    }
+    if (card)
+        editor->showCard(*card);
     showEditor();
 }
 

@@ -4,7 +4,10 @@
 // editor for a new card. The list prepares the editor (fillCardEditor); a
 // save there has the list read anew, in place.
 
+#include "CardOps.h"
 #include "ListWindow.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -18,9 +21,9 @@ public:
 
     // Fills the grid from the card table, stripes it and sizes its columns.
     void loadCardRows();
-    // Opens the card editor and fills its lists; for a stored card
-    // (`existing`), its boxes from the grid row last double-clicked.
-    void fillCardEditor(bool existing);
+    // Opens the card editor and fills its lists; for a stored card, its
+    // boxes with the card as the file holds it.
+    void fillCardEditor(const std::optional<StoredCard>& card);
     // "新增信用卡": the editor for a new card.
     void newCard();
 

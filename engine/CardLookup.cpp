@@ -68,8 +68,13 @@ std::optional<Card> loadCard(Db& db, const QString& key)
     qint64 id = 0;
     if (!readWholeNumber(key, id))
         return std::nullopt;
+    return loadCardById(db, static_cast<std::int64_t>(id));
+}
+
+std::optional<Card> loadCardById(Db& db, std::int64_t id)
+{
     Statement st = db.prepare(std::string("SELECT ") + kCardColumns + R"( FROM card WHERE "编号" = ?1)");
-    st.bind(1, static_cast<std::int64_t>(id));
+    st.bind(1, id);
     if (!st.next())
         return std::nullopt;
     return cardOf(st);

@@ -48,6 +48,9 @@ struct Card {
 // whole number finds nothing.
 std::optional<Card> loadCard(Db& db, const QString& key);
 
+// The card with this id (编号); nothing when there is none.
+std::optional<Card> loadCardById(Db& db, std::int64_t id);
+
 // The stored credit limit of the card with id `cardId`; none when no such card.
 std::optional<Money> cardLimit(Db& db, std::int64_t cardId);
 

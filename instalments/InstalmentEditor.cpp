@@ -99,7 +99,7 @@ void setReadOnlyLook(Box* box, bool readOnly)
 }  // namespace
 
 InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("ff_0"), QStringLiteral("分期内容管理"), kListName, 4995, 5310, parent)
+    : EditorWindow(main, QStringLiteral("ff_0"), QStringLiteral("分期内容管理"), kListName, 4995, 5430, parent)
 {
     move(twipsToPixels(3000, this), 0);
 
@@ -165,6 +165,7 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
     m_close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭此窗口"));
     style::placeTwips(m_save, 720, 4440, 1575, 495);
     style::placeTwips(m_close, 2640, 4440, 1575, 495);
+    addReadOnlyNote(QStringLiteral("已保存的分期不能修改，只能查看。"), 720, 5025, 3495, 285);
 
     connect(m_card, &QComboBox::editTextChanged, this, &InstalmentEditor::cardTextChanged);
     connect(m_periods, &QComboBox::editTextChanged, this, &InstalmentEditor::updatePeriodLabel);
@@ -249,6 +250,7 @@ void InstalmentEditor::setEditable(bool editable)
     setReadOnlyLook(m_remark, !editable);
     m_date->setEnabled(editable);
     m_save->setEnabled(editable);
+    showReadOnlyNote(!editable);
 }
 
 void InstalmentEditor::cardTextChanged(const QString& text)

@@ -125,6 +125,7 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
     m_close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭此窗口"));
     style::placeTwips(m_save, 600, 4200, 1095, 495);
     style::placeTwips(m_close, 3240, 4200, 1095, 495);
+    addReadOnlyNote(QStringLiteral("已保存的还款不能修改，只能查看。"), 600, 4800, 3735, 300);
 
     connect(m_card, &QComboBox::activated, this, &RepaymentEditor::chooseCard);
     connect(m_amount, &QLineEdit::textChanged, this, &RepaymentEditor::amountTyped);
@@ -175,6 +176,7 @@ void RepaymentEditor::reset()
     m_remark->setReadOnly(false);
     m_remark->setPlainText(QStringLiteral("无"));
     m_save->setEnabled(true);
+    showReadOnlyNote(false);
 }
 
 void RepaymentEditor::showNew(const QStringList& cardNumbers)
@@ -202,6 +204,7 @@ void RepaymentEditor::showSaved(const QString& id, const QString& cardNumber, co
     m_remark->setPlainText(remark);
     m_remark->setReadOnly(true);
     m_save->setEnabled(false);
+    showReadOnlyNote(true);
     keyboard::focusFirst(this);
 }
 

@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "Context.h"
+#include "Dates.h"
 #include "ErrorReport.h"
 #include "Keyboard.h"
 #include "ListWindow.h"
@@ -55,7 +56,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
 }  // namespace
 
 SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("xf_0"), QStringLiteral("新增消费"), kListName, 4290, 4305, parent)
+    : EditorWindow(main, QStringLiteral("xf_0"), QStringLiteral("新增消费"), kListName, 4290, 4560, parent)
 {
     move(twipsToPixels(3000, this), 0);
 
@@ -108,6 +109,8 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
     style::placeTwips(m_save, 240, 3600, 1095, 495);
     style::placeTwips(m_delete, 1560, 3600, 1095, 495);
     style::placeTwips(m_close, 2880, 3600, 1095, 495);
+    // Below the buttons, in a band the window gained for it.
+    addReadOnlyNote(QStringLiteral("此消费已还款，只能查看。"), 240, 4155, 3810, 300);
 
     // The name follows the number, chosen or typed, and shows for a stored spending too.
     connect(m_card, &QComboBox::editTextChanged, this, &SpendingEditor::showCardName);
@@ -129,7 +132,7 @@ void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& tod
 {
     // The editor may be open on a stored spending: everything is set anew.
     setReadOnly(false);
-    m_wasFee = false;
+    m_opened.reset();
     m_idLabel->setVisible(false);
     m_id->setVisible(false);
     m_id->clear();
@@ -146,22 +149,22 @@ void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& tod
     keyboard::focusFirst(this);
 }
 
-void SpendingEditor::showSpending(const SpendingForm& form, bool readOnly)
+void SpendingEditor::showSpending(const StoredSpending& spending, const QString& cardNumber)
 {
-    m_wasFee = form.wasFee;
+    m_opened = spending;
     m_card->clear();
-    m_card->setEditText(form.card);
+    m_card->setEditText(cardNumber);
     m_card->setEnabled(false);
     m_idLabel->setVisible(true);
     m_id->setVisible(true);
-    m_id->setText(form.id);
+    m_id->setText(QString::number(spending.id));
     m_id->setEnabled(false);
-    m_date->setDate(form.date);
-    m_amount->setText(form.amount);
-    m_remark->setPlainText(form.remark);
-    m_fee->setChecked(form.fee);
+    m_date->setDate(dates::dayFromDbText(spending.date).value_or(QDate()));
+    m_amount->setText(spending.amount.toString());
+    m_remark->setPlainText(spending.remark);
+    m_fee->setChecked(spending.fee);
     m_delete->setVisible(true);
-    setReadOnly(readOnly);
+    setReadOnly(spending.repaid);
     keyboard::focusFirst(this);
 }
 
@@ -184,6 +187,7 @@ void SpendingEditor::setReadOnly(bool readOnly)
     m_fee->setEnabled(!readOnly);
     m_save->setEnabled(!readOnly);
     m_delete->setEnabled(!readOnly);
+    showReadOnlyNote(readOnly);
 }
 
 void SpendingEditor::showCardName()
@@ -202,13 +206,12 @@ void SpendingEditor::showCardName()
 SpendingForm SpendingEditor::readForm() const
 {
     SpendingForm f;
-    f.id = m_id->text();
+    f.opened = m_opened;
     f.date = m_date->date();
     f.card = m_card->currentText();
     f.amount = m_amount->text();
     f.remark = m_remark->toPlainText();
     f.fee = m_fee->isChecked();
-    f.wasFee = m_wasFee;
     return f;
 }
 
@@ -232,13 +235,17 @@ void SpendingEditor::save()
 
 void SpendingEditor::remove()
 {
+    if (!m_opened)
+        return;
     DeleteResult result = DeleteResult::Cancelled;
     try {
-        result = deleteSpending(m_main.ctx(), m_id->text(), m_wasFee);
+        result = deleteSpending(m_main.ctx(), *m_opened);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    if (result == DeleteResult::Deleted) {
+    // Removed here or elsewhere: nothing is left to show, and the open
+    // lists, brought to what the file holds, no longer have it.
+    if (result == DeleteResult::Deleted || result == DeleteResult::Gone) {
         m_main.ledgerChanged();
         closeEditor();
     }

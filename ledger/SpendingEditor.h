@@ -9,6 +9,7 @@
 #include "EditorWindow.h"
 
 #include <QWidget>
+#include <optional>
 
 class MainWindow;
 class QCheckBox;
@@ -29,12 +30,14 @@ public:
     // A new spending: today, the card box listing every card number under
     // its prompt, no amount, the remark "无", no id and no delete button.
     void setNewMode(const QStringList& cardNumbers, const QDate& today);
-    // A stored spending: its card fixed, its id shown, the delete button.
-    // A repaid one (`readOnly`) can only be looked at. `form.wasFee` says
-    // whether it was a fee.
-    void showSpending(const SpendingForm& form, bool readOnly);
+    // A stored spending as the file holds it, on the card `cardNumber`: its
+    // card fixed, its id shown, the delete button. A repaid one can only be
+    // looked at, and a line says so. Save and delete refuse when the file no
+    // longer holds it as shown here.
+    void showSpending(const StoredSpending& spending, const QString& cardNumber);
 
-    bool wasFee() const { return m_wasFee; }
+    // Whether the spending shown was a fee when the editor opened it.
+    bool wasFee() const { return m_opened && m_opened->fee; }
 
 private:
     // The order Tab follows through the window, and where the focus starts.
@@ -56,7 +59,7 @@ private:
     QPushButton* m_save = nullptr;       // Command1
     QPushButton* m_close = nullptr;      // Command2
     QPushButton* m_delete = nullptr;     // Command3
-    bool m_wasFee = false;
+    std::optional<StoredSpending> m_opened;
 };
 
 }  // namespace ledger

@@ -4,7 +4,6 @@
 #include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
-#include "Dates.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
@@ -75,20 +74,25 @@ void SpendingList::openPickedSpending()
     const int row = m_grid->row();
     if (row <= 0 || row >= m_grid->rows() || m_grid->textMatrix(row, spendcol::Id).isEmpty())
         return;
+    // The editor shows the spending as the file holds it: the list may be
+    // older than a repayment or a change made elsewhere.
+    Context& ctx = m_main.ctx();
+    std::optional<StoredSpending> stored;
+    QString cardNumber;
+    try {
+        stored = openSpending(ctx, m_grid->textMatrix(row, spendcol::Id).toLongLong());
+        if (stored)
+            cardNumber = spendingCardNumber(ctx.db, *stored);
+    } catch (const std::exception& e) {
+        reportOperationError(ctx.prompter, e);
+        return;
+    }
+    if (!stored)
+        return;
     auto* editor = qobject_cast<SpendingEditor*>(m_main.openWindow(kEditorName));
     if (!editor)
         return;
-    const auto cell = [&](int col) { return m_grid->textMatrix(row, col); };
-    const QString yes = QStringLiteral("是");
-    SpendingForm form;
-    form.id = cell(spendcol::Id);
-    form.card = cell(spendcol::CardNumber);
-    form.date = dates::fromShortDate(cell(spendcol::Date));
-    form.amount = cell(spendcol::Amount);
-    form.remark = cell(spendcol::Remark);
-    form.fee = cell(spendcol::Fee) == yes;
-    form.wasFee = form.fee;
-    editor->showSpending(form, cell(spendcol::Repaid) == yes);
+    editor->showSpending(*stored, cardNumber);
     showEditor();
 }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class MainWindow;
+class QLabel;
 
 class EditorWindow : public QWidget {
     Q_OBJECT
@@ -25,9 +26,18 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+    // One short line that says why the editor can only be looked at (a repaid
+    // spending, a saved repayment), at its place in twips; hidden until
+    // showReadOnlyNote(true).
+    void addReadOnlyNote(const QString& text, int left, int top, int width, int height);
+    // While it shows, the window's description says it too, so that a screen
+    // reader tells it with the window.
+    void showReadOnlyNote(bool shown);
+
     MainWindow& m_main;
 
 private:
     QString m_listName;
+    QLabel* m_readOnlyNote = nullptr;
     bool m_closed = false;
 };

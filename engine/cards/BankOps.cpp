@@ -3,20 +3,18 @@
 #include "Context.h"
 #include "Db.h"
 #include "Prompter.h"
+#include "RowGuard.h"
+
+#include <string>
 
 namespace cards {
 
 namespace {
 
-// The list's first column holds the id as digits; anything else names no bank.
-std::optional<std::int64_t> bankId(const QString& text)
-{
-    bool ok = false;
-    const qlonglong id = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return static_cast<std::int64_t>(id);
-}
+constexpr const char* kBankColumns = R"("编号", "名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", )"
+                                     R"("银行网址", "卡片网址", "卡中心", "标记", "备注")";
+
+const QString kSubject = QStringLiteral("此银行信息");
 
 }  // namespace
 
@@ -32,8 +30,8 @@ ListColumns bankColumns()
 
 std::vector<BankRow> loadBankRows(Db& db)
 {
-    Statement st = db.prepare(R"(SELECT "编号", "名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", )"
-                              R"("银行网址", "卡片网址", "卡中心", "标记" FROM bank ORDER BY "编号")");
+    // Positions 0 to 10: the list leaves out the stored remark.
+    Statement st = db.prepare(std::string("SELECT ") + kBankColumns + R"( FROM bank ORDER BY "编号")");
     std::vector<BankRow> rows;
     while (st.next()) {
         BankRow row;
@@ -44,53 +42,56 @@ std::vector<BankRow> loadBankRows(Db& db)
     return rows;
 }
 
-std::optional<QString> readBankRemark(Db& db, const QString& id)
+std::optional<StoredBank> readBank(Db& db, std::int64_t id)
 {
-    const std::optional<std::int64_t> key = bankId(id);
-    if (!key)
-        return std::nullopt;
-    Statement st = db.prepare(R"(SELECT "备注" FROM bank WHERE "编号" = ?1)");
-    st.bind(1, *key);
+    Statement st = db.prepare(std::string("SELECT ") + kBankColumns + R"( FROM bank WHERE "编号" = ?1)");
+    st.bind(1, id);
     if (!st.next())
         return std::nullopt;
-    return st.text(0);
+    StoredBank bank{id, {}};
+    for (std::size_t c = 0; c < bank.columns.size(); ++c)
+        bank.columns[c] = st.text(static_cast<int>(c) + 1);
+    return bank;
+}
+
+std::optional<StoredBank> openBank(Context& ctx, std::int64_t id)
+{
+    return rowguard::openRow(ctx, kSubject, id, readBank);
 }
 
 SaveBankResult saveBank(Context& ctx, const BankInput& input)
 {
     const auto& b = input.boxes;
-    if (!input.existing) {
+    Db& db = ctx.db;
+    if (!input.opened) {
         // Name, short name, abbreviation, first phone and bank web address.
         if (b[0].isEmpty() || b[1].isEmpty() || b[2].isEmpty() || b[3].isEmpty() || b[6].isEmpty()) {
             ctx.prompter.tell(QStringLiteral("填写不完整 ！"));
             return SaveBankResult::Incomplete;
         }
-        Transaction tx(ctx.db);
-        ctx.db.execute(R"(INSERT INTO bank ("名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", )"
-                       R"("银行网址", "卡片网址", "卡中心", "标记", "备注") )"
-                       R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))",
-                       b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10]);
+        Transaction tx(db);
+        db.execute(R"(INSERT INTO bank ("名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", )"
+                   R"("银行网址", "卡片网址", "卡中心", "标记", "备注") )"
+                   R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))",
+                   b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10]);
         tx.commit();
         return SaveBankResult::Saved;
     }
 
-    // One statement both finds and changes the bank, so nothing can remove it
-    // in between; the message comes after the transaction has ended, so that
-    // no lock is held while the user reads it.
-    int changed = 0;
-    if (const std::optional<std::int64_t> id = bankId(input.id)) {
-        Transaction tx(ctx.db);
-        changed = ctx.db.execute(
-            R"(UPDATE bank SET "名称" = ?1, "简称" = ?2, "缩写" = ?3, "服务电话1" = ?4, "服务电话2" = ?5, )"
-            R"("服务电话3" = ?6, "银行网址" = ?7, "卡片网址" = ?8, "卡中心" = ?9, "标记" = ?10, "备注" = ?11 )"
-            R"(WHERE "编号" = ?12)",
-            b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], *id);
-        tx.commit();
+    const StoredBank& opened = *input.opened;
+    Transaction tx(db);
+    const std::optional<StoredBank> stored = readBank(db, opened.id);
+    if (!stored || *stored != opened) {
+        // No lock is held while the user reads the message.
+        tx.rollback();
+        ctx.prompter.tell(rowguard::staleMessage(kSubject, rowguard::Action::Save, stored.has_value()));
+        return SaveBankResult::Stale;
     }
-    if (changed == 0) {
-        ctx.prompter.tell(QStringLiteral("系统错误！"));
-        return SaveBankResult::Missing;
-    }
+    db.execute(R"(UPDATE bank SET "名称" = ?1, "简称" = ?2, "缩写" = ?3, "服务电话1" = ?4, "服务电话2" = ?5, )"
+               R"("服务电话3" = ?6, "银行网址" = ?7, "卡片网址" = ?8, "卡中心" = ?9, "标记" = ?10, "备注" = ?11 )"
+               R"(WHERE "编号" = ?12)",
+               b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], opened.id);
+    tx.commit();
     return SaveBankResult::Saved;
 }
 

@@ -54,7 +54,7 @@ GroupState openGroup(const QString& storedGroup)
     return state;
 }
 
-OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitChoice& given)
+OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitChoice& given, StoredCard* shown)
 {
     // The number and the holder as the save will store them.
     OwnLimitChoice in = given;
@@ -92,9 +92,14 @@ OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitCh
                          Buttons::YesNo)
         != Answer::Yes)
         return {in.choice};
+    const QStringList members = groupMembers(group.gxStr);
     Transaction tx(ctx.db);
-    markMembers(ctx.db, groupMembers(group.gxStr), QStringLiteral("是"), QString());
+    markMembers(ctx.db, members, QStringLiteral("是"), QString());
     tx.commit();
+    if (shown && members.contains(shown->card.number)) {
+        shown->card.ownStatement = QStringLiteral("是");
+        shown->card.group.clear();
+    }
     // The display goes with the group, so that a later "否" in this editor
     // starts a new group with the card's own number.
     group.gxStr.clear();

@@ -15,6 +15,8 @@ struct Context;
 
 namespace cards {
 
+struct StoredCard;
+
 // The caption beside the group boxes while no group is being formed.
 QString groupCaption();  // "共用额度卡号："
 
@@ -53,8 +55,10 @@ struct OwnLimitOutcome {
 // confirmed, and only for a listed bank, a holder who has stored cards and a
 // numeric card number, Combo5 lists the holder's card numbers. Anything else
 // ends forming. "更改", confirmed, dissolves the group in every member at once
-// (one transaction) and leaves "是" with an empty group.
-OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitChoice& in);
+// (one transaction) and leaves "是" with an empty group. `shown`, the stored
+// card the editor shows (none for a new card), follows when it is a member:
+// its save then does not take this write for a change made elsewhere.
+OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitChoice& in, StoredCard* shown = nullptr);
 
 // Picking a card in Combo5: the first pick starts the text with the card's
 // own number; every pick adds the number to groupText and Text2, counts on the

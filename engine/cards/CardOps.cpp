@@ -7,8 +7,8 @@
 #include "Money.h"
 #include "Number.h"
 #include "Prompter.h"
+#include "RowGuard.h"
 
-#include <QLocale>
 #include <optional>
 
 namespace cards {
@@ -123,28 +123,6 @@ std::vector<CardRow> cardRows(Db& db)
     return textRows<listcol::Count>([&db](CellSink& sink) { readCardRows(db, sink); });
 }
 
-Card cardOfRow(const CardRow& row)
-{
-    const auto cell = [&row](int c) { return row[static_cast<std::size_t>(c)]; };
-    // The list wrote them, in their shortest form, whatever the desktop's number conventions.
-    return Card{.id = cell(listcol::Id).toLongLong(),
-                .name = cell(listcol::Name),
-                .number = cell(listcol::Number),
-                .bank = cell(listcol::Bank),
-                .scheme = cell(listcol::Scheme),
-                .cvv = cell(listcol::Cvv),
-                .holder = cell(listcol::Holder),
-                .limit = Money::parse(cell(listcol::Limit), QLocale::c()).value_or(Money()),
-                .expiry = cell(listcol::Expiry),
-                .billingDay = cell(listcol::BillingDay),
-                .dueDay = cell(listcol::DueDay),
-                .autoRepay = cell(listcol::AutoRepay),
-                .autoRepayNumber = cell(listcol::AutoRepayNumber),
-                .ownStatement = cell(listcol::OwnStatement),
-                .group = cell(listcol::GroupCards),
-                .remark = cell(listcol::Remark)};
-}
-
 bool isCardNumber(const QString& text)
 {
     // A group text separates its members by ",": a number holding one would
@@ -234,21 +212,6 @@ std::optional<Money> checkForm(Prompter& prompter, CardForm& f)
     return limit;
 }
 
-// A card id as the id box or a 卡号id holds it: a whole number and nothing else.
-std::optional<std::int64_t> wholeNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (!t[i].isDigit() && !(i == 0 && t.size() > 1 && (t[i] == u'-' || t[i] == u'+')))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 id = t.toLongLong(&ok);
-    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
-}
-
 bool numberTaken(Db& db, const QString& number)
 {
     Statement st = db.prepare(R"(SELECT 1 FROM card WHERE "卡号" = ?1 LIMIT 1)");
@@ -256,14 +219,31 @@ bool numberTaken(Db& db, const QString& number)
     return st.next();
 }
 
-Money availableCredit(Db& db, const QString& cardId)
+std::optional<Money> availableCredit(Db& db, const QString& cardId)
 {
     Statement st = db.prepare(R"(SELECT "当前可用余额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
     st.bind(1, cardId);
-    return st.next() ? st.money(0) : Money();
+    if (!st.next())
+        return std::nullopt;
+    return st.money(0);
 }
 
+const QString kSubject = QStringLiteral("此信用卡");
+
 }  // namespace
+
+std::optional<StoredCard> readCard(Db& db, std::int64_t id)
+{
+    std::optional<Card> card = loadCardById(db, id);
+    if (!card)
+        return std::nullopt;
+    return StoredCard{std::move(*card), availableCredit(db, QString::number(id))};
+}
+
+std::optional<StoredCard> openCard(Context& ctx, std::int64_t id)
+{
+    return rowguard::openRow(ctx, kSubject, id, readCard);
+}
 
 SaveResult saveCard(Context& ctx, CardForm& f)
 {
@@ -272,31 +252,29 @@ SaveResult saveCard(Context& ctx, CardForm& f)
         return SaveResult::Refused;
 
     Db& db = ctx.db;
-    std::optional<std::int64_t> existingId;
-    if (!f.isNew()) {
-        existingId = wholeNumber(f.id);
-        if (!existingId) {
-            ctx.prompter.tell(QStringLiteral("数据库出错！"));
-            return SaveResult::Missing;
-        }
-    }
-
     Transaction tx(db);
-    Money oldLimit;
+    const auto refuse = [&](const QString& message, SaveResult result) {
+        // The file is not held while the user reads the message.
+        tx.rollback();
+        ctx.prompter.tell(message);
+        return result;
+    };
+    const Money newLimit = *limit;
+    std::optional<Money> available;
     if (f.isNew()) {
-        if (numberTaken(db, f.number)) {
-            tx.rollback();
-            ctx.prompter.tell(QStringLiteral("卡号已存在！"));
-            return SaveResult::Duplicate;
-        }
+        if (numberTaken(db, f.number))
+            return refuse(QStringLiteral("卡号已存在！"), SaveResult::Duplicate);
     } else {
-        const std::optional<Money> stored = cardLimit(db, *existingId);
-        if (!stored) {
-            tx.rollback();
-            ctx.prompter.tell(QStringLiteral("数据库出错！"));
-            return SaveResult::Missing;
-        }
-        oldLimit = *stored;
+        const StoredCard& opened = *f.opened;
+        const std::optional<StoredCard> stored = readCard(db, opened.card.id);
+        if (!stored)
+            return refuse(rowguard::goneMessage(kSubject, rowguard::Action::Save), SaveResult::Stale);
+        // The available credit changes with every spending and repayment; it
+        // matters here only when the limit moves it.
+        const bool limitMoves = newLimit != opened.card.limit;
+        if (stored->card != opened.card || (limitMoves && stored->available != opened.available))
+            return refuse(rowguard::changedMessage(kSubject, rowguard::Action::Save), SaveResult::Stale);
+        available = stored->available;
     }
 
     const QString expiry = f.expiryYear + QLatin1Char('/') + f.expiryMonth;
@@ -306,17 +284,17 @@ SaveResult saveCard(Context& ctx, CardForm& f)
             R"(INSERT INTO card ("卡名称", "卡号", "发卡行", "卡组织", "CVV", "持卡人", "人民币额度", "有效期", )"
             R"("帐单日", "最后还款日", "是否关联自动还款", "自动还款卡号", "是否独立帐单", "帐单卡", "备注") )"
             R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15))",
-            f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, *limit, expiry, f.billingDay, f.dueDay, f.autoRepay,
+            f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, newLimit, expiry, f.billingDay, f.dueDay, f.autoRepay,
             f.autoRepayNumber, f.ownLimit, f.group, f.remark);
         id = db.lastInsertId();
     } else {
-        id = *existingId;
+        id = f.opened->card.id;
         db.execute(
             R"(UPDATE card SET "卡名称" = ?1, "卡号" = ?2, "发卡行" = ?3, "卡组织" = ?4, "CVV" = ?5, )"
             R"("持卡人" = ?6, "人民币额度" = ?7, "有效期" = ?8, "帐单日" = ?9, "最后还款日" = ?10, )"
             R"("是否关联自动还款" = ?11, "自动还款卡号" = ?12, "是否独立帐单" = ?13, "帐单卡" = ?14, "备注" = ?15 )"
             R"(WHERE "编号" = ?16)",
-            f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, *limit, expiry, f.billingDay, f.dueDay, f.autoRepay,
+            f.name, f.number, f.bank, f.scheme, f.cvv, f.holder, newLimit, expiry, f.billingDay, f.dueDay, f.autoRepay,
             f.autoRepayNumber, f.ownLimit, f.group, f.remark, id);
     }
 
@@ -327,13 +305,14 @@ SaveResult saveCard(Context& ctx, CardForm& f)
     // a changed card may now carry a number another card has too, and that
     // card's credit must not move.
     const QString cardId = QString::number(id);
-    const Money newLimit = *limit;
-    if (existingId) {
-        const Money available = availableCredit(db, cardId);
+    if (f.opened) {
+        const Money oldLimit = f.opened->card.limit;
+        // A card without a statement row counts as having none available.
+        const Money before = available.value_or(Money());
         if (newLimit < oldLimit) {
             const Money lowered = oldLimit - newLimit;
             // Never below 0: what was spent stays spent.
-            adjustAvailableCredit(ctx, cardId, false, lowered >= available ? available : lowered);
+            adjustAvailableCredit(ctx, cardId, false, lowered >= before ? before : lowered);
         } else if (newLimit > oldLimit) {
             adjustAvailableCredit(ctx, cardId, true, newLimit - oldLimit);
         }
@@ -346,20 +325,23 @@ SaveResult saveCard(Context& ctx, CardForm& f)
     return SaveResult::Saved;
 }
 
-DeleteResult deleteCard(Context& ctx, const QString& idText)
+DeleteResult deleteCard(Context& ctx, const StoredCard& opened)
 {
     if (ctx.prompter.ask(QStringLiteral("确认删除此信用卡？"), QStringLiteral("删除确认"), Buttons::OkCancel)
         != Answer::Ok)
         return DeleteResult::Cancelled;
-    const std::optional<std::int64_t> id = wholeNumber(idText);
-    if (!id) {
-        ctx.prompter.tell(QStringLiteral("数据库出错！"));
-        return DeleteResult::Missing;
-    }
     Db& db = ctx.db;
-    const QString cardId = QString::number(*id);
     Transaction tx(db);
-    db.execute(R"(DELETE FROM card WHERE "编号" = ?1)", *id);
+    // The card row alone is compared: the delete removes every row of the
+    // card whatever they hold, as the user confirmed.
+    const std::optional<Card> stored = loadCardById(db, opened.card.id);
+    if (!stored || *stored != opened.card) {
+        tx.rollback();
+        ctx.prompter.tell(rowguard::staleMessage(kSubject, rowguard::Action::Delete, stored.has_value()));
+        return stored ? DeleteResult::Stale : DeleteResult::Gone;
+    }
+    const QString cardId = opened.card.storedId();
+    db.execute(R"(DELETE FROM card WHERE "编号" = ?1)", opened.card.id);
     // A card has one statement row; should a second have crept in, it goes too.
     db.execute(R"(DELETE FROM cardzhang WHERE "卡号id" = ?1)", cardId);
     db.execute(R"(DELETE FROM cardliushui WHERE "卡号id" = ?1)", cardId);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class Db;
@@ -83,9 +85,29 @@ bool isCardNumber(const QString& text);
 // last character; gives what is left. A pasted "1ab" is told twice and leaves "1".
 QString guardNumeric(Prompter& prompter, QString text);
 
+// A card as the file holds it: what the card editor shows when it opens a
+// stored card, and what its save and delete compare with the file again
+// before they write.
+struct StoredCard {
+    Card card;  // the card row
+    // The available credit of its statement row (当前可用余额); none when the
+    // card has no statement row. A changed limit moves it.
+    std::optional<Money> available;
+
+    bool operator==(const StoredCard&) const = default;
+};
+
+// The card with this id and its statement row; nothing when there is no such card.
+std::optional<StoredCard> readCard(Db& db, std::int64_t id);
+// The same for the editor about to show it: a card that is gone (a stale list
+// still shows it) is told, "此信用卡已被删除。", and gives nothing.
+std::optional<StoredCard> openCard(Context& ctx, std::int64_t id);
+
 // The editor's boxes, as texts.
 struct CardForm {
-    QString id;               // Text1(0): the card's 编号, or newCardId()
+    // The card as the editor opened it (its 编号 in Text1(0)); none for a
+    // new card, whose id box reads newCardId().
+    std::optional<StoredCard> opened;
     QString name;             // Text1(1)
     QString number;           // Text1(2)
     QString bank;             // Combo1
@@ -103,14 +125,14 @@ struct CardForm {
     QString group;            // groupText
     QString remark;           // Text1(7)
 
-    bool isNew() const { return id == newCardId(); }
+    bool isNew() const { return !opened.has_value(); }
 };
 
 enum class SaveResult {
     Saved,      // written; "信用卡更新成功！" was shown
     Refused,    // a check failed and its message was shown; nothing written
     Duplicate,  // a new card with a stored number: "卡号已存在！"
-    Missing,    // the edited card is not in the table: "数据库出错！"
+    Stale,      // the edited card changed or is gone since it was opened: said so; nothing written
 };
 
 // Runs the editor's checks in their order, showing the first failing one's
@@ -122,16 +144,23 @@ enum class SaveResult {
 // the group into every member (when the card shares a limit) and the
 // statement row: a new card gets one with its whole limit available, a
 // changed limit moves the available credit by the difference (never below 0).
-// Database failures throw DbError with nothing written.
+// A changed card is read again inside the transaction: when its row differs
+// from `opened`, or it is gone, or (for a changed limit, which moves it) its
+// statement row's available credit differs, the save says so and writes
+// nothing. Database failures throw DbError with nothing written.
 SaveResult saveCard(Context& ctx, CardForm& form);
 
-enum class DeleteResult { Deleted, Cancelled, Missing };
+enum class DeleteResult {
+    Deleted,    // removed; "删除成功！" was shown
+    Cancelled,  // the user said Cancel
+    Stale,      // the card row changed since it was opened: said so; nothing removed
+    Gone,       // already removed elsewhere: said so; nothing removed
+};
 
-// Asks "确认删除此信用卡？" (OK/Cancel, "删除确认"); on OK removes the card and
-// every row of its statement, spending, repayments and instalments in one
-// transaction and tells "删除成功！". An id that is not a whole number is
-// "数据库出错！" and nothing is removed.
-DeleteResult deleteCard(Context& ctx, const QString& id);
+// Asks "确认删除此信用卡？" (OK/Cancel, "删除确认"); on OK, when the card row is
+// still as `opened`, removes the card and every row of its statement,
+// spending, repayments and instalments in one transaction and tells "删除成功！".
+DeleteResult deleteCard(Context& ctx, const StoredCard& opened);
 
 // The expiry as the editor's two boxes show it: "2012/5" → "2012", "5".
 struct Expiry {

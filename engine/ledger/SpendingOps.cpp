@@ -9,6 +9,7 @@
 #include "ErrorReport.h"
 #include "Money.h"
 #include "Prompter.h"
+#include "RowGuard.h"
 #include "RowOrder.h"
 
 #include <optional>
@@ -113,19 +114,33 @@ QString cardNameFor(Db& db, const QString& cardText)
 
 namespace {
 
-struct StoredSpending {
-    QString cardId;
-    Money amount;
-};
+const QString kSubject = QStringLiteral("此消费");
 
-std::optional<StoredSpending> storedSpending(Db& db, std::int64_t id)
+}  // namespace
+
+std::optional<StoredSpending> readSpending(Db& db, std::int64_t id)
 {
-    Statement st = db.prepare(R"(SELECT "卡号id", "消费金额" FROM cardliushui WHERE "编号" = ?1)");
+    Statement st = db.prepare(R"(SELECT "卡号id", "消费日期", "消费金额", "备注", "是否还款", "是否费用" )"
+                              R"(FROM cardliushui WHERE "编号" = ?1)");
     st.bind(1, id);
     if (!st.next())
         return std::nullopt;
-    return StoredSpending{st.text(0), st.money(1)};
+    return StoredSpending{id, st.text(0), st.text(1), st.money(2), st.text(3), st.flag(4), st.flag(5)};
 }
+
+std::optional<StoredSpending> openSpending(Context& ctx, std::int64_t id)
+{
+    return rowguard::openRow(ctx, kSubject, id, readSpending);
+}
+
+QString spendingCardNumber(Db& db, const StoredSpending& spending)
+{
+    const std::optional<std::int64_t> cardId = wholeNumber(spending.cardId);
+    const std::optional<Card> card = cardId ? loadCardById(db, *cardId) : std::nullopt;
+    return card ? card->number : QString();
+}
+
+namespace {
 
 std::optional<Money> availableCredit(Db& db, const QString& cardId)
 {
@@ -136,9 +151,20 @@ std::optional<Money> availableCredit(Db& db, const QString& cardId)
     return st.money(0);
 }
 
-void refuseAsDatabaseFault(Prompter& prompter)
+// Why the spending the editor opened may not be saved or deleted as the file
+// holds it now (`stored`), or nothing when it may. A repaid spending is
+// refused whatever the editor was shown: a stale list may have opened it
+// as editable.
+std::optional<QString> staleReason(const std::optional<StoredSpending>& stored, const StoredSpending& opened,
+                                   rowguard::Action action)
 {
-    prompter.tell(QStringLiteral("数据库出错！"));
+    if (!stored)
+        return rowguard::goneMessage(kSubject, action);
+    if (stored->repaid || opened.repaid)
+        return QStringLiteral("此消费已还款，不能修改或删除。");
+    if (*stored != opened)
+        return rowguard::changedMessage(kSubject, action);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -151,15 +177,6 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
     if (f.remark.isEmpty())
         f.remark = QStringLiteral("无");
 
-    std::optional<std::int64_t> rowId;
-    if (!f.isNew()) {
-        rowId = wholeNumber(f.id);
-        if (!rowId) {
-            refuseAsDatabaseFault(ctx.prompter);
-            return SaveResult::Missing;
-        }
-    }
-
     Db& db = ctx.db;
     Transaction tx(db);
     const auto refuse = [&](const QString& message, SaveResult result) {
@@ -171,13 +188,11 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
 
     // A changed spending stays on its own card: the card box cannot be
     // changed then, and two cards may carry the same number.
-    std::optional<StoredSpending> old;
     std::optional<std::int64_t> cardNumber;
-    if (rowId) {
-        old = storedSpending(db, *rowId);
-        if (!old)
-            return refuse(QStringLiteral("数据库出错！"), SaveResult::Missing);
-        cardNumber = wholeNumber(old->cardId);
+    if (f.opened) {
+        if (const auto why = staleReason(readSpending(db, f.opened->id), *f.opened, rowguard::Action::Save))
+            return refuse(*why, SaveResult::Stale);
+        cardNumber = wholeNumber(f.opened->cardId);
         if (!cardNumber || !cardLimit(db, *cardNumber))
             return refuse(errorcode::spendingCardNumber(), SaveResult::Refused);
     } else {
@@ -204,11 +219,12 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
     // The deposit as it stands without this spending: a changed spending
     // that was charged is given back first, as if it were entered anew.
     // Otherwise a deposit that already paid for other spending would lower
-    // this one again while staying whole itself.
+    // this one again while staying whole itself. The file still holds the
+    // spending as it was opened: the guard above made sure.
     Money deposit = *available - *limit;
-    const bool giveBack = old && !f.wasFee;
+    const bool giveBack = f.opened && !f.opened->fee;
     if (giveBack)
-        deposit += old->amount;
+        deposit += f.opened->amount;
     // A fee is not charged against the available credit, so the deposit,
     // which is part of it, does not pay for one either.
     Money stored = *amount;
@@ -221,12 +237,12 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
     }
 
     const QString when = dates::toDbText(f.date);
-    if (rowId) {
+    if (f.opened) {
         db.execute(R"(UPDATE cardliushui SET "卡号id" = ?1, "消费日期" = ?2, "消费金额" = ?3, "备注" = ?4, )"
                    R"("是否还款" = CASE WHEN ?5 THEN 1 ELSE "是否还款" END, "是否费用" = ?6 WHERE "编号" = ?7)",
-                   cardId, when, stored, f.remark, repaid, f.fee, *rowId);
+                   cardId, when, stored, f.remark, repaid, f.fee, f.opened->id);
         if (giveBack)
-            adjustAvailableCredit(ctx, cardId, true, old->amount);
+            adjustAvailableCredit(ctx, cardId, true, f.opened->amount);
     } else {
         db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注", "是否还款", "是否费用") )"
                    R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6))",
@@ -239,23 +255,24 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
     return SaveResult::Saved;
 }
 
-DeleteResult deleteSpending(Context& ctx, const QString& idText, bool wasFee)
+DeleteResult deleteSpending(Context& ctx, const StoredSpending& opened)
 {
     if (ctx.prompter.ask(QStringLiteral("确认删除此消费信息？"), QStringLiteral("删除确认"), Buttons::OkCancel)
         != Answer::Ok)
         return DeleteResult::Cancelled;
-    const std::optional<std::int64_t> id = wholeNumber(idText);
-    if (!id) {
-        refuseAsDatabaseFault(ctx.prompter);
-        return DeleteResult::Missing;
-    }
     Db& db = ctx.db;
     Transaction tx(db);
-    if (const auto old = storedSpending(db, *id)) {
-        db.execute(R"(DELETE FROM cardliushui WHERE "编号" = ?1)", *id);
-        if (!wasFee)
-            adjustAvailableCredit(ctx, old->cardId, true, old->amount);
+    const std::optional<StoredSpending> stored = readSpending(db, opened.id);
+    if (const auto why = staleReason(stored, opened, rowguard::Action::Delete)) {
+        tx.rollback();
+        // Removed elsewhere, the amount was given back there: "删除成功！"
+        // would claim a delete this editor did not make.
+        ctx.prompter.tell(*why);
+        return stored ? DeleteResult::Stale : DeleteResult::Gone;
     }
+    db.execute(R"(DELETE FROM cardliushui WHERE "编号" = ?1)", opened.id);
+    if (!opened.fee)
+        adjustAvailableCredit(ctx, opened.cardId, true, opened.amount);
     tx.commit();
     ctx.prompter.tell(QStringLiteral("删除成功！"));
     return DeleteResult::Deleted;

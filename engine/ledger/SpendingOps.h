@@ -5,11 +5,14 @@
 
 #include "CellSink.h"
 #include "ListColumn.h"
+#include "Money.h"
 
 #include <QDate>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class Db;
 struct Context;
@@ -57,23 +60,48 @@ int spendingRows(Db& db, const std::function<void(const SpendingTexts&)>& each);
 // The name of the card a typed number (or id) finds; empty when none.
 QString cardNameFor(Db& db, const QString& cardText);
 
+// A spending as the file holds it: what an editor shows when it opens a
+// stored spending, and what its save and delete compare with the file again
+// before they write.
+struct StoredSpending {
+    std::int64_t id = 0;  // 编号
+    QString cardId;       // 卡号id
+    QString date;         // 消费日期, as stored
+    Money amount;         // 消费金额
+    QString remark;       // 备注
+    bool repaid = false;  // 是否还款
+    bool fee = false;     // 是否费用
+
+    bool operator==(const StoredSpending&) const = default;
+};
+
+// The spending with this id; nothing when there is none.
+std::optional<StoredSpending> readSpending(Db& db, std::int64_t id);
+// The same for an editor about to show it: a spending that is gone (a stale
+// list still shows it) is told, "此消费已被删除。", and gives nothing.
+std::optional<StoredSpending> openSpending(Context& ctx, std::int64_t id);
+
+// The number of the card the spending is on; empty when that card is gone.
+QString spendingCardNumber(Db& db, const StoredSpending& spending);
+
 // The editor's boxes and state.
 struct SpendingForm {
-    QString id;           // Text3: the spending's 编号; empty for a new one
-    QDate date;           // DTPicker1
-    QString card;         // Combo1: the card number
-    QString amount;       // Text1, in yuan
-    QString remark;       // Text2
-    bool fee = false;     // Check1: a fee, penalty interest, spending outside the limit
-    bool wasFee = false;  // wasFee: the spending was a fee when the editor opened
+    // The spending as the editor opened it (its 编号 in Text3, and whether it
+    // was a fee then); none for a new one.
+    std::optional<StoredSpending> opened;
+    QDate date;        // DTPicker1
+    QString card;      // Combo1: the card number
+    QString amount;    // Text1, in yuan
+    QString remark;    // Text2
+    bool fee = false;  // Check1: a fee, penalty interest, spending outside the limit
 
-    bool isNew() const { return id.isEmpty(); }
+    bool isNew() const { return !opened.has_value(); }
 };
 
 enum class SaveResult {
     Saved,    // written; "消费更新成功！" was shown
     Refused,  // an entry check or the card lookup failed and said so; nothing written
-    Missing,  // the edited spending is not in the table: "数据库出错！"; nothing written
+    Stale,    // the edited spending is repaid, changed or gone since it was opened: said so; nothing written
 };
 
 // Runs the four entry checks, finds the card, and writes in one transaction
@@ -84,19 +112,27 @@ enum class SaveResult {
 // - a changed spending first gives its old amount back (unless it was a
 //   fee), so that the deposit it meets is the one left without it;
 // - a fee neither takes from the available credit nor uses the deposit.
+// A changed spending is read again inside the transaction: when it is repaid
+// ("此消费已还款，不能修改或删除。"), differs in any column from `opened`, or is
+// gone, the save says so and writes nothing. A repaid spending is history
+// that a repayment settled; changing it would undo part of that repayment.
 // An empty remark becomes "无" (also in `form`). A card without its statement
 // row (XF_0_CM1_01) or card row (XF_0_CM1_02) is a damaged file: it throws
 // FatalError with the report, and nothing is written. Database failures throw DbError
 // with nothing written.
 SaveResult saveSpending(Context& ctx, SpendingForm& form);
 
-enum class DeleteResult { Deleted, Cancelled, Missing };
+enum class DeleteResult {
+    Deleted,    // removed; "删除成功！" was shown
+    Cancelled,  // the user said Cancel
+    Stale,      // repaid or changed since it was opened: said so; nothing removed
+    Gone,       // already removed elsewhere: said so ("此消费已被删除。"); nothing given back
+};
 
-// Asks "确认删除此消费信息？" (OK/Cancel, "删除确认"); on OK removes the spending and,
-// unless it was a fee (`wasFee`), gives its amount back to the card's available
-// credit, in one transaction, and tells "删除成功！". A spending already gone
-// removes nothing, gives nothing back and still tells "删除成功！". An id that
-// is not a whole number is "数据库出错！" and nothing is removed.
-DeleteResult deleteSpending(Context& ctx, const QString& id, bool wasFee);
+// Asks "确认删除此消费信息？" (OK/Cancel, "删除确认"); on OK reads the spending
+// again and, when it is still as `opened` and not repaid, removes it and,
+// unless it was a fee, gives its amount back to the card's available credit,
+// in one transaction, and tells "删除成功！".
+DeleteResult deleteSpending(Context& ctx, const StoredSpending& opened);
 
 }  // namespace ledger

@@ -1,8 +1,10 @@
 // The banks: saving from the editor's boxes, the bank list with its
-// double-click actions, and the round trip list -> editor -> list.
+// double-click actions, the round trip list -> editor -> list, and a bank
+// changed elsewhere while its editor is open.
 
 #include "BankOps.h"
 #include "Banks.h"
+#include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -21,7 +23,6 @@
 namespace {
 
 const QString kIncomplete = QStringLiteral("填写不完整 ！");
-const QString kSystemError = QStringLiteral("系统错误！");
 
 using Boxes = std::array<QString, 11>;
 
@@ -79,30 +80,38 @@ TEST(BankOps, NewBankNeedsNameShortNameAbbreviationFirstPhoneAndWebAddress)
         Boxes typed = required;
         typed[static_cast<std::size_t>(missing)].clear();
         ledger.prompter().expect(kIncomplete);
-        EXPECT_EQ(cards::saveBank(ledger.ctx(), {false, {}, typed}), cards::SaveBankResult::Incomplete) << missing;
+        EXPECT_EQ(cards::saveBank(ledger.ctx(), {std::nullopt, typed}), cards::SaveBankResult::Incomplete) << missing;
         EXPECT_EQ(bankCount(ledger.db()), 0) << missing;
     }
     // The other six may stay empty.
-    EXPECT_EQ(cards::saveBank(ledger.ctx(), {false, {}, required}), cards::SaveBankResult::Saved);
+    EXPECT_EQ(cards::saveBank(ledger.ctx(), {std::nullopt, required}), cards::SaveBankResult::Saved);
     const std::vector<cards::BankRow> rows = cards::loadBankRows(ledger.db());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(storedBank(ledger.db(), rows[0][0].toLongLong()), required);
 }
 
-TEST(BankOps, ExistingBankTakesAnyBoxesButMustStillBeThere)
+TEST(BankOps, ExistingBankTakesAnyBoxesWhileItIsAsTheEditorOpenedIt)
 {
     Ledger ledger;
     const std::int64_t id = insertBank(ledger.db(), kIcbc);
+    const std::optional<cards::StoredBank> opened = cards::readBank(ledger.db(), id);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->columns, kIcbc);
     const Boxes blanked = boxes({"", "", "", "", "", "", "", "", "", "", "新备注"});
-    EXPECT_EQ(cards::saveBank(ledger.ctx(), {true, QString::number(id), blanked}), cards::SaveBankResult::Saved);
+    EXPECT_EQ(cards::saveBank(ledger.ctx(), {opened, blanked}), cards::SaveBankResult::Saved);
     EXPECT_EQ(storedBank(ledger.db(), id), blanked);
 
-    for (const QString& gone : {QString::number(id + 1), QString(), QStringLiteral("x")}) {
-        ledger.prompter().expect(kSystemError);
-        EXPECT_EQ(cards::saveBank(ledger.ctx(), {true, gone, kCmb}), cards::SaveBankResult::Missing);
-    }
+    // The snapshot taken before that save is stale now; then the bank goes.
+    ledger.prompter().expect(QStringLiteral("此银行信息在打开后已被更改，没有保存。请关闭此窗口后重新打开。"));
+    EXPECT_EQ(cards::saveBank(ledger.ctx(), {opened, kCmb}), cards::SaveBankResult::Stale);
     EXPECT_EQ(storedBank(ledger.db(), id), blanked);
-    EXPECT_EQ(bankCount(ledger.db()), 1);
+    const std::optional<cards::StoredBank> reopened = cards::readBank(ledger.db(), id);
+    ledger.db().execute(R"(DELETE FROM bank)");
+    ledger.prompter().expect(QStringLiteral("此银行信息已被删除，没有保存。"));
+    EXPECT_EQ(cards::saveBank(ledger.ctx(), {reopened, kCmb}), cards::SaveBankResult::Stale);
+    EXPECT_EQ(bankCount(ledger.db()), 0);
+    ledger.prompter().expect(QStringLiteral("此银行信息已被删除。"));
+    EXPECT_EQ(cards::openBank(ledger.ctx(), id), std::nullopt);
 }
 
 TEST(BankOps, RowsInTableOrderWithMissingValuesEmpty)
@@ -119,8 +128,7 @@ TEST(BankOps, RowsInTableOrderWithMissingValuesEmpty)
     for (int c = 2; c < 11; ++c)
         EXPECT_EQ(rows[1][static_cast<std::size_t>(c)], QString()) << c;
 
-    EXPECT_EQ(cards::readBankRemark(ledger.db(), QString::number(cmb)), kCmb[10]);
-    EXPECT_EQ(cards::readBankRemark(ledger.db(), QString::number(cmb + 5)), std::nullopt);
+    EXPECT_EQ(cards::readBank(ledger.db(), cmb + 1)->columns, boxes({"只有名称"}));
 }
 
 namespace {
@@ -285,6 +293,33 @@ TEST_F(BankWindows, EditingABankKeepsItsStoredRemark)
     ASSERT_TRUE(list());
     EXPECT_TRUE(list()->isEnabled());
     EXPECT_EQ(grid()->textMatrix(2, 2), QStringLiteral("招商"));
+}
+
+TEST_F(BankWindows, AStaleEditorRefusesToSaveAndAStaleListOpensNoEditor)
+{
+    const std::int64_t icbc = insertBank(ledger.db(), kIcbc);
+    insertBank(ledger.db(), kCmb);
+    openList();
+    doubleClick(1, 1);
+    ASSERT_TRUE(editor());
+    box(10)->setText(QStringLiteral("改过"));
+    // Meanwhile another program changes the bank.
+    auto other = openDatabase(ledger.folder(), QByteArrayLiteral("test-key"));
+    other->execute(R"(UPDATE bank SET "标记" = '白金卡' WHERE "编号" = ?1)", icbc);
+    const QString before = ledgerRows(ledger.db());
+    ledger.prompter().expect(QStringLiteral("此银行信息在打开后已被更改，没有保存。请关闭此窗口后重新打开。"));
+    click(editor(), "Command1");
+    ASSERT_TRUE(editor());  // open with what was typed
+    EXPECT_EQ(box(10)->text(), QStringLiteral("改过"));
+    EXPECT_EQ(ledgerRows(ledger.db()), before);
+    click(editor(), "Command2");
+
+    // The list, rebuilt as the editor closed, still shows a bank the other program removes.
+    other->execute(R"(DELETE FROM bank WHERE "编号" = ?1)", icbc);
+    ledger.prompter().expect(QStringLiteral("此银行信息已被删除。"));
+    doubleClick(1, 1);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_TRUE(list()->isEnabled());
 }
 
 TEST_F(BankWindows, AddingABankThroughTheEditor)

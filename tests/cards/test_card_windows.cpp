@@ -1,10 +1,12 @@
 // The card list and the card editor inside a real main window: the list's
 // layout and grid, how it fills the editor, the editor's wiring to the save,
-// the delete and the group choices, and the list read anew after a save.
+// the delete and the group choices, the refusals of an editor whose card changed
+// elsewhere, and the list read anew after a save.
 
 #include "CardEditor.h"
 #include "CardList.h"
 #include "CardOps.h"
+#include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -400,6 +402,37 @@ TEST_F(CardWindowsTest, DeletingFromTheEditorAsksFirstThenRebuildsTheList)
     ASSERT_TRUE(list());
     ASSERT_EQ(list()->grid()->rows(), 2);
     EXPECT_EQ(list()->grid()->textMatrix(1, 2), QStringLiteral("1002"));
+}
+
+TEST_F(CardWindowsTest, AStaleEditorRefusesToSaveAndTellsOfACardDeletedElsewhere)
+{
+    const std::int64_t id = addCard("1001");
+    openList();
+    doubleClickRow(1);
+    settle();
+    ASSERT_TRUE(editor());
+    text1(1)->setText(QStringLiteral("改名"));
+    // Meanwhile a spending beyond the available credit, recorded by another
+    // program, raised the card's limit.
+    auto other = openDatabase(ledger.folder(), QByteArrayLiteral("test-key"));
+    other->execute(R"(UPDATE card SET "人民币额度" = "人民币额度" + ?1 WHERE "编号" = ?2)", yuan("150"), id);
+    const QString before = ledgerRows(ledger.db());
+    ledger.prompter().expect(QStringLiteral("此信用卡在打开后已被更改，没有保存。请关闭此窗口后重新打开。"));
+    button(editor(), "Command1")->click();
+    settle();
+    ASSERT_TRUE(editor());  // open with what was typed
+    EXPECT_EQ(text1(1)->text(), QStringLiteral("改名"));
+    EXPECT_EQ(ledgerRows(ledger.db()), before);
+
+    // Removed elsewhere: the delete says so and the editor closes.
+    other->execute(R"(DELETE FROM card WHERE "编号" = ?1)", id);
+    ledger.prompter().expect(QStringLiteral("确认删除此信用卡？"), Answer::Ok);
+    ledger.prompter().expect(QStringLiteral("此信用卡已被删除。"));
+    button(editor(), "Command3")->click();
+    settle();
+    EXPECT_FALSE(editor());
+    ASSERT_TRUE(list());
+    EXPECT_EQ(list()->grid()->rows(), 1);
 }
 
 TEST_F(CardWindowsTest, MainWindowClosesWithTheEditorOpenWithoutReopeningTheList)

@@ -156,7 +156,6 @@ private:
         const char* limits[] = {"5000", "20000", "800"};
         for (int i = 0; i < 3; ++i) {
             cards::CardForm f;
-            f.id = cards::newCardId();
             f.name = QStringLiteral("卡%1").arg(i + 1);
             f.number = QStringLiteral("62258800%1").arg(1111 * (i + 1));
             f.bank = QStringLiteral("招商银行");
@@ -181,7 +180,6 @@ private:
                 st.next();
                 card.id = st.int64(0);
             }
-            f.id = QString::number(card.id);
             card.form = f;
             card.billingDay = days[i];
             m_cards.push_back(card);
@@ -299,21 +297,20 @@ private:
         const Money back = r.fee ? Money() : r.amount;
         if (s.kind == Kind::Delete) {
             say("delete spending " + std::to_string(r.id) + " of " + str(r.amount) + on);
-            if (ledger::deleteSpending(m_ctx, QString::number(r.id), r.fee) != ledger::DeleteResult::Deleted)
+            if (ledger::deleteSpending(m_ctx, *ledger::readSpending(db(), r.id)) != ledger::DeleteResult::Deleted)
                 throw std::runtime_error("delete refused");
             c.net += r.amount;
             m_limitError = expectLimit(c, l, "delete");
             return;
         }
         ledger::SpendingForm f;
-        f.id = QString::number(r.id);
+        f.opened = ledger::readSpending(db(), r.id);
         f.date = dates::dayFromDbText(r.date).value_or(QDate());
         f.card = c.form.number;
         const Money x = fraction(l, 0.3 * s.u1);
         f.amount = x.toString();
         f.remark = r.remark;
         f.fee = s.flag1 ? !r.fee : r.fee;
-        f.wasFee = r.fee;
         say("edit spending " + std::to_string(r.id) + " from " + str(r.amount) + (r.fee ? " (fee)" : "") + " to "
             + str(x) + (f.fee ? " (fee)" : "") + on);
         if (ledger::saveSpending(m_ctx, f) != ledger::SaveResult::Saved)
@@ -428,6 +425,8 @@ private:
         else  // below what is owed
             to = std::max(Money(), l - a - fen(1000 * s.u2));
         c.form.limit = to.toString();
+        // The editor opened now: the card as it stands.
+        c.form.opened = cards::readCard(db(), c.id);
         say("limit " + str(l) + " → " + str(to) + " (available " + str(a) + ")" + on);
         if (cards::saveCard(m_ctx, c.form) != cards::SaveResult::Saved)
             throw std::runtime_error("card refused");
@@ -447,9 +446,10 @@ private:
             c.form.ownLimit = QStringLiteral("是");
             c.form.group.clear();
         }
-        // The editor opened now shows the limit as it stands.
+        // The editor opened now shows the card and its limit as they stand.
         const Money l = limit(c);
         c.form.limit = l.toString();
+        c.form.opened = cards::readCard(db(), c.id);
         say("group " + str(c.form.ownLimit) + " " + str(c.form.group) + on);
         if (cards::saveCard(m_ctx, c.form) != cards::SaveResult::Saved)
             throw std::runtime_error("card refused");

@@ -426,7 +426,7 @@ protected:
         bank[2] = QStringLiteral("CMB");
         bank[3] = QStringLiteral("95555");
         bank[6] = QStringLiteral("www.cmbchina.com");
-        EXPECT_EQ(cards::saveBank(ledger.ctx(), {false, {}, bank}), cards::SaveBankResult::Saved);
+        EXPECT_EQ(cards::saveBank(ledger.ctx(), {std::nullopt, bank}), cards::SaveBankResult::Saved);
         const auto a = addDueCard(ledger, QStringLiteral("6225880011112222"), QStringLiteral("25"), yuan("1520.5"),
                                   QStringLiteral("招商银行经典白金信用卡"));
         const auto b = addDueCard(ledger, QStringLiteral("4392260033334444"), QStringLiteral("9"), yuan("86.3"));

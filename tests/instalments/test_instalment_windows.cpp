@@ -130,6 +130,7 @@ TEST_F(InstalmentWindowsTest, CtrlFOpensTheListAndANewPlan)
     EXPECT_EQ(editor()->parentWidget()->pos(), QPoint(twipsToPixels(3000, editor()), 0));
 
     EXPECT_FALSE(control<QLabel>("Label7")->isVisibleTo(editor()));
+    EXPECT_FALSE(control<QLabel>("readOnlyNote")->isVisibleTo(editor()));
     EXPECT_FALSE(idBox()->isVisibleTo(editor()));
     EXPECT_EQ(control<QDateEdit>("DTPicker1")->date(), QDate(2024, 3, 20));
     EXPECT_EQ(control<QDateEdit>("DTPicker1")->text(), QStringLiteral("2024/3/20"));
@@ -255,6 +256,8 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
     EXPECT_EQ(control<QPlainTextEdit>("Text2")->toPlainText(), QStringLiteral("手机分期"));
     EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33"));
     EXPECT_FALSE(control<QPushButton>("Command1")->isEnabled());
+    EXPECT_TRUE(control<QLabel>("readOnlyNote")->isVisibleTo(editor()));
+    EXPECT_EQ(control<QLabel>("readOnlyNote")->text(), QStringLiteral("已保存的分期不能修改，只能查看。"));
     shoot(editor(), "ff_0_view");
 
     // A second plan, of twelve periods from the last day of January.

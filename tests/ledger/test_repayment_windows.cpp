@@ -149,6 +149,7 @@ TEST_F(RepaymentWindowsTest, CtrlHOpensANewRepaymentThatSavesWithItsPenalty)
     EXPECT_EQ(remark()->toPlainText(), QStringLiteral("无"));
     EXPECT_FALSE(shown(text("Text3")));
     EXPECT_FALSE(shown(control<QLabel>(editor(), "Label7")));
+    EXPECT_FALSE(shown(control<QLabel>(editor(), "readOnlyNote")));
     EXPECT_FALSE(shown(text("Text5")));
     EXPECT_FALSE(check("Check1")->isEnabled());
     EXPECT_FALSE(check("Check2")->isEnabled());
@@ -246,6 +247,8 @@ TEST_F(RepaymentWindowsTest, F5ListsRepaymentsAndShowsOneReadOnly)
     EXPECT_FALSE(button(editor(), "Command1")->isEnabled());
     EXPECT_FALSE(check("Check1")->isEnabled());
     EXPECT_FALSE(check("Check2")->isEnabled());
+    EXPECT_TRUE(shown(control<QLabel>(editor(), "readOnlyNote")));
+    EXPECT_EQ(control<QLabel>(editor(), "readOnlyNote")->text(), QStringLiteral("已保存的还款不能修改，只能查看。"));
 
     QTest::mouseClick(button(editor(), "Command2"), Qt::LeftButton);
     settle();

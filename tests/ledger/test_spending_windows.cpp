@@ -1,7 +1,9 @@
 // The spending list and the spending editor inside a real main window: the
 // keys that open them, the list's grid, the editor's three modes, and a
-// spending recorded, changed and deleted as a user does it.
+// spending recorded, changed and deleted as a user does it, also from a list
+// older than the file.
 
+#include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -281,11 +283,16 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
     EXPECT_TRUE(amount()->isReadOnly());
     EXPECT_FALSE(fee()->isChecked());
     EXPECT_FALSE(editor()->wasFee());
+    EXPECT_TRUE(shown(editor(), "readOnlyNote"));
+    EXPECT_EQ(control<QLabel>(editor(), "readOnlyNote")->text(), QStringLiteral("此消费已还款，只能查看。"));
+    EXPECT_EQ(editor()->accessibleDescription(), QStringLiteral("此消费已还款，只能查看。"));
 
     // Pressing "新增消费" meanwhile turns the editor into a new, writable one.
     window->openAndPress(kList, QStringLiteral("新增消费"));
     settle();
     ASSERT_TRUE(editor());
+    EXPECT_FALSE(shown(editor(), "readOnlyNote"));
+    EXPECT_TRUE(editor()->accessibleDescription().isEmpty());
     EXPECT_TRUE(button(editor(), "Command1")->isEnabled());
     EXPECT_FALSE(amount()->isReadOnly());
     EXPECT_TRUE(date()->isEnabled());
@@ -298,6 +305,7 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
     EXPECT_TRUE(fee()->isChecked());
     EXPECT_TRUE(editor()->wasFee());
     EXPECT_TRUE(button(editor(), "Command1")->isEnabled());
+    EXPECT_FALSE(shown(editor(), "readOnlyNote"));
 
     // For looking at the windows: PAYDOVE_SHOTS=<folder> saves them there.
     const QByteArray shots = qgetenv("PAYDOVE_SHOTS");
@@ -311,4 +319,48 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
         settle();
         window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/spending_new.png"));
     }
+}
+
+TEST_F(SpendingWindowsTest, AStaleListOpensWhatTheFileHoldsAndAStaleEditorRefusesToSave)
+{
+    // 300 and 200 spent on a card of 1000; the list is filled, then another
+    // program (start, paydove, a second mivra) repays both.
+    const auto cardId = ledger.addCard(QStringLiteral("4392"), QStringLiteral("5"), yuan("1000"));
+    const auto first = ledger.addSpending(cardId, QStringLiteral("2024-03-01 00:00:00"), yuan("300"));
+    const auto second = ledger.addSpending(cardId, QStringLiteral("2024-03-02 00:00:00"), yuan("200"));
+    ledger.db().execute(R"(UPDATE cardzhang SET "当前可用余额" = ?1)", yuan("500"));
+    window->openWindow(kList);
+    settle();
+    auto other = openDatabase(ledger.folder(), QByteArrayLiteral("test-key"));
+    const auto repay = [&](std::int64_t spending) {
+        other->execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE "编号" = ?1)", spending);
+        other->execute(R"(UPDATE cardzhang SET "当前可用余额" = "当前可用余额" + ?1)",
+                       spending == first ? yuan("300") : yuan("200"));
+    };
+    repay(first);
+
+    // The list still says 否; the editor shows the file: repaid, read only.
+    ASSERT_EQ(list()->grid()->textMatrix(gridRow(first), 14), QStringLiteral("否"));
+    doubleClickRow(gridRow(first));
+    ASSERT_TRUE(editor());
+    EXPECT_FALSE(button(editor(), "Command1")->isEnabled());
+    EXPECT_FALSE(button(editor(), "Command3")->isEnabled());
+    EXPECT_TRUE(shown(editor(), "readOnlyNote"));
+    button(editor(), "Command2")->click();
+    settle();
+
+    // Opened unpaid, 200 changed to 350, repaid elsewhere before the save.
+    doubleClickRow(gridRow(second));
+    ASSERT_TRUE(editor());
+    amount()->selectAll();
+    QTest::keyClicks(amount(), QStringLiteral("350"));
+    repay(second);
+    const QString before = ledgerRows(ledger.db());
+    ledger.prompter().expect(QStringLiteral("此消费已还款，不能修改或删除。"));
+    button(editor(), "Command1")->click();
+    settle();
+    ASSERT_TRUE(editor());  // open with what was typed
+    EXPECT_EQ(amount()->text(), QStringLiteral("350"));
+    EXPECT_EQ(ledgerRows(ledger.db()), before);
+    EXPECT_EQ(ledger.statement(cardId).available, yuan("1000"));
 }

@@ -45,7 +45,6 @@ struct Save {
 cards::CardForm cardForm(const char* number)
 {
     cards::CardForm f;
-    f.id = cards::newCardId();
     f.name = QStringLiteral("招行白金");
     f.number = QString::fromUtf8(number);
     f.bank = QStringLiteral("招商银行");
@@ -93,7 +92,7 @@ const std::vector<Save>& saves()
          },
          [](Context& ctx) {
              cards::CardForm f = cardForm("1111");
-             f.id = QStringLiteral("1");
+             f.opened = cards::readCard(ctx.db, 1);
              f.limit = QStringLiteral("8000");
              f.ownLimit = QStringLiteral("否");
              f.group = QStringLiteral("1111,2222,3333,");
@@ -126,7 +125,7 @@ const std::vector<Save>& saves()
              instalments::saveInstalment(ctx, f);
          }},
         {"card delete with all its rows", [](Ledger& l) { cardWithHistory(l, "5555"); },
-         [](Context& ctx) { cards::deleteCard(ctx, QStringLiteral("1")); }},
+         [](Context& ctx) { cards::deleteCard(ctx, *cards::readCard(ctx.db, 1)); }},
     };
     return all;
 }

@@ -125,7 +125,6 @@ struct CountingPrompter final : Prompter {
 cards::CardForm cardForm(int serial)
 {
     cards::CardForm f;
-    f.id = cards::newCardId();
     f.name = QStringLiteral("卡");
     f.number = QString::number(6200000000000000LL + serial);
     f.bank = QStringLiteral("招商银行");
@@ -205,16 +204,6 @@ TEST_F(BadInputTest, CardEditorStoresTextsAsTypedAndRefusesNonNumbers)
             EXPECT_EQ(newest("card", field.column), expected);
         }
     }
-    // An edited or deleted card named by a text that is no id.
-    for (const QString& text : hostileTexts()) {
-        CardForm f = cardForm(++serial);
-        f.id = text;
-        prompter().expect(QStringLiteral("数据库出错！"));
-        EXPECT_EQ(cards::saveCard(ledger.ctx(), f), cards::SaveResult::Missing);
-        prompter().expect(QStringLiteral("确认删除此信用卡？"), Answer::Ok);
-        prompter().expect(QStringLiteral("数据库出错！"));
-        EXPECT_EQ(cards::deleteCard(ledger.ctx(), text), cards::DeleteResult::Missing);
-    }
     // Every stored text comes back through the list, the export and the recomputation.
     EXPECT_EQ(cards::cardRows(db()).size(), static_cast<std::size_t>(rows("card")));
     EXPECT_TRUE(cards::buildExportText(db()).contains(hostileTexts().back()));
@@ -241,7 +230,7 @@ TEST_F(BadInputTest, AmountsBeyondTheBoundsAreRefusedInEveryEditor)
         prompter().expect(QStringLiteral("请检查，人民币额度必须为数字！"));
         EXPECT_EQ(cards::saveCard(ledger.ctx(), c), cards::SaveResult::Refused);
 
-        ledger::SpendingForm s{QString(), QDate(2024, 3, 10), QStringLiteral("6222"), amount, QString(), false, false};
+        ledger::SpendingForm s{std::nullopt, QDate(2024, 3, 10), QStringLiteral("6222"), amount, QString(), false};
         prompter().expect(QStringLiteral("金额请输入数字！"));
         EXPECT_EQ(ledger::saveSpending(ledger.ctx(), s), ledger::SaveResult::Refused);
 
@@ -288,8 +277,8 @@ TEST_F(BadInputTest, LedgerEditorsStoreRemarksAsTypedAndRefuseOtherTexts)
     ledger.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("900000"));
     for (const QString& text : hostileTexts()) {
         SCOPED_TRACE(label(text).toStdString());
-        ledger::SpendingForm s{
-            QString(), QDate(2024, 3, 10), QStringLiteral("6222"), QStringLiteral("12.5"), text, false, false};
+        ledger::SpendingForm s{std::nullopt, QDate(2024, 3, 10), QStringLiteral("6222"), QStringLiteral("12.5"), text,
+                               false};
         prompter().expect(QStringLiteral("消费更新成功！"));
         ASSERT_EQ(ledger::saveSpending(ledger.ctx(), s), ledger::SaveResult::Saved);
         EXPECT_EQ(newest("cardliushui", "备注"), text);
@@ -300,10 +289,6 @@ TEST_F(BadInputTest, LedgerEditorsStoreRemarksAsTypedAndRefuseOtherTexts)
         s.amount = text;
         prompter().expect(QStringLiteral("金额请输入数字！"));
         EXPECT_EQ(ledger::saveSpending(ledger.ctx(), s), ledger::SaveResult::Refused);
-        s.id = text;
-        s.amount = QStringLiteral("1");
-        prompter().expect(QStringLiteral("数据库出错！"));
-        EXPECT_EQ(ledger::saveSpending(ledger.ctx(), s), ledger::SaveResult::Missing);
 
         ledger::RepaymentForm r{QDate(2024, 3, 10), QStringLiteral("6222"), QStringLiteral("1"), text, true, false,
                                 QString()};
@@ -409,15 +394,10 @@ TEST_F(BadInputTest, BankEditorStoresEveryBoxAsTyped)
             in.boxes[static_cast<std::size_t>(boxIndex)] = text;
             ASSERT_EQ(cards::saveBank(ledger.ctx(), in), cards::SaveBankResult::Saved);
             const auto stored = cards::loadBankRows(db()).back();
-            const QString remark = cards::readBankRemark(db(), stored[0]).value_or(QStringLiteral("<none>"));
-            EXPECT_EQ(boxIndex < 10 ? stored[static_cast<std::size_t>(boxIndex) + 1] : remark, text);
+            const auto opened = cards::readBank(db(), stored[0].toLongLong());
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(opened->columns[static_cast<std::size_t>(boxIndex)], text);
         }
-        cards::BankInput edit;
-        edit.existing = true;
-        edit.id = text;
-        prompter().expect(QStringLiteral("系统错误！"));
-        EXPECT_EQ(cards::saveBank(ledger.ctx(), edit), cards::SaveBankResult::Missing);
-        EXPECT_FALSE(cards::readBankRemark(db(), text).has_value());
     }
 }
 
@@ -496,7 +476,7 @@ TEST_F(BadInputTest, FarDatesAreStoredAndShownAsDates)
                           QDate(9999, 12, 31)};
     for (const QDate& day : days) {
         SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
-        ledger::SpendingForm s{QString(), day, QStringLiteral("6222"), QStringLiteral("1"), QString(), false, false};
+        ledger::SpendingForm s{std::nullopt, day, QStringLiteral("6222"), QStringLiteral("1"), QString(), false};
         prompter().expect(QStringLiteral("消费更新成功！"));
         ASSERT_EQ(ledger::saveSpending(ledger.ctx(), s), ledger::SaveResult::Saved);
         EXPECT_EQ(newest("cardliushui", "消费日期"), day.toString(u"yyyy-MM-dd") + QStringLiteral(" 00:00:00"));

@@ -355,6 +355,8 @@ TEST(SourceReview, NoSqlTextIsJoinedWithAValue)
     const std::set<std::string> allowed = {
         // The column list of a card, a constant of the same file.
         "engine/CardLookup.cpp: kCardColumns",
+        // The column list of a bank, a constant of the same file.
+        "engine/cards/BankOps.cpp: kBankColumns",
         // Table and column names, checked against the schema before use.
         "engine/CardLookup.cpp: table, column",
         // The table names of the schema, read from its own list.

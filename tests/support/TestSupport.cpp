@@ -2,6 +2,7 @@
 
 #include "AppExit.h"
 #include "Database.h"
+#include "Schema.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,21 @@ Money yuan(const char* text)
     if (!m)
         ADD_FAILURE() << "not an amount: " << text;
     return m.value_or(Money());
+}
+
+QString ledgerRows(Db& db)
+{
+    QString rows;
+    for (const schema::Table& table : schema::tables()) {
+        rows += QString::fromUtf8(table.name) + u'\n';
+        Statement st = db.prepare(std::string(R"(SELECT * FROM ")") + table.name + R"(" ORDER BY rowid)");
+        while (st.next()) {
+            for (int c = 0; c < st.columnCount(); ++c)
+                rows += (st.isNull(c) ? QStringLiteral("NULL") : st.text(c)) + u'|';
+            rows += u'\n';
+        }
+    }
+    return rows;
 }
 
 void prepareTestProcess(const QTemporaryDir& config)

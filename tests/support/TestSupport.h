@@ -100,6 +100,10 @@ private:
 
 Money yuan(const char* text);
 
+// Every row of the ledger's tables as one text: two calls give the same text
+// exactly when nothing was written in between.
+QString ledgerRows(Db& db);
+
 // Runs `operation`, which must throw a FatalError whose report is `text`,
 // showing nothing itself: the program shows the report.
 template <class Operation>

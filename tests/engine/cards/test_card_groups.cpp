@@ -35,10 +35,10 @@ protected:
     }
 
     OwnLimitOutcome choose(GroupState& group, const QString& choice, const char* number, const char* holder = "张三",
-                           bool bankListed = true)
+                           bool bankListed = true, StoredCard* shown = nullptr)
     {
         return chooseOwnLimit(ledger.ctx(), group,
-                              {choice, QString::fromUtf8(number), QString::fromUtf8(holder), bankListed});
+                              {choice, QString::fromUtf8(number), QString::fromUtf8(holder), bankListed}, shown);
     }
 
     // The new card 33 of 张三 with 22 and then 11 picked.
@@ -56,7 +56,6 @@ protected:
     static CardForm newSharingCard(const QString& number, const QString& gxStr)
     {
         CardForm f;
-        f.id = newCardId();
         f.name = QStringLiteral("副卡");
         f.number = number;
         f.bank = QStringLiteral("招商银行");
@@ -188,13 +187,14 @@ TEST_F(CardGroupsTest, StoredMemberSavedWithNoRewritesEveryMemberAndWithYesOnlyI
                         QStringLiteral("11,"), card11);
 
     CardForm f = newSharingCard(QStringLiteral("22"), group);
-    f.id = QString::number(card22);
+    f.opened = readCard(ledger.db(), card22);
     ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
     ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
     for (const char* number : {"11", "22", "33"})
         EXPECT_EQ(sharing(number), std::make_pair(kNo, group)) << number;
 
     // "是" without "更改": only the card saved changes, and keeps its group text.
+    f.opened = readCard(ledger.db(), card22);
     f.ownLimit = kYes;
     ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
     ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
@@ -252,7 +252,7 @@ TEST_F(CardGroupsTest, ChangeAnsweredNoKeepsTheGroupAndSavesTheWordChange)
 
     // Saved so, the card holds "更改"; the group text goes to every member.
     CardForm f;
-    f.id = QString::number(card11);
+    f.opened = readCard(ledger.db(), card11);
     f.name = f.bank = f.scheme = f.holder = QStringLiteral("x");
     f.number = QStringLiteral("11");
     f.limit = QStringLiteral("10000");
@@ -273,9 +273,10 @@ TEST_F(CardGroupsTest, ChangeConfirmedDissolvesEveryMemberAndANewGroupStartsWith
     saveNewCard33(group.gxStr);
     ledger.db().execute(R"(DELETE FROM card WHERE "卡号" = '22')");  // a member deleted since
     GroupState opened = openGroup(QStringLiteral("33,22,11,"));
+    std::optional<StoredCard> shown = readCard(ledger.db(), card11);
 
     ledger.prompter().expect(kDissolveQuestion, Answer::Yes);
-    const OwnLimitOutcome out = choose(opened, kChange, "11");
+    const OwnLimitOutcome out = choose(opened, kChange, "11", "张三", true, &*shown);
     EXPECT_EQ(out.ownLimit, kYes);
     EXPECT_EQ(opened.gxStr, QString());
     EXPECT_EQ(opened.display, QString());
@@ -289,6 +290,14 @@ TEST_F(CardGroupsTest, ChangeConfirmedDissolvesEveryMemberAndANewGroupStartsWith
     pickGroupCard(opened, QStringLiteral("33"), QStringLiteral("11"));
     EXPECT_EQ(opened.gxStr, QStringLiteral("11,33,"));
     EXPECT_EQ(opened.display, QStringLiteral("33"));
+
+    // The editor's own dissolve is no change made elsewhere: the card saves.
+    EXPECT_EQ(shown, readCard(ledger.db(), card11));
+    CardForm f = newSharingCard(QStringLiteral("11"), opened.gxStr);
+    f.opened = shown;
+    ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
+    ASSERT_EQ(saveCard(ledger.ctx(), f), SaveResult::Saved);
+    EXPECT_EQ(sharing("33"), std::make_pair(kNo, QStringLiteral("11,33,")));
 }
 
 TEST_F(CardGroupsTest, ChangeConfirmedWithoutAGroupWritesNothing)

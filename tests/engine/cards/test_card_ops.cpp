@@ -1,9 +1,11 @@
 // Saving and deleting cards without a window: the number guard, the checks of
 // a save in their order, the defaults it fills in, the statement row of a new
-// card, the available credit after a limit change, and deleting a card with
-// everything that belongs to it.
+// card, the available credit after a limit change, deleting a card with
+// everything that belongs to it, and neither for a card changed elsewhere
+// since the editor opened it.
 
 #include "CardOps.h"
+#include "Database.h"
 #include "TestSupport.h"
 
 #include <functional>
@@ -24,7 +26,6 @@ protected:
     static CardForm validForm()
     {
         CardForm f;
-        f.id = newCardId();
         f.name = QStringLiteral("招行白金");
         f.number = QStringLiteral("6225880011112222");
         f.bank = QStringLiteral("招商银行");
@@ -48,7 +49,7 @@ protected:
     CardForm formOf(std::int64_t id)
     {
         CardForm f = validForm();
-        f.id = QString::number(id);
+        f.opened = readCard(ledger.db(), id);
         f.number = column(id, "卡号");
         f.limit = ledger.cardLimit(id).toString();
         return f;
@@ -173,7 +174,6 @@ TEST_F(CardOpsTest, ChecksRunInTheirOrder)
 {
     // Everything wrong at once; each fix brings the next check's message.
     CardForm form;
-    form.id = newCardId();
     for (QString* box : {&form.bank, &form.scheme, &form.expiryYear, &form.expiryMonth, &form.billingDay, &form.dueDay,
                          &form.autoRepay, &form.ownLimit})
         *box = choosePrompt();
@@ -335,28 +335,22 @@ TEST_F(CardOpsTest, SavingAStoredCardRewritesEveryColumnOfItsRow)
     EXPECT_EQ(column(other, "卡名称"), QStringLiteral("卡3333"));
 }
 
-TEST_F(CardOpsTest, AListRowGivesTheEditorTheStoredCard)
+TEST_F(CardOpsTest, TheEditorOpensTheCardAndItsAvailableCreditAsStored)
 {
-    // The editor is filled from the list's row: read back, each row must be
-    // the stored card, the smallest and largest limits and a typed day included.
-    ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("5"), yuan("20000.5"));
-    ledger.addCard(QStringLiteral("4392"), QStringLiteral("月底"), Money::fromUnits(1));
-    ledger.addCard(QStringLiteral("7000"), QStringLiteral("31"), yuan("-0.01"));
-    ledger.addCard(QStringLiteral("8000"), QStringLiteral("9"),
-                   Money::fromUnits(std::numeric_limits<std::int64_t>::max()));
-    ledger.db().execute(R"(UPDATE card SET "有效期" = '2025/12', "是否独立帐单" = '否', "帐单卡" = '4392,7000,', )"
-                        R"("备注" = '无' WHERE "卡号" = '4392')");
-    const std::vector<CardRow> rows = cardRows(ledger.db());
-    ASSERT_EQ(rows.size(), 4u);
-    for (const CardRow& row : rows) {
-        SCOPED_TRACE(row[listcol::Number].toStdString());
-        const std::optional<Card> stored = loadCard(ledger.db(), row[listcol::Number]);
-        ASSERT_TRUE(stored);
-        const Card shown = cardOfRow(row);
-        EXPECT_EQ(shown.id, stored->id);
-        EXPECT_EQ(shown.limit, stored->limit);
-        EXPECT_TRUE(shown == *stored);
-    }
+    const std::int64_t id = ledger.addCard(QStringLiteral("4392"), QStringLiteral("月底"), Money::fromUnits(1));
+    ledger.db().execute(R"(UPDATE card SET "有效期" = '2025/12', "是否独立帐单" = '否', "帐单卡" = '4392,7000,' )"
+                        R"(WHERE "编号" = ?1)",
+                        id);
+    setAvailable(id, yuan("-0.01"));
+    const std::optional<StoredCard> opened = openCard(ledger.ctx(), id);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->card, loadCard(ledger.db(), QStringLiteral("4392")));
+    EXPECT_EQ(opened->available, yuan("-0.01"));
+
+    ledger.db().execute("DELETE FROM cardzhang");
+    EXPECT_EQ(readCard(ledger.db(), id)->available, std::nullopt);
+    ledger.prompter().expect(QStringLiteral("此信用卡已被删除。"));
+    EXPECT_EQ(openCard(ledger.ctx(), id + 1), std::nullopt);
 }
 
 TEST_F(CardOpsTest, NewCardWithAStoredNumberIsRefused)
@@ -430,6 +424,7 @@ TEST_F(CardOpsTest, LimitAtTheBoundSavesAndAnOverflowingChangeWritesNothing)
     // difference to a typed limit does not fit, and nothing moves.
     ledger.db().execute(R"(UPDATE card SET "人民币额度" = ?1 WHERE "编号" = ?2)", Money::fromUnits(INT64_MAX), id);
     setAvailable(id, Money::fromUnits(INT64_MAX));
+    f.opened = readCard(ledger.db(), id);
     f.limit = QStringLiteral("-1000000000000");
     f.name = QStringLiteral("改名");
     EXPECT_THROW(save(f), MoneyOverflow);
@@ -438,17 +433,70 @@ TEST_F(CardOpsTest, LimitAtTheBoundSavesAndAnOverflowingChangeWritesNothing)
     EXPECT_EQ(ledger.statement(id).available, Money::fromUnits(INT64_MAX));
 }
 
-TEST_F(CardOpsTest, EditedCardThatIsGoneOrHasNoWholeNumberIdIsADatabaseError)
+// The editor opened the card; before its save or delete another program
+// changed it. The save compares the card row, and the statement row's
+// available credit when a changed limit moves it; the delete the card row.
+TEST_F(CardOpsTest, ACardChangedElsewhereSinceTheEditorOpenedItIsNeitherSavedNorDeleted)
 {
-    const std::int64_t id = ledger.addCard(QStringLiteral("1111"), QStringLiteral("5"));
-    for (const char* badId : {"999", "1.5", "abc", ""}) {
-        CardForm f = formOf(id);
-        f.id = QString::fromUtf8(badId);
-        f.name = QStringLiteral("改名");
-        ledger.prompter().expect(QStringLiteral("数据库出错！"));
-        EXPECT_EQ(save(f), SaveResult::Missing) << badId;
-        EXPECT_EQ(count("card"), 1);
-        EXPECT_EQ(column(id, "卡名称"), QStringLiteral("卡1111")) << badId;
+    const QString changedSave = QStringLiteral("此信用卡在打开后已被更改，没有保存。请关闭此窗口后重新打开。");
+    const QString changedDelete = QStringLiteral("此信用卡在打开后已被更改，没有删除。请关闭此窗口后重新打开。");
+    const QString goneSave = QStringLiteral("此信用卡已被删除，没有保存。");
+    const QString goneDelete = QStringLiteral("此信用卡已被删除。");
+    struct Case {
+        const char* name;
+        const char* change;     // by the other program; ?1 is the card's id
+        const char* limit;      // typed in the editor (stored: 10000)
+        QString saveMessage;    // empty: saved
+        QString deleteMessage;  // empty: deleted
+    };
+    const Case cases[] = {
+        // A spending beyond the available credit raises the limit.
+        {"limit raised by a spending", R"(UPDATE card SET "人民币额度" = 101000000 WHERE "编号" = ?1)", "10000",
+         changedSave, changedDelete},
+        {"name", R"(UPDATE card SET "卡名称" = '改名' WHERE "编号" = ?1)", "10000", changedSave, changedDelete},
+        // Another card's save writes the group into every member.
+        {"group", R"(UPDATE card SET "是否独立帐单" = '否', "帐单卡" = '1111,2222,' WHERE "编号" = ?1)", "10000",
+         changedSave, changedDelete},
+        {"spent elsewhere, limit lowered",
+         R"(UPDATE cardzhang SET "当前可用余额" = 30000000 WHERE "卡号id" = ?1)",
+         "8000",
+         changedSave,
+         {}},
+        {"spent elsewhere, limit kept",
+         R"(UPDATE cardzhang SET "当前可用余额" = 30000000 WHERE "卡号id" = ?1)",
+         "10000",
+         {},
+         {}},
+        {"deleted", R"(DELETE FROM card WHERE "编号" = ?1)", "10000", goneSave, goneDelete},
+    };
+    for (const Case& c : cases) {
+        for (const bool save : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (save ? ", save" : ", delete"));
+            Ledger l;
+            const std::int64_t id = l.addCard(QStringLiteral("1111"), QStringLiteral("5"));
+            const StoredCard opened = *readCard(l.db(), id);
+            openDatabase(l.folder(), QByteArrayLiteral("test-key"))->execute(c.change, QString::number(id));
+            const QString before = ledgerRows(l.db());
+            const QString message = save ? c.saveMessage : c.deleteMessage;
+
+            if (save) {
+                CardForm f = validForm();
+                f.opened = opened;
+                f.number = QStringLiteral("1111");
+                f.limit = QString::fromUtf8(c.limit);
+                l.prompter().expect(message.isEmpty() ? kSaved : message);
+                EXPECT_EQ(saveCard(l.ctx(), f), message.isEmpty() ? SaveResult::Saved : SaveResult::Stale);
+            } else {
+                l.prompter().expect(QStringLiteral("确认删除此信用卡？"));
+                l.prompter().expect(message.isEmpty() ? QStringLiteral("删除成功！") : message);
+                const DeleteResult expected = message.isEmpty()       ? DeleteResult::Deleted
+                                              : message == goneDelete ? DeleteResult::Gone
+                                                                      : DeleteResult::Stale;
+                EXPECT_EQ(deleteCard(l.ctx(), opened), expected);
+            }
+            EXPECT_EQ(ledgerRows(l.db()) == before, !message.isEmpty());
+            EXPECT_FALSE(l.db().inTransaction());
+        }
     }
 }
 
@@ -468,7 +516,8 @@ TEST_F(CardOpsTest, DeleteRemovesTheCardAndAllItsRowsAndNothingElse)
     const char* tables[] = {"cardzhang", "cardliushui", "cardhuan", "cardfenqi"};
 
     ledger.prompter().expect(QStringLiteral("确认删除此信用卡？"), Answer::Cancel);
-    EXPECT_EQ(deleteCard(ledger.ctx(), QString::number(gone)), DeleteResult::Cancelled);
+    const StoredCard opened = *readCard(ledger.db(), gone);
+    EXPECT_EQ(deleteCard(ledger.ctx(), opened), DeleteResult::Cancelled);
     EXPECT_EQ(count("card"), 2);
     EXPECT_EQ(count("cardliushui"), 4);
     const auto& asked = ledger.prompter().prompts().back();
@@ -477,7 +526,7 @@ TEST_F(CardOpsTest, DeleteRemovesTheCardAndAllItsRowsAndNothingElse)
 
     ledger.prompter().expect(QStringLiteral("确认删除此信用卡？"), Answer::Ok);
     ledger.prompter().expect(QStringLiteral("删除成功！"));
-    EXPECT_EQ(deleteCard(ledger.ctx(), QString::number(gone)), DeleteResult::Deleted);
+    EXPECT_EQ(deleteCard(ledger.ctx(), opened), DeleteResult::Deleted);
     EXPECT_EQ(count("card"), 1);
     EXPECT_EQ(column(kept, "卡号"), QStringLiteral("2222"));
     for (const char* table : tables) {

@@ -1,12 +1,15 @@
 // Saving, changing and deleting spending without a window: the entry checks,
-// the deposit rule, the credit given back and taken, the fatal reports, and
-// the rows of the spending list.
+// the deposit rule, the credit given back and taken, the fatal reports, the
+// refusals for a spending repaid or changed elsewhere since the editor opened
+// it, and the rows of the spending list.
 
+#include "Database.h"
 #include "Dates.h"
 #include "ErrorReport.h"
 #include "SpendingOps.h"
 #include "TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ledger;
@@ -182,8 +185,7 @@ TEST(SaveSpending, AChangedSpendingGivesItsOldAmountBackUnlessItWasAFee)
 
         l.prompter().expect(kSaved);
         SpendingForm f = newForm("4392", c.amount, "改过", c.fee);
-        f.id = QString::number(id);
-        f.wasFee = c.wasFee;
+        f.opened = readSpending(l.db(), id);
         ASSERT_EQ(saveSpending(l.ctx(), f), SaveResult::Saved);
         const Row r = row(l, id);
         EXPECT_EQ(rowCount(l), 1);
@@ -207,28 +209,11 @@ TEST(SaveSpending, AChangedSpendingStaysOnItsCardWhenAnotherCardSharesTheNumber)
 
     l.prompter().expect(kSaved);
     SpendingForm f = newForm("4392", "120");
-    f.id = QString::number(id);
+    f.opened = readSpending(l.db(), id);
     ASSERT_EQ(saveSpending(l.ctx(), f), SaveResult::Saved);
     EXPECT_EQ(row(l, id).cardId, QString::number(first));
     EXPECT_EQ(l.statement(first).available, yuan("880"));
     EXPECT_EQ(l.statement(second).available, yuan("1000"));
-}
-
-TEST(SaveSpending, AnEditedIdThatIsNoStoredSpendingIsRefusedWithNothingWritten)
-{
-    for (const char* id : {"abc", "12.5", "999"}) {
-        SCOPED_TRACE(id);
-        Ledger l;
-        const auto card = l.addCard(QStringLiteral("4392"), QStringLiteral("5"), yuan("1000"));
-        l.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("100"));
-        l.prompter().expect(QStringLiteral("数据库出错！"));
-        SpendingForm f = newForm("4392", "150");
-        f.id = QString::fromUtf8(id);
-        EXPECT_EQ(saveSpending(l.ctx(), f), SaveResult::Missing);
-        EXPECT_EQ(rowCount(l), 1);
-        EXPECT_EQ(l.statement(card).available, yuan("1000"));
-        EXPECT_FALSE(l.db().inTransaction());
-    }
 }
 
 TEST(SaveSpending, ACardWithoutItsStatementRowIsAFatalReportWithNothingSaved)
@@ -248,7 +233,6 @@ TEST(DeleteSpending, AsksThenRemovesTheRowAndGivesItsAmountBackUnlessAFee)
         const char* name;
         Answer answer;
         bool wasFee;
-        const char* id;  // nullptr: the stored spending's
         std::vector<const char*> messages;
         DeleteResult result;
         int rowsAfter;
@@ -256,27 +240,133 @@ TEST(DeleteSpending, AsksThenRemovesTheRowAndGivesItsAmountBackUnlessAFee)
     };
     const QString ask = QStringLiteral("确认删除此消费信息？");
     const Case cases[] = {
-        {"cancelled", Answer::Cancel, false, nullptr, {}, DeleteResult::Cancelled, 1, "900"},
-        {"charged", Answer::Ok, false, nullptr, {"删除成功！"}, DeleteResult::Deleted, 0, "1000"},
-        {"a fee", Answer::Ok, true, nullptr, {"删除成功！"}, DeleteResult::Deleted, 0, "900"},
-        {"already gone", Answer::Ok, false, "999", {"删除成功！"}, DeleteResult::Deleted, 1, "900"},
-        {"not an id", Answer::Ok, false, "x1", {"数据库出错！"}, DeleteResult::Missing, 1, "900"},
+        {"cancelled", Answer::Cancel, false, {}, DeleteResult::Cancelled, 1, "900"},
+        {"charged", Answer::Ok, false, {"删除成功！"}, DeleteResult::Deleted, 0, "1000"},
+        {"a fee", Answer::Ok, true, {"删除成功！"}, DeleteResult::Deleted, 0, "900"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ledger l;
         const auto card = l.addCard(QStringLiteral("4392"), QStringLiteral("5"), yuan("1000"));
         const auto id = l.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("100"));
+        l.db().execute(R"(UPDATE cardliushui SET "是否费用" = ?1)", c.wasFee);
         setAvailable(l, card, "900");
         l.prompter().expect(ask, c.answer);
         for (const char* m : c.messages)
             l.prompter().expect(QString::fromUtf8(m));
-        EXPECT_EQ(deleteSpending(l.ctx(), c.id ? QString::fromUtf8(c.id) : QString::number(id), c.wasFee), c.result);
+        EXPECT_EQ(deleteSpending(l.ctx(), *readSpending(l.db(), id)), c.result);
         EXPECT_EQ(l.prompter().prompts().front().title, QStringLiteral("删除确认"));
         EXPECT_EQ(l.prompter().prompts().front().buttons, Buttons::OkCancel);
         EXPECT_EQ(rowCount(l), c.rowsAfter);
         EXPECT_EQ(l.statement(card).available, yuan(c.availableAfter));
     }
+}
+
+// The editor opened the spending; before its save or delete another program
+// (start, a second mivra, paydove) changed the row. Nothing is written, and
+// the user hears why. 300 spent on a card of 1000, available 700.
+TEST(SpendingGuard, ASpendingChangedElsewhereSinceTheEditorOpenedItIsNeitherSavedNorDeleted)
+{
+    const char* repaid = "此消费已还款，不能修改或删除。";
+    const char* changedSave = "此消费在打开后已被更改，没有保存。请关闭此窗口后重新打开。";
+    const char* changedDelete = "此消费在打开后已被更改，没有删除。请关闭此窗口后重新打开。";
+    using Change = std::function<void(Db&, std::int64_t)>;
+    const auto set = [](const char* sql) -> Change { return [sql](Db& db, std::int64_t id) { db.execute(sql, id); }; };
+    struct Case {
+        const char* name;
+        Change change;  // run by the other program; gets the spending's id
+        const char* saveMessage;
+        const char* deleteMessage;
+        DeleteResult deleted;
+    };
+    const Case cases[] = {
+        // What a repayment of the 300 writes: the row repaid, the credit back.
+        {"repaid by a repayment",
+         [](Db& db, std::int64_t id) {
+             db.execute(R"(UPDATE cardliushui SET "是否还款" = 1 WHERE "编号" = ?1)", id);
+             db.execute(R"(UPDATE cardzhang SET "当前可用余额" = ?1)", yuan("1000"));
+         },
+         repaid, repaid, DeleteResult::Stale},
+        {"paid in part: the amount left", set(R"(UPDATE cardliushui SET "消费金额" = 1200000 WHERE "编号" = ?1)"),
+         changedSave, changedDelete, DeleteResult::Stale},
+        {"date", set(R"(UPDATE cardliushui SET "消费日期" = '2024-03-02 00:00:00' WHERE "编号" = ?1)"), changedSave,
+         changedDelete, DeleteResult::Stale},
+        {"card", set(R"(UPDATE cardliushui SET "卡号id" = '77' WHERE "编号" = ?1)"), changedSave, changedDelete,
+         DeleteResult::Stale},
+        {"fee flag", set(R"(UPDATE cardliushui SET "是否费用" = 1 WHERE "编号" = ?1)"), changedSave, changedDelete,
+         DeleteResult::Stale},
+        {"remark", set(R"(UPDATE cardliushui SET "备注" = '改过' WHERE "编号" = ?1)"), changedSave, changedDelete,
+         DeleteResult::Stale},
+        {"deleted", set(R"(DELETE FROM cardliushui WHERE "编号" = ?1)"), "此消费已被删除，没有保存。",
+         "此消费已被删除。", DeleteResult::Gone},
+    };
+    for (const Case& c : cases) {
+        for (const bool save : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (save ? ", save" : ", delete"));
+            Ledger l;
+            const auto card = l.addCard(QStringLiteral("4392"), QStringLiteral("5"), yuan("1000"));
+            const auto id = l.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("300"));
+            setAvailable(l, card, "700");
+            const StoredSpending opened = *readSpending(l.db(), id);
+
+            c.change(*openDatabase(l.folder(), QByteArrayLiteral("test-key")), id);
+            const QString before = ledgerRows(l.db());
+
+            if (save) {
+                // The worked case: 300 changed to 350.
+                l.prompter().expect(QString::fromUtf8(c.saveMessage));
+                SpendingForm f = newForm("4392", "350", "改过");
+                f.opened = opened;
+                EXPECT_EQ(saveSpending(l.ctx(), f), SaveResult::Stale);
+            } else {
+                l.prompter().expect(QStringLiteral("确认删除此消费信息？"), Answer::Ok);
+                l.prompter().expect(QString::fromUtf8(c.deleteMessage));
+                EXPECT_EQ(deleteSpending(l.ctx(), opened), c.deleted);
+            }
+            EXPECT_EQ(ledgerRows(l.db()), before);
+            EXPECT_FALSE(l.db().inTransaction());
+        }
+    }
+}
+
+TEST(SpendingGuard, ARepaidSpendingIsNeverSavedNorDeletedWhateverTheFormSays)
+{
+    // Opened repaid and unchanged since: the editor shows it read only, but
+    // a form may still come (paydove, a window bug). 300 repaid, credit whole.
+    Ledger l;
+    const auto card = l.addCard(QStringLiteral("4392"), QStringLiteral("5"), yuan("1000"));
+    const auto id = l.addSpending(card, QStringLiteral("2024-03-01 00:00:00"), yuan("300"), true);
+    const QString before = ledgerRows(l.db());
+    const QString refused = QStringLiteral("此消费已还款，不能修改或删除。");
+
+    for (const bool fee : {false, true}) {
+        l.prompter().expect(refused);
+        SpendingForm f = newForm("4392", "350", "改过", fee);
+        f.opened = readSpending(l.db(), id);
+        EXPECT_EQ(saveSpending(l.ctx(), f), SaveResult::Stale);
+    }
+    l.prompter().expect(QStringLiteral("确认删除此消费信息？"), Answer::Ok);
+    l.prompter().expect(refused);
+    EXPECT_EQ(deleteSpending(l.ctx(), *readSpending(l.db(), id)), DeleteResult::Stale);
+    EXPECT_EQ(ledgerRows(l.db()), before);
+}
+
+TEST(SpendingGuard, AnEditorOpensWhatTheFileHoldsAndIsToldWhenTheRowIsGone)
+{
+    Ledger l;
+    const auto card = l.addCard(QStringLiteral("4392"), QStringLiteral("5"), yuan("1000"));
+    const auto id = l.addSpending(card, QStringLiteral("2024-03-01 08:30:00"), yuan("300"), true);
+    l.db().execute(R"(UPDATE cardliushui SET "备注" = '午餐' WHERE "编号" = ?1)", id);
+    const std::optional<StoredSpending> opened = openSpending(l.ctx(), id);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, (StoredSpending{id, QString::number(card), QStringLiteral("2024-03-01 08:30:00"), yuan("300"),
+                                       QStringLiteral("午餐"), true, false}));
+    EXPECT_EQ(spendingCardNumber(l.db(), *opened), QStringLiteral("4392"));
+
+    l.db().execute(R"(DELETE FROM card)");
+    EXPECT_EQ(spendingCardNumber(l.db(), *opened), QString());
+    l.prompter().expect(QStringLiteral("此消费已被删除。"));
+    EXPECT_EQ(openSpending(l.ctx(), id + 1), std::nullopt);
 }
 
 TEST(SpendingRows, NewestFirstWithTheirCardsColumnsAndWithoutRowsOfMissingCards)
