@@ -12,7 +12,9 @@
 // - a limit rises only by a spending's shortfall;
 // - the statement sums equal a plain count of the rows;
 // - a plan's period rows add up to its amount and its fee to the fen;
-// - no amount is stored negative but a plan's balancing row.
+// - no amount is stored negative but a plan's balancing row;
+// - a repaid spending opened from a list not yet brought up to date can be
+//   neither saved nor deleted, and the refusal writes nothing.
 //
 // Seeded and reproducible. A failing sequence is cut down to the shortest one
 // that still fails and printed step by step. PAYDOVE_LEDGER_SEQUENCES and
@@ -283,10 +285,14 @@ private:
 
     void change(CardModel& c, const Step& s, const std::string& on)
     {
-        std::vector<Row> unpaid;
+        std::vector<Row> unpaid, repaid;
         for (const Row& r : rows(c))
-            if (!r.repaid && r.amount > Money())
+            if (r.repaid)
+                repaid.push_back(r);
+            else if (r.amount > Money())
                 unpaid.push_back(r);
+        if (s.u3 < 0.25 && !repaid.empty())
+            return changeRepaid(c, s, repaid[static_cast<std::size_t>(s.pick) % repaid.size()], on);
         if (unpaid.empty()) {
             say("(nothing unpaid to change)" + on);
             return;
@@ -317,6 +323,42 @@ private:
             throw std::runtime_error("edit refused");
         c.net += r.amount - x;
         m_limitError = expectLimit(c, f.fee ? l : l + std::max(Money(), x - (a + back)), "edit");
+    }
+
+    // An editor opened on the spending before a repayment settled it, as a
+    // list not yet brought up to date showed it: its save and its delete
+    // are refused and write nothing.
+    void changeRepaid(CardModel& c, const Step& s, const Row& r, const std::string& on)
+    {
+        std::optional<ledger::StoredSpending> opened = ledger::readSpending(db(), r.id);
+        opened->repaid = false;
+        const std::vector<Row> before = rows(c);
+        const Money a = available(c);
+        const Money l = limit(c);
+        bool refused = false;
+        if (s.kind == Kind::Delete) {
+            say("delete repaid spending " + std::to_string(r.id) + " of " + str(r.amount) + " from a stale list" + on);
+            refused = ledger::deleteSpending(m_ctx, *opened) == ledger::DeleteResult::Stale;
+        } else {
+            ledger::SpendingForm f;
+            f.opened = opened;
+            f.date = dates::dayFromDbText(r.date).value_or(QDate());
+            f.card = c.form.number;
+            f.amount = (r.amount + fen(50 * s.u1)).toString();
+            f.remark = r.remark;
+            f.fee = r.fee;
+            say("edit repaid spending " + std::to_string(r.id) + " from " + str(r.amount) + " to " + str(f.amount)
+                + " from a stale list" + on);
+            refused = ledger::saveSpending(m_ctx, f) == ledger::SaveResult::Stale;
+        }
+        const std::vector<Row> after = rows(c);
+        const bool same = before.size() == after.size()
+                          && std::equal(before.begin(), before.end(), after.begin(), [](const Row& x, const Row& y) {
+                                 return x.id == y.id && x.amount == y.amount && x.repaid == y.repaid && x.fee == y.fee
+                                        && x.remark == y.remark && x.date == y.date;
+                             });
+        if (!refused || !same || available(c) != a || limit(c) != l)
+            m_limitError = "a repaid spending was changed through a stale editor";
     }
 
     void repay(CardModel& c, const Step& s, const std::string& on)
