@@ -18,9 +18,9 @@ struct CommandRule {
     std::initializer_list<OptionRule> options;
 };
 
-const std::array<CommandRule, 5>& commands()
+const std::array<CommandRule, 8>& commands()
 {
-    static const std::array<CommandRule, 5> table = {{
+    static const std::array<CommandRule, 8> table = {{
         {"due", 0, "", {{"--json", false}}},
         {"list",
          1,
@@ -32,6 +32,9 @@ const std::array<CommandRule, 5>& commands()
          "卡号和金额",
          {{"--date", true}, {"--remark", true}, {"--deposit", false}, {"--penalty", true}, {"--yes", false}}},
         {"plan", 3, "卡号、金额和期数", {{"--date", true}, {"--remark", true}, {"--fee", true}, {"--yes", false}}},
+        {"undo", 0, "", {}},
+        {"redo", 0, "", {}},
+        {"history", 0, "", {{"--csv", false}, {"--json", false}}},
     }};
     return table;
 }
@@ -148,7 +151,7 @@ std::optional<Invocation> parseArguments(const QStringList& words, QString& erro
     if (out.help || out.version)
         return out;
     if (!command) {
-        error = QStringLiteral("请给出一个命令：due、list、spend、repay 或 plan。");
+        error = QStringLiteral("请给出一个命令：due、list、spend、repay、plan、undo、redo 或 history。");
         return std::nullopt;
     }
     if (out.operands.size() < command->operands) {
@@ -207,6 +210,14 @@ QString helpText()
         "      新增一笔还款（--deposit：存款；--penalty：利息/手续费及其溢出金额）。Records a repayment.\n"
         "  plan 卡号 金额 期数 [--fee 金额] [--date YYYY-MM-DD] [--remark 备注]\n"
         "      新增一笔分期（分期费用默认为 0）。Records an instalment plan (fee 0 unless given).\n"
+        "  undo\n"
+        "      撤销最近一次尚未撤销的操作，与 mivra 的“编辑 → 撤销”相同。\n"
+        "      Takes back the latest operation not yet undone, as mivra's 编辑 → 撤销 does.\n"
+        "  redo\n"
+        "      重做最近一次撤销的操作。Puts back the operation undone last.\n"
+        "  history [--csv|--json]\n"
+        "      列出文件中记下的操作（撤销和重做按此进行），最新的在前：时间、操作、是否撤销。\n"
+        "      The operations kept for undo and redo, newest first: time, name, whether undone.\n"
         "\n"
         "卡号可以是完整的卡号，也可以是只属于一张卡的后四位。\n"
         "CARD is a card number, or its last four digits when they belong to one card only.\n"
@@ -225,8 +236,9 @@ QString helpText()
         "退出码 / Exit codes:\n"
         "  0  完成 / done\n"
         "  1  用法错误 / bad usage\n"
-        "  2  被检查拒绝、问题未回答或密码错误，没有保存任何内容 / refused by a check, a question\n"
-        "     left unanswered or a wrong password; nothing written\n"
+        "  2  被检查拒绝、问题未回答、密码错误或没有可以撤销（重做）的操作，没有保存任何内容 /\n"
+        "     refused by a check, a question left unanswered, a wrong password or nothing to undo\n"
+        "     (redo); nothing written\n"
         "  3  数据文件无法打开、已损坏或数据库出错，没有保存任何内容 / the data file cannot be opened,\n"
         "     is damaged, or the database failed; nothing written\n");
 }

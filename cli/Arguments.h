@@ -13,13 +13,13 @@ namespace cli {
 enum ExitCode : int {
     Done = 0,
     BadUsage = 1,
-    Refused = 2,   // a check said no, a question was not answered, the login failed; nothing written
+    Refused = 2,   // a check said no, a question was not answered, the login failed, nothing to undo; nothing written
     Unusable = 3,  // the data file cannot be opened, is damaged, or the database failed; nothing written
 };
 
 struct Invocation {
-    QString command;                 // due, list, spend, repay, plan; empty with --help or --version
-    QStringList operands;            // the words after the command, in order
+    QString command;       // due, list, spend, repay, plan, undo, redo, history; empty with --help or --version
+    QStringList operands;  // the words after the command, in order
     QMap<QString, QString> options;  // "--date" → "2024-06-05"; a flag maps to the empty text
     QString dataFile;                // --data, empty when not given
     bool help = false;

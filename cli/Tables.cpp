@@ -9,6 +9,7 @@
 #include "Database.h"
 #include "DueCards.h"
 #include "InstalmentOps.h"
+#include "Journal.h"
 #include "RepaymentOps.h"
 #include "SpendingOps.h"
 #include "StatementOverviewOps.h"
@@ -215,6 +216,15 @@ Table readDue(Context& ctx)
             cells << cell;
         table.rows.push_back(std::move(cells));
     }
+    return table;
+}
+
+Table readHistory(Db& db)
+{
+    Table table;
+    table.headings = {QStringLiteral("时间"), QStringLiteral("操作"), QStringLiteral("是否撤销")};
+    for (const journal::HistoryEntry& entry : journal::history(db))
+        table.rows.push_back({entry.time, entry.name, entry.undone ? QStringLiteral("是") : QStringLiteral("否")});
     return table;
 }
 

@@ -35,6 +35,10 @@ Table readList(Context& ctx, const QString& what);
 // when start would end without its window.
 Table readDue(Context& ctx);
 
+// The operations the journal keeps, newest first: when, what, and whether
+// it is undone (是/否, as the lists show a yes/no column).
+Table readHistory(Db& db);
+
 QByteArray render(const Table& table, Format format);
 
 // How many columns of a terminal a text takes: two for the wide characters of

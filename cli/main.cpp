@@ -1,6 +1,7 @@
-// paydove, the command line: the ledger's lists, the reminder's rows and the
-// three everyday entries (a spending, a repayment, an instalment plan), run
-// through the same engine operations as the windows, on the same data file.
+// paydove, the command line: the ledger's lists, the reminder's rows, the
+// three everyday entries (a spending, a repayment, an instalment plan) and
+// undo and redo of any save, run through the same engine operations as the
+// windows, on the same data file.
 // It links the engine alone: no window system is loaded, ever.
 
 #include "Arguments.h"
@@ -13,6 +14,7 @@
 #include "Db.h"
 #include "ErrorReport.h"
 #include "InstalmentOps.h"
+#include "Journal.h"
 #include "Locale.h"
 #include "Money.h"
 #include "Password.h"
@@ -180,6 +182,18 @@ int plan(Context& ctx, const Invocation& invocation)
     return instalments::saveInstalment(ctx, form) == instalments::SaveResult::Saved ? Done : Refused;
 }
 
+// Undo and redo, as the edit menu runs them. The engine says why when there
+// is nothing to take back or put back, or when it refuses; what went through
+// is said here, as the window's status bar says it.
+int undoOrRedo(Context& ctx, TerminalPrompter& prompter, bool undo)
+{
+    const journal::Result result = undo ? journal::undo(ctx) : journal::redo(ctx);
+    if (result.outcome != journal::Outcome::Done)
+        return Refused;
+    prompter.note((undo ? QStringLiteral("已撤销：") : QStringLiteral("已重做：")) + result.name);
+    return Done;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -210,9 +224,10 @@ int main(int argc, char* argv[])
     }
 
     const QString& command = invocation->command;
-    // Lists and the reminder's rows put their data on standard output, and
-    // every message beside it on standard error.
-    const bool printsData = command == QLatin1String("due") || command == QLatin1String("list");
+    // Lists, the reminder's rows and the history put their data on standard
+    // output, and every message beside it on standard error.
+    const bool printsData =
+        command == QLatin1String("due") || command == QLatin1String("list") || command == QLatin1String("history");
     TerminalPrompter prompter(invocation->has(QStringLiteral("--yes")));
     const auto finish = [&](int code, const QByteArray& data = {}) {
         write(stdout, data);
@@ -249,6 +264,8 @@ int main(int argc, char* argv[])
             return finish(Refused);
         if (command == QLatin1String("list"))
             return finish(Done, render(readList(ctx, invocation->operands[0]), formatOf(*invocation)));
+        if (command == QLatin1String("history"))
+            return finish(Done, render(readHistory(*db), formatOf(*invocation)));
 
         db->setBeforeWrite([&daily](Db& d) { daily.beforeWrite(d); });
         int code = Refused;
@@ -256,8 +273,10 @@ int main(int argc, char* argv[])
             code = spend(ctx, *invocation);
         else if (command == QLatin1String("repay"))
             code = repay(ctx, *invocation);
-        else
+        else if (command == QLatin1String("plan"))
             code = plan(ctx, *invocation);
+        else
+            code = undoOrRedo(ctx, prompter, command == QLatin1String("undo"));
         return finish(code);
     } catch (const TerminalPrompter::Unanswered& question) {
         prompter.note(question.question);

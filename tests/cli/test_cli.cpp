@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "DueCards.h"
 #include "InstalmentOps.h"
+#include "Journal.h"
 #include "Password.h"
 #include "RepaymentOps.h"
 #include "Settings.h"
@@ -68,28 +69,6 @@ Outcome runProgram(const QStringList& args, const QByteArray& input = {},
     return run;
 }
 
-// Every row of every table, as text: what "the file is unchanged" compares.
-QStringList snapshot(Db& db)
-{
-    static const char* const kTables[] = {
-        "SELECT * FROM pwd ORDER BY rowid",       "SELECT * FROM card ORDER BY rowid",
-        "SELECT * FROM bank ORDER BY rowid",      "SELECT * FROM cardliushui ORDER BY rowid",
-        "SELECT * FROM cardzhang ORDER BY rowid", "SELECT * FROM cardhuan ORDER BY rowid",
-        "SELECT * FROM cardfenqi ORDER BY rowid",
-    };
-    QStringList rows;
-    for (const char* sql : kTables) {
-        Statement st = db.prepare(sql);
-        while (st.next()) {
-            QStringList cells;
-            for (int c = 0; c < st.columnCount(); ++c)
-                cells << (st.isNull(c) ? QStringLiteral("NULL") : st.text(c));
-            rows << QString::fromUtf8(sql) + u':' + cells.join(u'|');
-        }
-    }
-    return rows;
-}
-
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override
@@ -142,7 +121,7 @@ TEST_F(Cli, ProgramLinksNoWindowSystem)
 
 TEST_F(Cli, BadUsageEndsWithOneAndTouchesNothing)
 {
-    const QStringList before = snapshot(ledger.db());
+    const QString before = ledgerRows(ledger.db());
     const std::vector<QStringList> cases = {
         {},
         {QStringLiteral("nope")},
@@ -155,6 +134,9 @@ TEST_F(Cli, BadUsageEndsWithOneAndTouchesNothing)
         {QStringLiteral("list"), QStringLiteral("things")},
         {QStringLiteral("list"), QStringLiteral("cards"), QStringLiteral("--csv"), QStringLiteral("--json")},
         {QStringLiteral("due"), QStringLiteral("--fee=3")},
+        {QStringLiteral("undo"), QStringLiteral("1")},
+        {QStringLiteral("redo"), QStringLiteral("--yes")},
+        {QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--json")},
     };
     for (const QStringList& args : cases) {
         const Outcome r = run(args);
@@ -162,7 +144,7 @@ TEST_F(Cli, BadUsageEndsWithOneAndTouchesNothing)
         EXPECT_TRUE(r.err.contains(QStringLiteral("paydove --help"))) << show(r);
         EXPECT_TRUE(r.out.isEmpty()) << show(r);
     }
-    EXPECT_EQ(snapshot(ledger.db()), before);
+    EXPECT_EQ(ledgerRows(ledger.db()), before);
 
     const Outcome help = runProgram({QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0);
@@ -172,7 +154,7 @@ TEST_F(Cli, BadUsageEndsWithOneAndTouchesNothing)
 TEST_F(Cli, RefusalsEndWithTwoSayTheEditorsWordsAndWriteNothing)
 {
     billCardB();
-    const QStringList before = snapshot(ledger.db());
+    const QString before = ledgerRows(ledger.db());
     struct Case {
         QStringList args;
         QString said;  // on standard error
@@ -209,7 +191,7 @@ TEST_F(Cli, RefusalsEndWithTwoSayTheEditorsWordsAndWriteNothing)
         EXPECT_EQ(r.code, 2) << c.args.join(u' ').toStdString() << "\n" << show(r);
         EXPECT_TRUE(r.err.contains(c.said)) << c.said.toStdString() << "\n" << show(r);
         EXPECT_TRUE(r.out.isEmpty()) << show(r);
-        EXPECT_EQ(snapshot(ledger.db()), before) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(ledgerRows(ledger.db()), before) << c.args.join(u' ').toStdString();
     }
 }
 
@@ -293,6 +275,121 @@ TEST_F(Cli, PlanIsSavedAsTheEditorSavesIt)
     EXPECT_EQ(plans[0][instalments::plancol::Remark], QStringLiteral("电视"));
     // Three periods, an amount row and a fee row each, beside the billed 300.
     EXPECT_EQ(count("SELECT COUNT(*) FROM cardliushui"), 7);
+}
+
+// The history as paydove prints it with --json: a row per operation.
+std::vector<QStringList> historyRows(const Outcome& run)
+{
+    std::vector<QStringList> rows;
+    for (const QJsonValue& row :
+         QJsonDocument::fromJson(run.outBytes).object().value(QStringLiteral("rows")).toArray()) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells << cell.toString();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST_F(Cli, UndoTakesASaveBackAndRedoPutsItBack)
+{
+    billCardB();
+    // What a spending beyond the credit changes: its row, the card's limit
+    // (raised by the shortfall) and the available credit.
+    const auto ledgerState = [this] {
+        QStringList state;
+        Statement st = ledger.db().prepare(R"(SELECT "编号", "消费金额", "备注" FROM cardliushui ORDER BY "编号")");
+        while (st.next())
+            state << st.text(0) + u'|' + st.text(1) + u'|' + st.text(2);
+        state << ledger.cardLimit(cardB).toString() << ledger.statement(cardB).available.toString();
+        return state;
+    };
+    const QStringList before = ledgerState();
+    Outcome r = run({QStringLiteral("spend"), QStringLiteral("2468"), QStringLiteral("10000"),
+                     QStringLiteral("--remark"), QStringLiteral("电脑")});
+    ASSERT_EQ(r.code, 0) << show(r);
+    const QStringList after = ledgerState();
+    ASSERT_NE(after, before);
+    const std::vector<journal::HistoryEntry> kept = journal::history(ledger.db());
+    ASSERT_EQ(kept.size(), 1U);
+    const QString name = kept[0].name;
+
+    r = run({QStringLiteral("history"), QStringLiteral("--json")});
+    ASSERT_EQ(r.code, 0) << show(r);
+    EXPECT_EQ(historyRows(r), std::vector<QStringList>({{kept[0].time, name, QStringLiteral("否")}}));
+
+    // Reading the history writes nothing, so it takes no copy; undo is a
+    // write and takes the day's copy first.
+    const QString backups = ledger.folder() + QStringLiteral("/backup");
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+    r = run({QStringLiteral("history")});
+    ASSERT_EQ(r.code, 0) << show(r);
+    EXPECT_FALSE(QDir(backups).exists());
+
+    r = run({QStringLiteral("undo")});
+    ASSERT_EQ(r.code, 0) << show(r);
+    EXPECT_EQ(r.out, QStringLiteral("已撤销：") + name + u'\n');
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_FALSE(QDir(backups).isEmpty());
+    r = run({QStringLiteral("history"), QStringLiteral("--json")});
+    EXPECT_EQ(historyRows(r), std::vector<QStringList>({{kept[0].time, name, QStringLiteral("是")}}));
+
+    r = run({QStringLiteral("redo")});
+    ASSERT_EQ(r.code, 0) << show(r);
+    EXPECT_EQ(r.out, QStringLiteral("已重做：") + name + u'\n');
+    EXPECT_EQ(ledgerState(), after);  // the same row, under the same id
+
+    // Nothing left to put back; undone again, nothing left to take back.
+    // Said on standard error, nothing written.
+    const auto nothingTo = [this](const char* command, const QString& said) {
+        const QString unchanged = ledgerRows(ledger.db());
+        const Outcome refused = run({QString::fromLatin1(command)});
+        EXPECT_EQ(refused.code, 2) << show(refused);
+        EXPECT_EQ(refused.err, said) << show(refused);
+        EXPECT_TRUE(refused.out.isEmpty()) << show(refused);
+        EXPECT_EQ(ledgerRows(ledger.db()), unchanged);
+    };
+    nothingTo("redo", QStringLiteral("没有可以重做的操作。\n"));
+    ASSERT_EQ(run({QStringLiteral("undo")}).code, 0);
+    nothingTo("undo", QStringLiteral("没有可以撤销的操作。\n"));
+}
+
+// Another program changed a row the undo (or the redo) would put back: it
+// refuses, names the operation and writes nothing, the journal included.
+TEST_F(Cli, UndoAndRedoRefuseARowChangedByAnotherProgram)
+{
+    billCardB();
+    struct Case {
+        const char* command;
+        bool undoFirst;
+        const char* change;  // through the test's own connection, a second one
+        QString said;
+    };
+    const std::vector<Case> cases = {
+        {"undo", false,
+         R"(UPDATE cardliushui SET "备注" = '改过' WHERE "编号" = (SELECT max("编号") FROM cardliushui))",
+         QStringLiteral("无法撤销“")},
+        {"redo", true, R"(UPDATE cardzhang SET "当前可用余额" = "当前可用余额" - 10000)", QStringLiteral("无法重做“")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(run({QStringLiteral("spend"), QStringLiteral("2468"), QStringLiteral("12.5")}).code, 0);
+        if (c.undoFirst) {
+            ASSERT_EQ(run({QStringLiteral("undo")}).code, 0);
+        }
+        const std::vector<journal::HistoryEntry> kept = journal::history(ledger.db());
+        ASSERT_FALSE(kept.empty());
+        const QString name = kept.front().name;
+        ledger.db().execute(c.change);
+        const QString before = ledgerRows(ledger.db());
+
+        const Outcome r = run({QString::fromLatin1(c.command)});
+        EXPECT_EQ(r.code, 2) << show(r);
+        EXPECT_TRUE(r.err.startsWith(c.said + name + QStringLiteral("”："))) << show(r);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("没有做任何更改。"))) << show(r);
+        EXPECT_TRUE(r.out.isEmpty()) << show(r);
+        EXPECT_EQ(ledgerRows(ledger.db()), before);
+    }
 }
 
 TEST_F(Cli, ListsShowTheWindowsRowsInEveryFormat)
@@ -407,12 +504,12 @@ TEST_F(Cli, AFileThatCannotBeUsedEndsWithThree)
     billCardB();
     // A card without its statement row: the save meets a damaged ledger.
     ledger.db().execute(R"(INSERT INTO card ("卡号", "帐单日") VALUES ('6225880000007777', '5'))");
-    const QStringList before = snapshot(ledger.db());
+    const QString before = ledgerRows(ledger.db());
 
     Outcome r = run({QStringLiteral("spend"), QStringLiteral("7777"), QStringLiteral("5")});
     EXPECT_EQ(r.code, 3) << show(r);
     EXPECT_TRUE(r.err.contains(QStringLiteral("系统错误！错误号： XF_0_CM1_01  程序需要关闭！"))) << show(r);
-    EXPECT_EQ(snapshot(ledger.db()), before);
+    EXPECT_EQ(ledgerRows(ledger.db()), before);
 
     // Another key in the settings: the programs' own reason, the file untouched.
     QTemporaryDir otherConfig;
@@ -428,7 +525,7 @@ TEST_F(Cli, AFileThatCannotBeUsedEndsWithThree)
     r = runProgram({QStringLiteral("list"), QStringLiteral("cards"), QStringLiteral("--data"), file()}, {}, env);
     EXPECT_EQ(r.code, 3) << show(r);
     EXPECT_TRUE(r.err.startsWith(reason)) << show(r);
-    EXPECT_EQ(snapshot(ledger.db()), before);
+    EXPECT_EQ(ledgerRows(ledger.db()), before);
 
     // No file of that name (a typing mistake makes no new ledger), and a file
     // that is no ledger at all.
@@ -449,14 +546,25 @@ TEST_F(Cli, TheLoginPasswordGuardsAllButTheReminder)
 {
     billCardB();
     password::store(ledger.db(), QStringLiteral("口令-1"));
-    const QStringList before = snapshot(ledger.db());
+    // A save to undo, made with the password.
+    Outcome r = run({QStringLiteral("spend"), QStringLiteral("2468"), QStringLiteral("5")},
+                    QStringLiteral("口令-1\n").toUtf8());
+    ASSERT_EQ(r.code, 0) << show(r);
+    const QString before = ledgerRows(ledger.db());
 
-    Outcome r = run({QStringLiteral("spend"), QStringLiteral("2468"), QStringLiteral("5")}, "wrong\n");
-    EXPECT_EQ(r.code, 2) << show(r);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("密码错误，再试一次！"))) << show(r);
-    r = run({QStringLiteral("list"), QStringLiteral("cards")});
-    EXPECT_EQ(r.code, 2) << show(r);
-    EXPECT_EQ(snapshot(ledger.db()), before);
+    const std::vector<std::pair<QStringList, QByteArray>> refused = {
+        {{QStringLiteral("spend"), QStringLiteral("2468"), QStringLiteral("5")}, "wrong\n"},
+        {{QStringLiteral("list"), QStringLiteral("cards")}, {}},
+        {{QStringLiteral("undo")}, "wrong\n"},
+        {{QStringLiteral("history")}, {}},
+    };
+    for (const auto& [args, input] : refused) {
+        r = run(args, input);
+        EXPECT_EQ(r.code, 2) << show(r);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("密码错误，再试一次！"))) << show(r);
+        EXPECT_TRUE(r.out.isEmpty()) << show(r);
+    }
+    EXPECT_EQ(ledgerRows(ledger.db()), before);
 
     r = run({QStringLiteral("list"), QStringLiteral("cards")}, QStringLiteral("口令-1\n").toUtf8());
     EXPECT_EQ(r.code, 0) << show(r);
