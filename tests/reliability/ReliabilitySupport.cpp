@@ -1,6 +1,7 @@
 #include "ReliabilitySupport.h"
 
 #include "Database.h"
+#include "Journal.h"
 #include "Schema.h"
 #include "TestSupport.h"
 
@@ -56,6 +57,10 @@ State inspect(const QString& folder, const QByteArray& key)
             state.contents += '\n';
         }
     }
+    // Without the time: a save run twice is done at two moments.
+    for (const journal::HistoryEntry& entry : journal::history(*db))
+        state.journal +=
+            std::to_string(entry.id) + '|' + entry.name.toStdString() + (entry.undone ? "|undone\n" : "\n");
     return state;
 }
 

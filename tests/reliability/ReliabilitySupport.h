@@ -40,6 +40,7 @@ QByteArray rawKey(const QString& folder);
 struct State {
     std::string integrity;  // what integrity_check says: "ok" for a sound file
     std::string contents;   // every row of every table, in table order
+    std::string journal;    // the operations kept, as the history tells them: which, and whether undone
 };
 // Opens mivra.dat in `folder` as the programs do and reads its state.
 State inspect(const QString& folder, const QByteArray& key = kKey);

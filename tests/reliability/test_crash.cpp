@@ -1,11 +1,16 @@
 // Every save that writes more than one row, killed part way through: a child
 // process runs the save and is killed (SIGKILL) right after its N-th
 // statement step, for every N the save reaches. Afterwards the file must pass
-// integrity_check and hold either the whole save or nothing of it.
+// integrity_check and hold either the whole save or nothing of it, the
+// journal included: an operation is in it exactly when its rows are there.
+// Undo and redo of a repayment allocated over several rows and of a plan
+// are killed the same way: the rows are back exactly when the journal says
+// the operation is undone.
 
 #include "CardOps.h"
 #include "Database.h"
 #include "InstalmentOps.h"
+#include "Journal.h"
 #include "ReliabilitySupport.h"
 #include "RepaymentOps.h"
 #include "Schema.h"
@@ -76,6 +81,44 @@ void cardWithHistory(Ledger& l, const char* number)
     l.db().execute(R"(INSERT INTO cardfenqi ("卡号id", "分期金额") VALUES (?1, 100))", QString::number(id));
 }
 
+void repayWithPenalty(Context& ctx)
+{
+    ledger::RepaymentForm f;
+    f.date = QDate(2024, 3, 18);
+    f.card = QStringLiteral("6222");
+    f.amount = QStringLiteral("300");
+    f.interest = true;
+    f.overflow = QStringLiteral("20");
+    ledger::saveRepayment(ctx, f);
+}
+
+void planOfThreePeriods(Context& ctx)
+{
+    instalments::InstalmentForm f{QDate(2024, 3, 20),   QStringLiteral("150"),
+                                  QStringLiteral("10"), QStringLiteral("6225880011112222"),
+                                  QStringLiteral("3"),  QStringLiteral("无")};
+    instalments::saveInstalment(ctx, f);
+}
+
+// Runs operations on the ledger as the program would, before the kills.
+void runOn(Ledger& l, std::initializer_list<void (*)(Context&)> operations)
+{
+    reliability::YesPrompter prompter;
+    FixedClock clock;
+    Context ctx{l.db(), prompter, clock};
+    for (const auto operation : operations)
+        operation(ctx);
+}
+
+void undo(Context& ctx)
+{
+    journal::undo(ctx);
+}
+void redo(Context& ctx)
+{
+    journal::redo(ctx);
+}
+
 const std::vector<Save>& saves()
 {
     static const std::vector<Save> all = {
@@ -107,25 +150,37 @@ const std::vector<Save>& saves()
              f.remark = QStringLiteral("午餐");
              ledger::saveSpending(ctx, f);
          }},
-        {"repayment with penalty and allocation", [](Ledger& l) { cardWithHistory(l, "6222"); },
-         [](Context& ctx) {
-             ledger::RepaymentForm f;
-             f.date = QDate(2024, 3, 18);
-             f.card = QStringLiteral("6222");
-             f.amount = QStringLiteral("300");
-             f.interest = true;
-             f.overflow = QStringLiteral("20");
-             ledger::saveRepayment(ctx, f);
-         }},
-        {"instalment plan", [](Ledger& l) { cardWithHistory(l, "6225880011112222"); },
-         [](Context& ctx) {
-             instalments::InstalmentForm f{QDate(2024, 3, 20),   QStringLiteral("150"),
-                                           QStringLiteral("10"), QStringLiteral("6225880011112222"),
-                                           QStringLiteral("3"),  QStringLiteral("无")};
-             instalments::saveInstalment(ctx, f);
-         }},
+        {"repayment with penalty and allocation", [](Ledger& l) { cardWithHistory(l, "6222"); }, repayWithPenalty},
+        {"instalment plan", [](Ledger& l) { cardWithHistory(l, "6225880011112222"); }, planOfThreePeriods},
         {"card delete with all its rows", [](Ledger& l) { cardWithHistory(l, "5555"); },
          [](Context& ctx) { cards::deleteCard(ctx, *cards::readCard(ctx.db, 1)); }},
+        // The repayment books its penalty and marks the spendings it pays;
+        // the plan writes its record, its repayment, six period rows and
+        // the spendings it marks repaid.
+        {"undo of a repayment allocated over four rows",
+         [](Ledger& l) {
+             cardWithHistory(l, "6222");
+             runOn(l, {repayWithPenalty});
+         },
+         undo},
+        {"redo of that repayment",
+         [](Ledger& l) {
+             cardWithHistory(l, "6222");
+             runOn(l, {repayWithPenalty, undo});
+         },
+         redo},
+        {"undo of an instalment plan",
+         [](Ledger& l) {
+             cardWithHistory(l, "6225880011112222");
+             runOn(l, {planOfThreePeriods});
+         },
+         undo},
+        {"redo of that plan",
+         [](Ledger& l) {
+             cardWithHistory(l, "6225880011112222");
+             runOn(l, {planOfThreePeriods, undo});
+         },
+         redo},
     };
     return all;
 }
@@ -183,13 +238,19 @@ TEST(CrashSafety, ASaveKilledAtAnyStepLeavesAllOrNothing)
             reliability::copyLedger(l, start.path());
         }
         const QByteArray key = reliability::rawKey(start.path());
-        const std::string before = reliability::inspect(start.path(), key).contents;
+        // The rows and the journal, held together: a file whose rows are
+        // one state and its journal the other is half saved too.
+        const auto seen = [](const reliability::State& state) { return state.contents + "journal:\n" + state.journal; };
+        const reliability::State first = reliability::inspect(start.path(), key);
+        const std::string before = seen(first);
 
         QTemporaryDir whole;
         reliability::copyFile(start.path(), whole.path());
         const int steps = stepsOf(whole.path(), key, save);
-        const std::string after = reliability::inspect(whole.path(), key).contents;
-        ASSERT_NE(before, after) << "the save wrote nothing";
+        const reliability::State last = reliability::inspect(whole.path(), key);
+        const std::string after = seen(last);
+        ASSERT_NE(first.contents, last.contents) << "the save wrote nothing";
+        ASSERT_NE(first.journal, last.journal) << "the journal did not keep it";
         ASSERT_GT(steps, 3);
 
         int none = 0;
@@ -202,7 +263,7 @@ TEST(CrashSafety, ASaveKilledAtAnyStepLeavesAllOrNothing)
             ++killPoints;
             const reliability::State state = reliability::inspect(dir.path(), key);
             EXPECT_EQ(state.integrity, "ok");
-            const std::string& now = state.contents;
+            const std::string now = seen(state);
             if (now == before) {
                 ++none;
             } else if (now == after) {
