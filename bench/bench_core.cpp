@@ -1,8 +1,9 @@
 // Benchmarks of the paths a big ledger makes slow: recomputing every
 // statement from 200,000 transactions, each list window's whole path (query,
 // texts, grid, stripes, sizes, paint), the toolbar filter and its undoing, and
-// the key derivation that every start pays. bench/compare.sh runs them beside
-// the sqlcipher shell's floors and prints the ratios.
+// the key derivation that every start pays, and what the journal adds to a
+// save and how long an undo takes. bench/compare.sh runs them beside the
+// sqlcipher shell's floors and prints the ratios.
 //
 // The ledger is generated in a temporary folder, unless PAYDOVE_BENCH_LEDGER
 // names a folder holding a mivra.dat (make_ledger's), which is then used as it
@@ -29,18 +30,22 @@
 #include "GridHelpers.h"
 #include "InstalmentList.h"
 #include "InstalmentOps.h"
+#include "Journal.h"
 #include "MainWindow.h"
 #include "Money.h"
 #include "Platform.h"
 #include "RepaymentList.h"
+#include "RepaymentOps.h"
 #include "Settings.h"
 #include "SpendingList.h"
+#include "SpendingOps.h"
 #include "SpendingStats.h"
 #include "StatementOverview.h"
 #include "Statements.h"
 #include "ToolbarMenus.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -824,6 +829,169 @@ void BM_CardAdvice(benchmark::State& state)
 }
 BENCHMARK(BM_CardAdvice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---------------------------------------------------------------- the journal
+
+// A copy of the decade ledger for the saves below, so that the file the other
+// benchmarks read stays as it was, with two connections on it: one set up to
+// record, as the programs open the file (journal::attach), and one without,
+// on which the same save writes the same rows and records nothing, as every
+// save did before the journal.
+struct JournalLedger {
+    QTemporaryDir dir;
+    std::unique_ptr<Db> recording;
+    std::unique_ptr<Db> plain;
+    QString card;  // the number of the card every save is made on
+};
+std::unique_ptr<JournalLedger> gJournal;
+
+JournalLedger& journalLedger()
+{
+    if (!gJournal) {
+        Db& source = ledger();
+        source.execScript("PRAGMA wal_checkpoint(TRUNCATE)");
+        gJournal = std::make_unique<JournalLedger>();
+        QFile::copy(databasePath(gLedger->folder), databasePath(gJournal->dir.path()));
+        gJournal->recording = openDatabase(gJournal->dir.path(), settings::databaseKey());
+        journal::attach(*gJournal->recording);
+        gJournal->plain = openDatabase(gJournal->dir.path(), settings::databaseKey());
+        Db& db = *gJournal->plain;
+        Statement st = db.prepare(R"(SELECT "编号", "卡号" FROM card ORDER BY "编号" LIMIT 1)");
+        if (st.next()) {
+            gJournal->card = st.text(1);
+            // Billed enough that a repayment of what the benchmarks spend
+            // asks no question, as a card in use is.
+            db.execute(R"(UPDATE cardzhang SET "待还款金额" = ?1 WHERE "卡号id" = ?2)", Money::fromYuan(1'000'000),
+                       st.text(0));
+        }
+    }
+    return *gJournal;
+}
+
+// A new spending on the card, dated `day`, through the editor's save.
+bool spend(Context& ctx, const QDate& day, const QString& amount)
+{
+    ledger::SpendingForm form;
+    form.date = day;
+    form.card = journalLedger().card;
+    form.amount = amount;
+    form.remark = QStringLiteral("午饭");
+    return ledger::saveSpending(ctx, form) == ledger::SaveResult::Saved;
+}
+
+bool repay(Context& ctx, const QString& amount)
+{
+    ledger::RepaymentForm form;
+    form.date = kToday;
+    form.card = journalLedger().card;
+    form.amount = amount;
+    form.remark = QStringLiteral("还款");
+    return ledger::saveRepayment(ctx, form) == ledger::RepaymentResult::Saved;
+}
+
+// The journal as it stands after long use: as many operations kept as it
+// keeps, so that each save below also drops the oldest.
+// False when the saves do not fill it.
+bool fillJournal(Context& ctx)
+{
+    for (auto kept = journal::history(ctx.db).size(); kept < journal::kMaxEntries;) {
+        if (!spend(ctx, kToday, QStringLiteral("0.01")))
+            return false;
+        const auto now = journal::history(ctx.db).size();
+        if (now <= kept)
+            return false;
+        kept = now;
+    }
+    return true;
+}
+
+struct JournalContexts {
+    FixedClock clock{kToday};
+    OkPrompter prompter;
+    Context recording{*journalLedger().recording, prompter, clock};
+    Context plain{*journalLedger().plain, prompter, clock};
+};
+
+// A new spending saved, with its journal (Arg 1) or without (Arg 0).
+void BM_JournalSpending(benchmark::State& state)
+{
+    JournalContexts ctx;
+    const bool recording = state.range(0) != 0;
+    Context& save = recording ? ctx.recording : ctx.plain;
+    if (recording && !fillJournal(save)) {
+        state.SkipWithError("the journal keeps nothing");
+        return;
+    }
+    for (auto _ : state) {
+        if (!spend(save, kToday, QStringLiteral("0.01"))) {
+            state.SkipWithError("the spending was not saved");
+            break;
+        }
+    }
+    state.counters["kept"] = static_cast<double>(journal::history(save.db).size());
+}
+BENCHMARK(BM_JournalSpending)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A repayment saved, with its journal (Arg 1) or without (Arg 0): it pays
+// three spendings older than any other of the card, put there (untimed, with
+// their credit taken, so that every repayment finds the card as the last)
+// before each.
+void BM_JournalRepayment(benchmark::State& state)
+{
+    JournalContexts ctx;
+    const bool recording = state.range(0) != 0;
+    Context& save = recording ? ctx.recording : ctx.plain;
+    if (recording && !fillJournal(save)) {
+        state.SkipWithError("the journal keeps nothing");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 3; ++i)
+            spend(ctx.plain, QDate(2012, 1, 5), QStringLiteral("10"));
+        state.ResumeTiming();
+        if (!repay(save, QStringLiteral("30"))) {
+            state.SkipWithError("the repayment was not saved");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_JournalRepayment)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Undo of a repayment that paid 50 spendings (the newest operation in the
+// journal), redone untimed before the next undo.
+void BM_UndoRepayment(benchmark::State& state)
+{
+    JournalContexts ctx;
+    constexpr int kRows = 50;
+    for (int i = 0; i < kRows; ++i)
+        spend(ctx.plain, QDate(2011, 1, 5), QStringLiteral("10"));
+    if (!repay(ctx.recording, QString::number(kRows * 10))) {
+        state.SkipWithError("the repayment was not saved");
+        return;
+    }
+    const QString name = journal::nextUndo(ctx.recording.db).value_or(QString());
+    double redoMs = 0;
+    for (auto _ : state) {
+        if (journal::undo(ctx.recording).outcome != journal::Outcome::Done) {
+            state.SkipWithError("the undo did not go through");
+            break;
+        }
+        state.PauseTiming();
+        const auto started = std::chrono::steady_clock::now();
+        const bool redone = journal::redo(ctx.recording).outcome == journal::Outcome::Done;
+        redoMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        state.ResumeTiming();
+        if (!redone) {
+            state.SkipWithError("the redo did not go through");
+            break;
+        }
+    }
+    state.counters["rows"] = kRows;
+    state.counters["redo_ms"] = benchmark::Counter(redoMs, benchmark::Counter::kAvgIterations);
+    state.SetLabel(name.toStdString());
+}
+BENCHMARK(BM_UndoRepayment)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -868,6 +1036,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gProgram.reset();
+    gJournal.reset();
     gLedger.reset();
     std::printf("peak RSS of the whole run: %.1f MB\n", peakRssMb());
     return 0;
