@@ -203,21 +203,15 @@ struct Found {
     QString name;
 };
 
-std::optional<Found> newestDone(Db& db)
+// The operation undo takes back (the newest not undone, `back`) or redo puts
+// back (the oldest undone).
+std::optional<Found> nextEntry(Db& db, bool back)
 {
     if (!hasJournal(db))
         return std::nullopt;
-    Statement st = db.prepare(R"(SELECT "编号", "名称" FROM journal WHERE "已撤销" = 0 ORDER BY "编号" DESC LIMIT 1)");
-    if (!st.next())
-        return std::nullopt;
-    return Found{st.int64(0), st.text(1)};
-}
-
-std::optional<Found> oldestUndone(Db& db)
-{
-    if (!hasJournal(db))
-        return std::nullopt;
-    Statement st = db.prepare(R"(SELECT "编号", "名称" FROM journal WHERE "已撤销" = 1 ORDER BY "编号" LIMIT 1)");
+    Statement st =
+        db.prepare(back ? R"(SELECT "编号", "名称" FROM journal WHERE "已撤销" = 0 ORDER BY "编号" DESC LIMIT 1)"
+                        : R"(SELECT "编号", "名称" FROM journal WHERE "已撤销" = 1 ORDER BY "编号" LIMIT 1)");
     if (!st.next())
         return std::nullopt;
     return Found{st.int64(0), st.text(1)};
@@ -231,7 +225,7 @@ Result walk(Context& ctx, bool back)
     Db& db = ctx.db;
     const QString verb = back ? QStringLiteral("撤销") : QStringLiteral("重做");
     Transaction tx(db);
-    const std::optional<Found> entry = back ? newestDone(db) : oldestUndone(db);
+    const std::optional<Found> entry = nextEntry(db, back);
     if (!entry) {
         tx.rollback();
         ctx.prompter.tell(QStringLiteral("没有可以") + verb + QStringLiteral("的操作。"));
@@ -333,13 +327,13 @@ void Entry::finish()
 
 std::optional<QString> nextUndo(Db& db)
 {
-    const auto found = newestDone(db);
+    const auto found = nextEntry(db, true);
     return found ? std::optional<QString>(found->name) : std::nullopt;
 }
 
 std::optional<QString> nextRedo(Db& db)
 {
-    const auto found = oldestUndone(db);
+    const auto found = nextEntry(db, false);
     return found ? std::optional<QString>(found->name) : std::nullopt;
 }
 
