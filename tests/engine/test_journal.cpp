@@ -4,6 +4,7 @@
 // redone in full; a refusal when a row was changed since by another
 // connection; the redo chain dropped by a new operation.
 
+#include "Backup.h"
 #include "BankOps.h"
 #include "CardGroups.h"
 #include "CardOps.h"
@@ -353,6 +354,20 @@ TEST_F(JournalTest, ANewOperationDropsWhatCouldBeRedoneAndNothingIsToldWhenNothi
     Statement st = db().prepare("SELECT count(*) FROM card");
     st.next();
     EXPECT_EQ(st.int64(0), 0);  // the two cards' saves were undone too
+}
+
+TEST_F(JournalTest, ARestoredCopyBringsItsOwnJournal)
+{
+    spend("10", "2024-01-10", card);
+    const QString copy =
+        backup::take(db(), kKey, db().path(), backup::Kind::Daily, QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    spend("20", "2024-01-11", card);
+    backup::restore(db(), kKey, copy, QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+    EXPECT_EQ(journal::nextUndo(db()), QStringLiteral("新增消费 10元（尾号2222）"));
+    EXPECT_EQ(journal::undo(ctx).outcome, journal::Outcome::Done);
+    // And it goes on recording.
+    spend("30", "2024-01-12", card);
+    EXPECT_EQ(journal::nextUndo(db()), QStringLiteral("新增消费 30元（尾号2222）"));
 }
 
 TEST_F(JournalTest, KeepsTheNewestOperationsUpToItsBound)
