@@ -54,6 +54,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -831,48 +832,69 @@ BENCHMARK(BM_CardAdvice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---------------------------------------------------------------- the journal
 
-// A copy of the decade ledger for the saves below, so that the file the other
-// benchmarks read stays as it was, with two connections on it: one set up to
-// record, as the programs open the file (journal::attach), and one without,
-// on which the same save writes the same rows and records nothing, as every
-// save did before the journal.
-struct JournalLedger {
-    QTemporaryDir dir;
+// Two copies of the decade ledger for the saves below (the file the other
+// benchmarks read stays as it was), a connection on each. `recording` is
+// opened as the programs open the file, which sets it up to record
+// (openDatabase runs journal::attach); `plain` is opened below that, without
+// attach: the same save writes the same rows there and records nothing, as
+// every save did before the journal. (Its operations still make their
+// journal::Entry, which finds the connection not set up and records nothing:
+// a failed lookup of a few microseconds, counted in the figure without the
+// journal.) Two files, not two connections on one, because a write through
+// one connection makes the other read its pages anew, which neither program
+// meets after its own save.
+struct JournalLedgers {
+    QTemporaryDir recordingDir;
+    QTemporaryDir plainDir;
     std::unique_ptr<Db> recording;
     std::unique_ptr<Db> plain;
     QString card;  // the number of the card every save is made on
 };
-std::unique_ptr<JournalLedger> gJournal;
+std::unique_ptr<JournalLedgers> gJournal;
 
-JournalLedger& journalLedger()
+JournalLedgers& journalLedgers()
 {
     if (!gJournal) {
         Db& source = ledger();
         source.execScript("PRAGMA wal_checkpoint(TRUNCATE)");
-        gJournal = std::make_unique<JournalLedger>();
-        QFile::copy(databasePath(gLedger->folder), databasePath(gJournal->dir.path()));
-        gJournal->recording = openDatabase(gJournal->dir.path(), settings::databaseKey());
-        journal::attach(*gJournal->recording);
-        gJournal->plain = openDatabase(gJournal->dir.path(), settings::databaseKey());
-        Db& db = *gJournal->plain;
-        Statement st = db.prepare(R"(SELECT "编号", "卡号" FROM card ORDER BY "编号" LIMIT 1)");
-        if (st.next()) {
-            gJournal->card = st.text(1);
-            // Billed enough that a repayment of what the benchmarks spend
-            // asks no question, as a card in use is.
-            db.execute(R"(UPDATE cardzhang SET "待还款金额" = ?1 WHERE "卡号id" = ?2)", Money::fromYuan(1'000'000),
-                       st.text(0));
+        QString cardId;
+        auto copies = std::make_unique<JournalLedgers>();
+        {
+            Statement st = source.prepare(R"(SELECT "编号", "卡号" FROM card ORDER BY "编号" LIMIT 1)");
+            if (st.next()) {
+                cardId = st.text(0);
+                copies->card = st.text(1);
+            }
         }
+        const QString from = databasePath(gLedger->folder);
+        QFile::copy(from, databasePath(copies->recordingDir.path()));
+        QFile::copy(from, databasePath(copies->plainDir.path()));
+        copies->recording = openDatabase(copies->recordingDir.path(), settings::databaseKey());
+        copies->plain = Db::open(databasePath(copies->plainDir.path()), settings::databaseKey(), false);
+        for (Db* db : {copies->recording.get(), copies->plain.get()}) {
+            // Billed enough that a repayment of what the benchmarks spend
+            // asks no question, as on a card in use.
+            db->execute(R"(UPDATE cardzhang SET "待还款金额" = ?1 WHERE "卡号id" = ?2)", Money::fromYuan(1'000'000),
+                        cardId);
+        }
+        gJournal = std::move(copies);
     }
     return *gJournal;
 }
+
+struct JournalContexts {
+    FixedClock clock{kToday};
+    OkPrompter prompter;
+    Context recording{*journalLedgers().recording, prompter, clock};
+    Context plain{*journalLedgers().plain, prompter, clock};
+};
 
 // A new spending on the card, dated `day`, through the editor's save.
 bool spend(Context& ctx, const QDate& day, const QString& amount)
 {
     ledger::SpendingForm form;
     form.date = day;
-    form.card = journalLedger().card;
+    form.card = journalLedgers().card;
     form.amount = amount;
     form.remark = QStringLiteral("午饭");
     return ledger::saveSpending(ctx, form) == ledger::SaveResult::Saved;
@@ -882,21 +904,22 @@ bool repay(Context& ctx, const QString& amount)
 {
     ledger::RepaymentForm form;
     form.date = kToday;
-    form.card = journalLedger().card;
+    form.card = journalLedgers().card;
     form.amount = amount;
     form.remark = QStringLiteral("还款");
     return ledger::saveRepayment(ctx, form) == ledger::RepaymentResult::Saved;
 }
 
 // The journal as it stands after long use: as many operations kept as it
-// keeps, so that each save below also drops the oldest.
-// False when the saves do not fill it.
-bool fillJournal(Context& ctx)
+// keeps, so that each save timed also drops the oldest. The same spendings
+// go into the other copy, so that the two hold the same rows. False when the
+// saves do not fill it.
+bool fillJournal(JournalContexts& ctx)
 {
-    for (auto kept = journal::history(ctx.db).size(); kept < journal::kMaxEntries;) {
-        if (!spend(ctx, kToday, QStringLiteral("0.01")))
+    for (auto kept = journal::history(ctx.recording.db).size(); kept < journal::kMaxEntries;) {
+        if (!spend(ctx.recording, kToday, QStringLiteral("0.01")) || !spend(ctx.plain, kToday, QStringLiteral("0.01")))
             return false;
-        const auto now = journal::history(ctx.db).size();
+        const auto now = journal::history(ctx.recording.db).size();
         if (now <= kept)
             return false;
         kept = now;
@@ -904,58 +927,102 @@ bool fillJournal(Context& ctx)
     return true;
 }
 
-struct JournalContexts {
-    FixedClock clock{kToday};
-    OkPrompter prompter;
-    Context recording{*journalLedger().recording, prompter, clock};
-    Context plain{*journalLedger().plain, prompter, clock};
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The wall and processor time of each save, with the journal and without.
+class SaveCost {
+public:
+    // Runs `save` and keeps its times; false when it failed.
+    template <typename Save>
+    bool time(bool recording, Save&& save)
+    {
+        const auto wall = std::chrono::steady_clock::now();
+        const double cpu = cpuMs();
+        const bool ok = save();
+        m_cpu[recording] += cpuMs() - cpu;
+        m_wall[recording].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count());
+        return ok;
+    }
+    double lastWallMs(bool recording) const { return m_wall[recording].back(); }
+
+    // Medians of the wall times (the disk's flush of a commit varies with
+    // what else the machine writes), means of the processor times.
+    void report(benchmark::State& state)
+    {
+        const double with = median(m_wall[1]);
+        const double without = median(m_wall[0]);
+        state.counters["with_ms"] = with;
+        state.counters["without_ms"] = without;
+        state.counters["added_ms"] = with - without;
+        state.counters["added_pct"] = without > 0 ? 100.0 * (with - without) / without : 0.0;
+        const auto n = static_cast<double>(std::max<std::size_t>(m_wall[1].size(), 1));
+        state.counters["with_cpu_ms"] = m_cpu[1] / n;
+        state.counters["without_cpu_ms"] = m_cpu[0] / n;
+    }
+
+private:
+    static double median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0;
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        return *middle;
+    }
+
+    std::array<std::vector<double>, 2> m_wall;
+    std::array<double, 2> m_cpu{};
 };
 
-// A new spending saved, with its journal (Arg 1) or without (Arg 0).
-void BM_JournalSpending(benchmark::State& state)
-{
-    JournalContexts ctx;
-    const bool recording = state.range(0) != 0;
-    Context& save = recording ? ctx.recording : ctx.plain;
-    if (recording && !fillJournal(save)) {
-        state.SkipWithError("the journal keeps nothing");
-        return;
-    }
-    for (auto _ : state) {
-        if (!spend(save, kToday, QStringLiteral("0.01"))) {
-            state.SkipWithError("the spending was not saved");
-            break;
-        }
-    }
-    state.counters["kept"] = static_cast<double>(journal::history(save.db).size());
-}
-BENCHMARK(BM_JournalSpending)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+enum class Saved {
+    Spending,   // a new spending of 0.01 yuan, today
+    Repayment,  // a repayment that pays three spendings older than any other of the card
+};
 
-// A repayment saved, with its journal (Arg 1) or without (Arg 0): it pays
-// three spendings older than any other of the card, put there (untimed, with
-// their credit taken, so that every repayment finds the card as the last)
-// before each.
-void BM_JournalRepayment(benchmark::State& state)
+// The same save on both copies, timed in pairs: the save with its journal
+// (the benchmark's time) and without it (the counters compare the two), one
+// right after the other and in turns first, so that both meet the same
+// machine. A repayment's three spendings are saved before each pair,
+// untimed, on both copies.
+void BM_JournalSave(benchmark::State& state, Saved saved)
 {
     JournalContexts ctx;
-    const bool recording = state.range(0) != 0;
-    Context& save = recording ? ctx.recording : ctx.plain;
-    if (recording && !fillJournal(save)) {
+    if (!fillJournal(ctx)) {
         state.SkipWithError("the journal keeps nothing");
         return;
     }
+    const auto save = [saved](Context& on) {
+        return saved == Saved::Spending ? spend(on, kToday, QStringLiteral("0.01")) : repay(on, QStringLiteral("30"));
+    };
+    SaveCost cost;
+    bool recordingFirst = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < 3; ++i)
-            spend(ctx.plain, QDate(2012, 1, 5), QStringLiteral("10"));
-        state.ResumeTiming();
-        if (!repay(save, QStringLiteral("30"))) {
-            state.SkipWithError("the repayment was not saved");
+        if (saved == Saved::Repayment) {
+            for (Context* on : {&ctx.recording, &ctx.plain}) {
+                for (int i = 0; i < 3; ++i)
+                    spend(*on, QDate(2012, 1, 5), QStringLiteral("10"));
+            }
+        }
+        recordingFirst = !recordingFirst;
+        bool ok = true;
+        for (const bool recording : {recordingFirst, !recordingFirst})
+            ok = cost.time(recording, [&] { return save(recording ? ctx.recording : ctx.plain); }) && ok;
+        if (!ok) {
+            state.SkipWithError("the save did not go through");
             break;
         }
+        state.SetIterationTime(cost.lastWallMs(true) / 1e3);
     }
+    cost.report(state);
 }
-BENCHMARK(BM_JournalRepayment)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_JournalSave, spending, Saved::Spending)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_JournalSave, repayment, Saved::Repayment)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Undo of a repayment that paid 50 spendings (the newest operation in the
 // journal), redone untimed before the next undo.
@@ -964,7 +1031,7 @@ void BM_UndoRepayment(benchmark::State& state)
     JournalContexts ctx;
     constexpr int kRows = 50;
     for (int i = 0; i < kRows; ++i)
-        spend(ctx.plain, QDate(2011, 1, 5), QStringLiteral("10"));
+        spend(ctx.recording, QDate(2011, 1, 5), QStringLiteral("10"));
     if (!repay(ctx.recording, QString::number(kRows * 10))) {
         state.SkipWithError("the repayment was not saved");
         return;
