@@ -22,6 +22,12 @@
 #                        each list's part beside the plain refill of the
 #                        same lists (BM_EveryListRefill); the spending
 #                        list's part has a target of 150 ms
+#   the journal           a spending and a repayment saved with their journal
+#                         beside the same save without it (BM_JournalSave,
+#                         in pairs on two copies of the ledger): it may add
+#                         1 ms or 20 %, whichever is larger; undo of a
+#                         repayment that paid 50 spendings (BM_UndoRepayment):
+#                         the target is 50 ms
 #   opening the ledger    the key derivation, the floor of start-up
 #   memory                every list window open at once (BM_EveryListOpen,
 #                         alone in its process): resident and peak memory
@@ -39,7 +45,7 @@ out=$build/compare-last
 mkdir -p "$out"
 
 PAYDOVE_BENCH_LEDGER=$ledger "$build/bench/bench_core" \
-    --benchmark_filter='BM_Recompute|BM_List|BM_Filter|BM_OpenLedger|BM_EveryList(Current|Refill)' \
+    --benchmark_filter='BM_Recompute|BM_List|BM_Filter|BM_OpenLedger|BM_EveryList(Current|Refill)|BM_JournalSave|BM_UndoRepayment' \
     --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/bench.json" --benchmark_out_format=json >"$out/bench.txt"
 
@@ -133,6 +139,21 @@ if current and refill:
         print("%-30s %9.1f %9s %9s %9s %7s %7s %6s" %
               ("  " + part + " (wall)", ours, "", "%.1f" % floor if floor is not None else "", "",
                "%.2f" % (ours / floor) if floor else "", "", "150ms" if part == "spending" else ""))
+saves = [(n, bench.get("BM_JournalSave/%s/manual_time" % n)) for n in ("spending", "repayment")]
+if any(b for _, b in saves):
+    print("%-30s %9s %9s %9s %9s %7s %7s %6s" %
+          ("the journal, a save", "with ms", "cpu ms", "without", "cpu", "added", "added%", "limit"))
+    for name, b in saves:
+        if b:
+            # Whichever is larger: 1 ms, or a fifth of the save without it.
+            limit = max(1.0, 0.2 * b["without_ms"])
+            print("%-30s %9.3f %9.3f %9.3f %9.3f %7.3f %6.0f%% %4.2fms" %
+                  ("  " + name, b["with_ms"], b["with_cpu_ms"], b["without_ms"], b["without_cpu_ms"], b["added_ms"],
+                   b["added_pct"], limit))
+undo = bench.get("BM_UndoRepayment")
+if undo:
+    print("%-30s %9.1f %9.1f %9s %9s %7s %7s %6s %8d" %
+          ("undo, a repayment over 50", undo["real_time"], undo["cpu_time"], "", "", "", "", "50ms", undo["rows"]))
 pairs = {}
 for line in open(sys.argv[4]):
     name, ours, floor = line.split()
