@@ -291,6 +291,16 @@ std::vector<QStringList> historyRows(const Outcome& run)
     return rows;
 }
 
+// The journal as the engine reads it: which operations, and whether undone.
+QStringList journalOf(Db& db)
+{
+    QStringList out;
+    for (const journal::HistoryEntry& entry : journal::history(db))
+        out << QString::number(entry.id) + u'|' + entry.name
+                   + (entry.undone ? QStringLiteral("|是") : QStringLiteral("|否"));
+    return out;
+}
+
 TEST_F(Cli, UndoTakesASaveBackAndRedoPutsItBack)
 {
     billCardB();
@@ -382,6 +392,7 @@ TEST_F(Cli, UndoAndRedoRefuseARowChangedByAnotherProgram)
         const QString name = kept.front().name;
         ledger.db().execute(c.change);
         const QString before = ledgerRows(ledger.db());
+        const QStringList journalBefore = journalOf(ledger.db());
 
         const Outcome r = run({QString::fromLatin1(c.command)});
         EXPECT_EQ(r.code, 2) << show(r);
@@ -389,6 +400,7 @@ TEST_F(Cli, UndoAndRedoRefuseARowChangedByAnotherProgram)
         EXPECT_TRUE(r.err.contains(QStringLiteral("没有做任何更改。"))) << show(r);
         EXPECT_TRUE(r.out.isEmpty()) << show(r);
         EXPECT_EQ(ledgerRows(ledger.db()), before);
+        EXPECT_EQ(journalOf(ledger.db()), journalBefore);
     }
 }
 
