@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Dates.h"
 #include "Db.h"
+#include "Journal.h"
 #include "Prompter.h"
 #include "Schema.h"
 
@@ -219,6 +220,15 @@ void restore(Db& live, const QByteArray& key, const QString& copyPath, const QDa
         if (rc != SQLITE_OK)
             throw BackupError(QStringLiteral("无法恢复备份“%1”：%2\n数据文件没有被改动。")
                                   .arg(native(copyPath), QString::fromUtf8(sqlite3_errstr(rc))));
+        // A copy taken before an upgrade comes back at its older version: it
+        // gets this build's tables again (the copy itself is still in the
+        // folder), and the connection records into the restored journal.
+        if (schema::version(live) < schema::kVersion) {
+            Transaction tx(live);
+            schema::upgrade(live);
+            tx.commit();
+        }
+        journal::attach(live);
     } catch (const DbError& e) {
         throw BackupError(QStringLiteral("无法恢复备份“%1”：%2\n数据文件没有被改动。").arg(native(copyPath), e.text()));
     }

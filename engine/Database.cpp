@@ -3,6 +3,7 @@
 #include "Backup.h"
 #include "Clock.h"
 #include "ErrorReport.h"
+#include "Journal.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -78,19 +79,13 @@ bool startsLikePlainSqlite(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-int userVersion(Db& db)
-{
-    Statement st = db.prepare("PRAGMA user_version");
-    return st.next() ? static_cast<int>(st.int64(0)) : 0;
-}
-
 // Brings an older file up to this build's version, one step at a time, after
 // a copy of it is kept in the backup folder. Without that copy the file is
 // left at its version (every step so far is one this build reads without) and
 // the upgrade is tried again at the next start.
 void upgrade(Db& db, const QByteArray& key, const Clock& clock)
 {
-    const int version = userVersion(db);
+    const int version = schema::version(db);
     if (version >= schema::kVersion)
         return;
     try {
@@ -99,8 +94,7 @@ void upgrade(Db& db, const QByteArray& key, const Clock& clock)
         return;
     }
     Transaction tx(db);
-    // Version 0 is a file of the original format: the same tables, no version.
-    db.execScript("PRAGMA user_version = 1");
+    schema::upgrade(db);
     tx.commit();
 }
 
@@ -136,6 +130,7 @@ std::unique_ptr<Db> openDatabaseFile(const QString& path, const QByteArray& key,
         db->execScript("PRAGMA journal_mode = WAL");
         const SystemClock systemClock;
         upgrade(*db, key, clock ? *clock : systemClock);
+        journal::attach(*db);
     } catch (const DbError& e) {
         const QString reason = databaseReason(e);
         throw OpenError(describe(path, reason.isEmpty()

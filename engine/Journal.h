@@ -49,7 +49,7 @@ void attach(Db& db);
 // transaction's rollback takes its rows away.
 class Entry {
 public:
-    explicit Entry(Db& db, const QString& name = {});
+    explicit Entry(Context& ctx, const QString& name = {});
     ~Entry();
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
@@ -101,5 +101,7 @@ std::vector<HistoryEntry> history(Db& db);
 // Names of operations, as the menu, the status bar and paydove show them:
 // an amount in its shortest form and the card's last four digits.
 QString lastFour(const QString& cardNumber);  // "（尾号1234）"
+// The same for the card whose 编号 `cardId` holds; empty when there is none.
+QString cardTail(Db& db, const QString& cardId);
 
 }  // namespace journal

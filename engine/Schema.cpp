@@ -96,7 +96,30 @@ CREATE INDEX huan_date ON cardhuan ("还款日期", "编号");
 CREATE INDEX fenqi_card ON cardfenqi ("卡号id");
 CREATE INDEX fenqi_date ON cardfenqi ("分期日期", "编号");
 INSERT INTO pwd ("pwd", "check1") VALUES ('', 0);
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
+)SQL";
+
+// The journal of undo and redo (engine/Journal.h): one row per operation,
+// and the rows it changed, before and after, each in untyped columns v1 …
+// v16 (as many as the widest table has), which keep a value exactly as it
+// was stored. Added by version 2.
+constexpr const char* kJournal = R"SQL(
+CREATE TABLE IF NOT EXISTS journal (
+  "编号"   INTEGER PRIMARY KEY AUTOINCREMENT,
+  "时间"   TEXT NOT NULL DEFAULT '',
+  "名称"   TEXT NOT NULL DEFAULT '',
+  "已撤销" INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS journal_rows (
+  "序号" INTEGER PRIMARY KEY AUTOINCREMENT,
+  "操作" INTEGER NOT NULL,
+  "表"   TEXT NOT NULL,
+  "行"   INTEGER NOT NULL,
+  "之后" INTEGER NOT NULL,
+  "存在" INTEGER NOT NULL,
+  v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16
+);
+CREATE INDEX IF NOT EXISTS journal_rows_entry ON journal_rows ("操作", "表", "行");
 )SQL";
 
 }  // namespace
@@ -136,20 +159,31 @@ bool hasColumn(const QString& table, const QString& column)
 
 void create(Db& db)
 {
-    static_assert(kVersion == 1, "the creation script writes version 1");
+    static_assert(kVersion == 2, "the creation script writes version 2");
     db.execScript(kCreate);
+    db.execScript(kJournal);
+}
+
+void upgrade(Db& db)
+{
+    // Version 0 is a file of the original format and version 1 the same
+    // tables with a version: both get the journal.
+    static_assert(kVersion == 2, "the upgrade goes to version 2");
+    db.execScript(kJournal);
+    db.execScript("PRAGMA user_version = 2");
+}
+
+int version(Db& db)
+{
+    Statement st = db.prepare("PRAGMA user_version");
+    return st.next() ? static_cast<int>(st.int64(0)) : 0;
 }
 
 QString problems(Db& db)
 {
-    const int version = [&] {
-        Statement st = db.prepare("PRAGMA user_version");
-        return st.next() ? static_cast<int>(st.int64(0)) : 0;
-    }();
-    if (version > kVersion)
-        return QStringLiteral("文件由更新版本的程序写入（版本 %1），本程序只能读到版本 %2。")
-            .arg(version)
-            .arg(kVersion);
+    const int stored = version(db);
+    if (stored > kVersion)
+        return QStringLiteral("文件由更新版本的程序写入（版本 %1），本程序只能读到版本 %2。").arg(stored).arg(kVersion);
 
     QStringList missing;
     for (const Table& table : tables()) {

@@ -2,6 +2,7 @@
 
 #include "Context.h"
 #include "Db.h"
+#include "Journal.h"
 #include "Prompter.h"
 #include "RowGuard.h"
 
@@ -70,10 +71,12 @@ SaveBankResult saveBank(Context& ctx, const BankInput& input)
             return SaveBankResult::Incomplete;
         }
         Transaction tx(db);
+        journal::Entry entry(ctx, QStringLiteral("新增银行 ") + b[0]);
         db.execute(R"(INSERT INTO bank ("名称", "简称", "缩写", "服务电话1", "服务电话2", "服务电话3", )"
                    R"("银行网址", "卡片网址", "卡中心", "标记", "备注") )"
                    R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))",
                    b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10]);
+        entry.finish();
         tx.commit();
         return SaveBankResult::Saved;
     }
@@ -87,10 +90,12 @@ SaveBankResult saveBank(Context& ctx, const BankInput& input)
         ctx.prompter.tell(rowguard::staleMessage(kSubject, rowguard::Action::Save, stored.has_value()));
         return SaveBankResult::Stale;
     }
+    journal::Entry entry(ctx, QStringLiteral("修改银行 ") + b[0]);
     db.execute(R"(UPDATE bank SET "名称" = ?1, "简称" = ?2, "缩写" = ?3, "服务电话1" = ?4, "服务电话2" = ?5, )"
                R"("服务电话3" = ?6, "银行网址" = ?7, "卡片网址" = ?8, "卡中心" = ?9, "标记" = ?10, "备注" = ?11 )"
                R"(WHERE "编号" = ?12)",
                b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], opened.id);
+    entry.finish();
     tx.commit();
     return SaveBankResult::Saved;
 }

@@ -4,6 +4,7 @@
 #include "CardOps.h"
 #include "Context.h"
 #include "Db.h"
+#include "Journal.h"
 #include "Number.h"
 #include "Prompter.h"
 
@@ -94,7 +95,9 @@ OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitCh
         return {in.choice};
     const QStringList members = groupMembers(group.gxStr);
     Transaction tx(ctx.db);
+    journal::Entry entry(ctx, QStringLiteral("更改共用额度") + journal::lastFour(in.cardNumber));
     markMembers(ctx.db, members, QStringLiteral("是"), QString());
+    entry.finish();
     tx.commit();
     if (shown && members.contains(shown->card.number)) {
         shown->card.ownStatement = QStringLiteral("是");

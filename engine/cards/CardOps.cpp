@@ -4,6 +4,7 @@
 #include "Context.h"
 #include "Credit.h"
 #include "Db.h"
+#include "Journal.h"
 #include "Money.h"
 #include "Number.h"
 #include "Prompter.h"
@@ -278,6 +279,8 @@ SaveResult saveCard(Context& ctx, CardForm& f)
     }
 
     const QString expiry = f.expiryYear + QLatin1Char('/') + f.expiryMonth;
+    journal::Entry entry(ctx, (f.isNew() ? QStringLiteral("新增信用卡") : QStringLiteral("修改信用卡"))
+                                  + journal::lastFour(f.number));
     std::int64_t id = 0;
     if (f.isNew()) {
         db.execute(
@@ -320,6 +323,7 @@ SaveResult saveCard(Context& ctx, CardForm& f)
         db.execute(R"(INSERT INTO cardzhang ("卡号id", "当前可用余额", "备注") VALUES (?1, ?2, ?3))", cardId, newLimit,
                    QStringLiteral("无"));
     }
+    entry.finish();
     tx.commit();
     ctx.prompter.tell(QStringLiteral("信用卡更新成功！"));
     return SaveResult::Saved;
@@ -341,12 +345,14 @@ DeleteResult deleteCard(Context& ctx, const StoredCard& opened)
         return stored ? DeleteResult::Stale : DeleteResult::Gone;
     }
     const QString cardId = opened.card.storedId();
+    journal::Entry entry(ctx, QStringLiteral("删除信用卡") + journal::lastFour(opened.card.number));
     db.execute(R"(DELETE FROM card WHERE "编号" = ?1)", opened.card.id);
     // A card has one statement row; should a second have crept in, it goes too.
     db.execute(R"(DELETE FROM cardzhang WHERE "卡号id" = ?1)", cardId);
     db.execute(R"(DELETE FROM cardliushui WHERE "卡号id" = ?1)", cardId);
     db.execute(R"(DELETE FROM cardhuan WHERE "卡号id" = ?1)", cardId);
     db.execute(R"(DELETE FROM cardfenqi WHERE "卡号id" = ?1)", cardId);
+    entry.finish();
     tx.commit();
     ctx.prompter.tell(QStringLiteral("删除成功！"));
     return DeleteResult::Deleted;

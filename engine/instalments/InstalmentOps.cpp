@@ -7,6 +7,7 @@
 #include "Dates.h"
 #include "Db.h"
 #include "ErrorReport.h"
+#include "Journal.h"
 #include "Number.h"
 #include "Prompter.h"
 #include "Statements.h"
@@ -325,6 +326,8 @@ SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
     }
 
     const QString planDate = dates::toDbText(form.date);
+    journal::Entry entry(ctx, QStringLiteral("新增分期 ") + amount.toString() + QStringLiteral("元 ")
+                                  + QString::number(periods) + QStringLiteral("期") + journal::lastFour(card->number));
     db.execute(
         R"(INSERT INTO cardfenqi ("卡号id", "分期日期", "分期金额", "分期期数", "分期费用", "每期还款金额", "备注"))"
         R"( VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))",
@@ -367,6 +370,7 @@ SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
                        + QStringLiteral("元，系统产生此笔负消费进行平衡！"));
         reports.push_back(errorcode::instalmentContact());
     }
+    entry.finish();
     tx.commit();
 
     // The reports wait for the commit, so that the file is not held while the

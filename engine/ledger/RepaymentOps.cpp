@@ -8,6 +8,7 @@
 #include "Db.h"
 #include "EntryChecks.h"
 #include "ErrorReport.h"
+#include "Journal.h"
 #include "Prompter.h"
 #include "RowOrder.h"
 
@@ -337,6 +338,8 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
         if (now && limit && now->available > *limit)
             rest += now->available - *limit;
     }
+    journal::Entry entry(ctx, QStringLiteral("新增还款 ") + amount->toString() + QStringLiteral("元")
+                                  + journal::lastFour(card->number));
     db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))", cardId,
                dates::toDbText(form.date), *amount, form.remark);
     if (form.interest) {
@@ -355,6 +358,7 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
         adjustAvailableCredit(ctx, cardId, false, feesPaid);
     if (form.interest)
         adjustAvailableCredit(ctx, cardId, false, penalty);
+    entry.finish();
     tx.commit();
     ctx.prompter.tell(QStringLiteral("还款更新成功！"));
     return RepaymentResult::Saved;

@@ -1,6 +1,7 @@
 // The daily copies in backup/, the copy before an upgrade, and restoring a copy.
 
 #include "Backup.h"
+#include "Schema.h"
 #include "Database.h"
 #include "TestSupport.h"
 
@@ -163,7 +164,7 @@ TEST(Backup, AnOlderFileIsCopiedBeforeItIsUpgraded)
         st.next();
         return st.int64(0);
     };
-    EXPECT_EQ(version(*db), 1);
+    EXPECT_EQ(version(*db), schema::kVersion);
     auto copy = Db::open(copies.front().path, kKey, false);
     EXPECT_EQ(version(*copy), 0);
 }

@@ -1,6 +1,7 @@
 #include "AppExit.h"
 #include "Database.h"
 #include "ErrorReport.h"
+#include "Journal.h"
 #include "Schema.h"
 #include "TestSupport.h"
 
@@ -275,6 +276,22 @@ TEST(Database, OpensTheKeptFileOfAnEarlierBuild)
     auto db = openDatabase(dir.path(), kKey);
     EXPECT_EQ(readText(*db, R"(SELECT "卡号" FROM card WHERE "编号" = 1)").toStdString(), "6225880112345678");
     EXPECT_EQ(readText(*db, R"(SELECT "当前可用余额" FROM cardzhang)").toLongLong(), 50000000);
+
+    // Upgraded, with a journal that records and undoes from the first save on.
+    EXPECT_EQ(schema::version(*db), schema::kVersion);
+    EXPECT_TRUE(journal::history(*db).empty());
+    FixedClock clock;
+    ScriptedPrompter prompter;
+    Context ctx{*db, prompter, clock};
+    {
+        Transaction tx(*db);
+        journal::Entry entry(ctx, QStringLiteral("改名"));
+        db->execute(R"(UPDATE card SET "卡名称" = '新名字' WHERE "编号" = 1)");
+        entry.finish();
+        tx.commit();
+    }
+    EXPECT_EQ(journal::undo(ctx).outcome, journal::Outcome::Done);
+    EXPECT_NE(readText(*db, R"(SELECT "卡名称" FROM card WHERE "编号" = 1)"), QStringLiteral("新名字"));
 }
 
 TEST(Database, ValuesTravelAsParametersNotAsSqlText)

@@ -14,7 +14,9 @@
 // - a plan's period rows add up to its amount and its fee to the fen;
 // - no amount is stored negative but a plan's balancing row;
 // - a repaid spending opened from a list not yet brought up to date can be
-//   neither saved nor deleted, and the refusal writes nothing.
+//   neither saved nor deleted, and the refusal writes nothing;
+// - undo brings every card's available credit, limit and net position back
+//   to what they were before the step it takes back, redo to after it.
 //
 // Seeded and reproducible. A failing sequence is cut down to the shortest one
 // that still fails and printed step by step. PAYDOVE_LEDGER_SEQUENCES and
@@ -26,6 +28,7 @@
 #include "Dates.h"
 #include "Db.h"
 #include "InstalmentOps.h"
+#include "Journal.h"
 #include "RepaymentOps.h"
 #include "SpendingOps.h"
 #include "Statements.h"
@@ -62,7 +65,7 @@ public:
     std::vector<QString> told;
 };
 
-enum class Kind { Spend, Edit, Delete, Repay, Plan, Limit, Group, Recompute };
+enum class Kind { Spend, Edit, Delete, Repay, Plan, Limit, Group, Recompute, Undo, Redo };
 
 // One step as drawn: what it does to the ledger is worked out when it runs,
 // from the ledger as it then stands, so that a sequence with steps left out
@@ -150,7 +153,9 @@ private:
     void reset()
     {
         db().execScript("DELETE FROM cardliushui; DELETE FROM cardhuan; DELETE FROM cardfenqi; "
-                        "DELETE FROM cardzhang; DELETE FROM card;");
+                        "DELETE FROM cardzhang; DELETE FROM card; DELETE FROM journal; DELETE FROM journal_rows;");
+        m_undo.clear();
+        m_redo.clear();
         m_clock.setToday(QDate(2023, 1, 10));
         m_log.clear();
         m_cards.clear();
@@ -236,9 +241,71 @@ private:
         return std::nullopt;
     }
 
+    // What undo and redo must bring back: each card's net position as the
+    // rules have it, its available credit and its limit.
+    struct CardState {
+        Money net, available, limit;
+    };
+    struct Done {
+        std::vector<CardState> before, after;
+    };
+    std::vector<CardState> states()
+    {
+        std::vector<CardState> out;
+        for (const CardModel& c : m_cards)
+            out.push_back({c.net, available(c), limit(c)});
+        return out;
+    }
+    std::int64_t newestEntry()
+    {
+        Statement st = db().prepare(R"(SELECT COALESCE(max("编号"), 0) FROM journal)");
+        st.next();
+        return st.int64(0);
+    }
+
+    // Undo (`back`) or redo of the newest step of this sequence that can be:
+    // the rows come back exactly, so every card's figures are those before
+    // (after) that step.
+    void undoOrRedo(bool back, const std::string& on)
+    {
+        std::vector<Done>& from = back ? m_undo : m_redo;
+        if (from.empty()) {
+            say(std::string("(nothing of this sequence to ") + (back ? "undo" : "redo") + ")" + on);
+            return;
+        }
+        const Done done = from.back();
+        from.pop_back();
+        const journal::Result r = back ? journal::undo(m_ctx) : journal::redo(m_ctx);
+        say(std::string(back ? "undo " : "redo ") + str(r.name) + on);
+        if (r.outcome != journal::Outcome::Done)
+            throw std::runtime_error(back ? "undo refused" : "redo refused");
+        (back ? m_redo : m_undo).push_back(done);
+        const std::vector<CardState>& want = back ? done.before : done.after;
+        for (std::size_t i = 0; i < m_cards.size(); ++i) {
+            m_cards[i].net = want[i].net;
+            if (available(m_cards[i]) != want[i].available || limit(m_cards[i]) != want[i].limit)
+                m_limitError = std::string(back ? "undo" : "redo") + " did not bring card " + std::to_string(i + 1)
+                               + "'s available credit and limit back";
+        }
+    }
+
     void doStep(const Step& s)
     {
         m_clock.setToday(m_clock.today().addDays(s.days));
+        const std::string when = " (" + m_clock.today().toString(Qt::ISODate).toStdString() + ")";
+        if (s.kind == Kind::Undo || s.kind == Kind::Redo)
+            return undoOrRedo(s.kind == Kind::Undo, when);
+        const std::vector<CardState> before = states();
+        const std::int64_t entry = newestEntry();
+        doOperation(s);
+        if (newestEntry() != entry) {
+            m_undo.push_back({before, states()});
+            m_redo.clear();
+        }
+    }
+
+    void doOperation(const Step& s)
+    {
         CardModel& c = m_cards[static_cast<std::size_t>(s.card) % m_cards.size()];
         const std::string on = " on card " + std::to_string(&c - m_cards.data() + 1) + " ("
                                + m_clock.today().toString(Qt::ISODate).toStdString() + ")";
@@ -261,6 +328,9 @@ private:
             if (!recomputeStatements(m_ctx))
                 throw std::runtime_error("recomputation failed");
             m_checkSums = true;
+            return;
+        case Kind::Undo:
+        case Kind::Redo:
             return;
         }
     }
@@ -564,6 +634,7 @@ private:
     FixedClock m_clock;
     Context m_ctx;
     std::vector<CardModel> m_cards;
+    std::vector<Done> m_undo, m_redo;
     std::vector<std::string> m_log;
     std::string m_said;
     std::optional<std::string> m_limitError;
@@ -574,9 +645,9 @@ private:
 std::vector<Step> draw(std::mt19937_64& random, int length)
 {
     // Spending and repayments are what users do most.
-    static constexpr Kind kinds[] = {Kind::Spend,  Kind::Spend, Kind::Spend,    Kind::Spend, Kind::Edit,
-                                     Kind::Delete, Kind::Repay, Kind::Repay,    Kind::Repay, Kind::Plan,
-                                     Kind::Limit,  Kind::Group, Kind::Recompute};
+    static constexpr Kind kinds[] = {Kind::Spend,     Kind::Spend, Kind::Spend, Kind::Spend, Kind::Edit,  Kind::Delete,
+                                     Kind::Repay,     Kind::Repay, Kind::Repay, Kind::Plan,  Kind::Limit, Kind::Group,
+                                     Kind::Recompute, Kind::Undo,  Kind::Undo,  Kind::Redo};
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::vector<Step> steps;
     for (int i = 0; i < length; ++i) {

@@ -365,6 +365,23 @@ TEST(SourceReview, NoSqlTextIsJoinedWithAValue)
         "engine/Db.cpp: std::to_string(m_depth)",
         // The shared FROM clause of two queries, a constant of the same file.
         "engine/reminder/DueCards.cpp: kDueRows",
+        // The journal's statements and triggers, made once (makeStatements)
+        // from the schema's own table and column names and the journal's
+        // own texts; every value goes in as a parameter.
+        "engine/Journal.cpp: t.name",
+        "engine/Journal.cpp: names",
+        "engine/Journal.cpp: values",
+        "engine/Journal.cpp: column",
+        "engine/Journal.cpp: table",
+        "engine/Journal.cpp: same",
+        "engine/Journal.cpp: set",
+        "engine/Journal.cpp: setValues",
+        "engine/Journal.cpp: all",
+        "engine/Journal.cpp: allValues",
+        "engine/Journal.cpp: on",
+        "engine/Journal.cpp: prefix",
+        "engine/Journal.cpp: updateOf",
+        "engine/Journal.cpp: when",
     };
     std::vector<std::string> found;
     std::set<std::string> seen;
