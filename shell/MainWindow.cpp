@@ -913,9 +913,10 @@ void MainWindow::tick()
 {
     QWidget* child = activeChild();
     const QString caption = child ? child->windowTitle() : QString();
+    // The tick that ends a notice's time shows the active window again.
     if (m_noticeTicks > 0)
         --m_noticeTicks;
-    else
+    if (m_noticeTicks == 0)
         m_panels[0]->setText(child && caption != windowTitle() ? QStringLiteral("操作窗口：") + caption : thanksText());
     const QDateTime now = m_ctx.clock.now();
     m_panels[1]->setText(QStringLiteral("当前日期：") + dates::shortDate(now.date()));
