@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 
 namespace instalments {
 
@@ -37,6 +36,8 @@ constexpr int kAmountWidth = 2175;
 constexpr int kUnitLeft = kBoxLeft + kAmountWidth + 60;
 constexpr int kPeriodsTop = 2760;
 constexpr int kPerPeriodLeft = 2760;
+constexpr int kNoteTop = 5025;    // the read-only note, below the buttons
+constexpr int kNoteHeight = 570;  // its two lines
 
 // A field's label; its text without the colon is what a screen reader says for the box.
 QLabel* fieldLabel(QWidget* parent, const char* name, const char* caption, QWidget* box, int left, int top)
@@ -85,21 +86,11 @@ void fillCombo(QComboBox* box, const QStringList& items, const QString& text)
     box->setEditText(text);
 }
 
-// Read-only boxes are grey, like the boxes the user cannot type into.
-template <typename Box>
-void setReadOnlyLook(Box* box, bool readOnly)
-{
-    box->setReadOnly(readOnly);
-    QPalette palette = box->palette();
-    const QPalette defaults = box->style()->standardPalette();
-    palette.setColor(QPalette::Base, defaults.color(readOnly ? QPalette::Disabled : QPalette::Active, QPalette::Base));
-    box->setPalette(palette);
-}
-
 }  // namespace
 
 InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("ff_0"), QStringLiteral("分期内容管理"), kListName, 4995, 5430, parent)
+    : EditorWindow(main, QStringLiteral("ff_0"), QStringLiteral("分期内容管理"), kListName, 4995,
+                   kNoteTop + kNoteHeight + 120, parent)
 {
     move(twipsToPixels(3000, this), 0);
 
@@ -165,7 +156,7 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
     m_close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭此窗口"));
     style::placeTwips(m_save, 720, 4440, 1575, 495);
     style::placeTwips(m_close, 2640, 4440, 1575, 495);
-    addReadOnlyNote(QStringLiteral("已保存的分期不能修改，只能查看。"), 720, 5025, 3495, 285);
+    addReadOnlyNote(QStringLiteral("已保存的分期不能修改，只能查看"), kLabelLeft, kNoteTop, 4275, kNoteHeight);
 
     connect(m_card, &QComboBox::editTextChanged, this, &InstalmentEditor::cardTextChanged);
     connect(m_periods, &QComboBox::editTextChanged, this, &InstalmentEditor::updatePeriodLabel);
@@ -236,7 +227,8 @@ void InstalmentEditor::showPlan(const PlanRow& row)
     m_amount->setText(col(plancol::Amount));
     m_remark->setPlainText(col(plancol::Remark));
     setPeriodLabel(QStringLiteral("每期应还金额：") + col(plancol::PerPeriod));
-    keyboard::focusFirst(this);
+    // Only closing is left: the focus is on the button that does it.
+    m_close->setFocus(Qt::OtherFocusReason);
 }
 
 void InstalmentEditor::setEditable(bool editable)

@@ -29,6 +29,8 @@ namespace ledger {
 namespace {
 
 const QString kListName = QStringLiteral("frmhuankuan");
+constexpr int kNoteTop = 4800;    // twips: the read-only note, below the buttons
+constexpr int kNoteHeight = 570;  // its two lines
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height,
               QWidget* buddy = nullptr)
@@ -60,7 +62,8 @@ void looksLikeText(QLineEdit* box)
 }  // namespace
 
 RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("bq_0"), QStringLiteral("还款管理"), kListName, 5415, 5235, parent)
+    : EditorWindow(main, QStringLiteral("bq_0"), QStringLiteral("还款管理"), kListName, 5415,
+                   kNoteTop + kNoteHeight + 135, parent)
 {
     // Beside the list's left columns; in a main window too narrow for that,
     // as far right as it fits whole.
@@ -125,7 +128,7 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
     m_close = style::button(this, QStringLiteral("Command2"), QStringLiteral("关闭此窗口"));
     style::placeTwips(m_save, 600, 4200, 1095, 495);
     style::placeTwips(m_close, 3240, 4200, 1095, 495);
-    addReadOnlyNote(QStringLiteral("已保存的还款不能修改，只能查看。"), 600, 4800, 3735, 300);
+    addReadOnlyNote(QStringLiteral("已保存的还款不能修改，只能查看"), 480, kNoteTop, 4695, kNoteHeight);
 
     connect(m_card, &QComboBox::activated, this, &RepaymentEditor::chooseCard);
     connect(m_amount, &QLineEdit::textChanged, this, &RepaymentEditor::amountTyped);
@@ -164,7 +167,7 @@ void RepaymentEditor::reset()
     m_card->clear();
     m_card->setEnabled(true);
     m_due->clear();
-    m_amount->setReadOnly(false);
+    setReadOnlyLook(m_amount, false);
     m_amount->clear();
     for (QCheckBox* box : {m_deposit, m_interest}) {
         box->setChecked(false);
@@ -173,7 +176,7 @@ void RepaymentEditor::reset()
     m_overflow->hide();
     m_overflow->clear();
     m_overflowUnit->hide();
-    m_remark->setReadOnly(false);
+    setReadOnlyLook(m_remark, false);
     m_remark->setPlainText(QStringLiteral("无"));
     m_save->setEnabled(true);
     showReadOnlyNote(false);
@@ -200,12 +203,13 @@ void RepaymentEditor::showSaved(const QString& id, const QString& cardNumber, co
     m_date->setDate(date);
     m_date->setEnabled(false);
     m_amount->setText(amount);
-    m_amount->setReadOnly(true);
+    setReadOnlyLook(m_amount, true);
     m_remark->setPlainText(remark);
-    m_remark->setReadOnly(true);
+    setReadOnlyLook(m_remark, true);
     m_save->setEnabled(false);
     showReadOnlyNote(true);
-    keyboard::focusFirst(this);
+    // Only closing is left: the focus is on the button that does it.
+    m_close->setFocus(Qt::OtherFocusReason);
 }
 
 void RepaymentEditor::showPrefilled(const QString& cardNumber, const QString& due, const QString& remark)

@@ -32,7 +32,8 @@ QString cardPrompt()
     return QStringLiteral("请选择消费卡号");
 }
 
-constexpr int kBoxHeight = 300;  // twips: room for the boxes' frames at any font
+constexpr int kBoxHeight = 300;   // twips: room for the boxes' frames at any font
+constexpr int kNoteHeight = 570;  // twips: the read-only note's two lines
 
 // A label at its place; the buddy of `box`, whose accessible name becomes the
 // label's words without the colon.
@@ -56,7 +57,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
 }  // namespace
 
 SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("xf_0"), QStringLiteral("新增消费"), kListName, 4290, 4560, parent)
+    : EditorWindow(main, QStringLiteral("xf_0"), QStringLiteral("新增消费"), kListName, 4290, 4155 + kNoteHeight + 105,
+                   parent)
 {
     move(twipsToPixels(3000, this), 0);
 
@@ -110,7 +112,7 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
     style::placeTwips(m_delete, 1560, 3600, 1095, 495);
     style::placeTwips(m_close, 2880, 3600, 1095, 495);
     // Below the buttons, in a band the window gained for it.
-    addReadOnlyNote(QStringLiteral("此消费已还款，只能查看。"), 240, 4155, 3810, 300);
+    addReadOnlyNote(QStringLiteral("此消费已还款，只能查看"), 240, 4155, 3810, kNoteHeight);
 
     // The name follows the number, chosen or typed, and shows for a stored spending too.
     connect(m_card, &QComboBox::editTextChanged, this, &SpendingEditor::showCardName);
@@ -165,24 +167,19 @@ void SpendingEditor::showSpending(const StoredSpending& spending, const QString&
     m_fee->setChecked(spending.fee);
     m_delete->setVisible(true);
     setReadOnly(spending.repaid);
-    keyboard::focusFirst(this);
+    // Looked at, only closing is left: the focus is on the button that does it.
+    if (spending.repaid)
+        m_close->setFocus(Qt::OtherFocusReason);
+    else
+        keyboard::focusFirst(this);
 }
 
 void SpendingEditor::setReadOnly(bool readOnly)
 {
     // A repaid spending can only be looked at: its boxes stay readable (and
     // can be copied from) but nothing can be changed or saved.
-    for (QWidget* box : {static_cast<QWidget*>(m_amount), static_cast<QWidget*>(m_remark)}) {
-        // Grey like the other boxes that cannot be changed; else the window's own.
-        QPalette palette;
-        if (readOnly) {
-            palette = box->palette();
-            palette.setColor(QPalette::Base, palette.color(QPalette::Disabled, QPalette::Base));
-        }
-        box->setPalette(palette);
-    }
-    m_amount->setReadOnly(readOnly);
-    m_remark->setReadOnly(readOnly);
+    setReadOnlyLook(m_amount, readOnly);
+    setReadOnlyLook(m_remark, readOnly);
     m_date->setEnabled(!readOnly);
     m_fee->setEnabled(!readOnly);
     m_save->setEnabled(!readOnly);

@@ -12,6 +12,8 @@
 
 class MainWindow;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 
 class EditorWindow : public QWidget {
     Q_OBJECT
@@ -26,13 +28,20 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
-    // One short line that says why the editor can only be looked at (a repaid
-    // spending, a saved repayment), at its place in twips; hidden until
+    // A note that says why the editor can only be looked at (`reason`, "此消费
+    // 已还款，只能查看", without its full stop: a repaid spending, a saved
+    // repayment) and how a mistake is taken back all the same (撤销), at its
+    // place in twips, wrapped; when the desktop's font needs more lines than
+    // the place holds, the note and the window grow. Hidden until
     // showReadOnlyNote(true).
-    void addReadOnlyNote(const QString& text, int left, int top, int width, int height);
+    void addReadOnlyNote(const QString& reason, int left, int top, int width, int height);
     // While it shows, the window's description says it too, so that a screen
     // reader tells it with the window.
     void showReadOnlyNote(bool shown);
+    // A box that can only be looked at is read only and grey, like the boxes
+    // that cannot be changed; its text can still be selected and copied.
+    static void setReadOnlyLook(QLineEdit* box, bool readOnly);
+    static void setReadOnlyLook(QPlainTextEdit* box, bool readOnly);
 
     MainWindow& m_main;
 

@@ -7,6 +7,7 @@
 #include "Db.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
+#include "Journal.h"
 #include "ListWindow.h"
 #include "Platform.h"
 #include "Prompter.h"
@@ -16,12 +17,14 @@
 #include "Twips.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -85,6 +88,36 @@ QList<QKeySequence> menuKeys(const QMenuBar* bar)
     return keys;
 }
 
+// The text box the user is typing in: a line (a combo box's too), a date
+// box or a text area that can be changed; none otherwise.
+QWidget* typingBox()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        focus = combo->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        return line->isReadOnly() ? nullptr : line;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
+        return spin->isReadOnly() ? nullptr : spin;
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return text->isReadOnly() ? nullptr : text;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return plain->isReadOnly() ? nullptr : plain;
+    return nullptr;
+}
+
+// Undoes or redoes the typing in a text box.
+void undoTyping(QWidget* box, bool redo)
+{
+    const auto apply = [redo](auto* typed) {
+        if (typed)
+            redo ? typed->redo() : typed->undo();
+    };
+    apply(qobject_cast<QLineEdit*>(box));
+    apply(qobject_cast<QTextEdit*>(box));
+    apply(qobject_cast<QPlainTextEdit*>(box));
+}
+
 // The window that shows a child: its MDI frame, or itself when top-level.
 QWidget* frameOf(QWidget* widget)
 {
@@ -128,6 +161,7 @@ MainWindow::MainWindow(Context& ctx, const Platform& platform, QWidget* parent)
     // What the windows show is as old as the file's state now: anything
     // another program writes from here on is caught up with.
     m_seenVersion = dataVersion();
+    updateUndoItems();
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -184,6 +218,13 @@ void MainWindow::buildMenus()
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
+    m_undo = addItem(edit, QStringLiteral("撤销"), QStringLiteral("mnuEditUndo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                     [this] { undoOrRedo(false); });
+    m_redo = addItem(edit, QStringLiteral("重做"), QStringLiteral("mnuEditRedo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                     [this] { undoOrRedo(true); });
+    separator(edit, QStringLiteral("mnuEditBar0"));
+    // Another program may have written since the last change seen here.
+    connect(edit, &QMenu::aboutToShow, this, &MainWindow::updateUndoItems);
     addItem(edit, QStringLiteral("剪切(&T)"), QStringLiteral("mnuEditCut"), QKeySequence(Qt::CTRL | Qt::Key_X),
             [this] { editCommand(0); });
     addItem(edit, QStringLiteral("复制(&C)"), QStringLiteral("mnuEditCopy"), QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -500,6 +541,7 @@ void MainWindow::ledgerChanged()
     }
     emit recomputeRequested();
     emit refreshRequested();
+    updateUndoItems();
 }
 
 void MainWindow::catchUp()
@@ -511,8 +553,11 @@ void MainWindow::catchUp()
         return;
     // The user may be typing into an editor: its list and the rest wait
     // until the last editor closes (ListWindow::editorClosed asks again).
-    if (editorOpen())
+    // What the other program did can be undone here at once all the same.
+    if (editorOpen()) {
+        updateUndoItems();
         return;
+    }
     ledgerChanged();
 }
 
@@ -520,6 +565,11 @@ bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         catchUp();
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && keyForTextBox(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     return QMainWindow::event(event);
 }
 
@@ -739,6 +789,68 @@ void MainWindow::editCommand(int which)
     }
 }
 
+void MainWindow::undoOrRedo(bool redo)
+{
+    journal::Result result;
+    try {
+        result = redo ? journal::redo(m_ctx) : journal::undo(m_ctx);
+    } catch (const std::exception& e) {
+        reportOperationError(m_ctx.prompter, e);
+    }
+    if (result.outcome != journal::Outcome::Done) {
+        // Refused or nothing to do (the engine said so): the items follow
+        // what the file holds now.
+        updateUndoItems();
+        return;
+    }
+    ledgerChanged();
+    showNotice((redo ? QStringLiteral("已重做：") : QStringLiteral("已撤销：")) + result.name);
+}
+
+void MainWindow::updateUndoItems()
+{
+    std::optional<QString> undo;
+    std::optional<QString> redo;
+    try {
+        undo = journal::nextUndo(m_ctx.db);
+        redo = journal::nextRedo(m_ctx.db);
+    } catch (const std::exception&) {
+        // Unreadable now: nothing is offered; what fails is told when the
+        // user next does something with the ledger.
+        undo.reset();
+        redo.reset();
+    }
+    const auto set = [](QAction* item, const QString& verb, const std::optional<QString>& name) {
+        // "&" in a name is a letter, not a shortcut mark.
+        item->setText(name ? verb + u' ' + QString(*name).replace(u'&', QStringLiteral("&&")) : verb);
+        item->setEnabled(name.has_value());
+    };
+    set(m_undo, QStringLiteral("撤销"), undo);
+    set(m_redo, QStringLiteral("重做"), redo);
+}
+
+void MainWindow::showNotice(const QString& text)
+{
+    m_panels[0]->setText(text);
+    m_noticeTicks = kNoticeTicks;
+}
+
+bool MainWindow::keyForTextBox(QKeyEvent* key)
+{
+    const QKeySequence pressed(key->keyCombination());
+    const bool undo = m_undo->shortcuts().contains(pressed);
+    const bool redo = m_redo->shortcuts().contains(pressed);
+    QWidget* box = (undo || redo) ? typingBox() : nullptr;
+    if (!box)
+        return false;
+    // The override claims the key for the box; a press that comes back up
+    // here is one the box had no use for (a desktop where Ctrl+Y is no redo
+    // of text): the box's own undo or redo does what the key says.
+    if (key->type() == QEvent::KeyPress)
+        undoTyping(box, redo);
+    return true;
+}
+
 QToolButton* MainWindow::dropDownButton(DropDown button) const
 {
     return m_dropDowns.value(static_cast<int>(button));
@@ -801,7 +913,11 @@ void MainWindow::tick()
 {
     QWidget* child = activeChild();
     const QString caption = child ? child->windowTitle() : QString();
-    m_panels[0]->setText(child && caption != windowTitle() ? QStringLiteral("操作窗口：") + caption : thanksText());
+    // The tick that ends a notice's time shows the active window again.
+    if (m_noticeTicks > 0)
+        --m_noticeTicks;
+    if (m_noticeTicks == 0)
+        m_panels[0]->setText(child && caption != windowTitle() ? QStringLiteral("操作窗口：") + caption : thanksText());
     const QDateTime now = m_ctx.clock.now();
     m_panels[1]->setText(QStringLiteral("当前日期：") + dates::shortDate(now.date()));
     m_panels[2]->setText(QStringLiteral("当前时间：") + dates::timeText(now.time()));

@@ -10,6 +10,10 @@
 // ledger calls ledgerChanged, and each open window reads what it shows anew
 // in place (refreshRequested). What another program wrote is caught up with
 // when this window becomes active again (catchUp).
+//
+// 编辑 → 撤销 / 重做 take back or put back the newest operation of the
+// journal the file keeps (engine/Journal), whichever window made it; the
+// items carry its name, and the status bar says what was done.
 
 #include <QHash>
 #include <QMainWindow>
@@ -22,6 +26,7 @@
 struct Context;
 class Platform;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -95,8 +100,11 @@ public:
     void filterActiveWindow(DropDown button, const QString& itemText);
     // Asks, then closes the active window (or the program, when none is active).
     void closeActiveWindow();
-    // Updates the status bar; run by the clock once a second.
+    // Updates the status bar; run by the clock once a second. A notice
+    // (what undo did) stays in the first panel for a few ticks.
     void tick();
+    // How many ticks a notice stays for: about as many seconds.
+    static constexpr int kNoticeTicks = 6;
 
     QToolButton* dropDownButton(DropDown button) const;
     QLabel* statusPanel(int index) const;  // 1 to 3
@@ -126,6 +134,16 @@ private:
     QAction* addItem(class QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys,
                      std::function<void()> action);
     void editCommand(int which);  // 0 cut, 1 copy, 2 paste
+    // Takes back (or puts back) the newest operation of the journal.
+    void undoOrRedo(bool redo);
+    // The items' texts name what they would do; disabled when nothing.
+    void updateUndoItems();
+    // Shows `text` in the first panel for kNoticeTicks ticks of the clock.
+    void showNotice(const QString& text);
+    // Whether a key press of the undo or redo item's key belongs to the text
+    // box being typed in; a box that has no redo of its own on that key
+    // (Ctrl+Y is not redo on every desktop) is given its redo here.
+    bool keyForTextBox(QKeyEvent* key);
     void leaveKeysToMenus(QMdiSubWindow* sub) const;
     void fitFrame(QMdiSubWindow* sub, QWidget* widget) const;
     void restoreGeometryFromSettings();
@@ -153,4 +171,7 @@ private:
     bool m_fitOnFirstShow = false;
     std::int64_t m_seenVersion = -1;  // the data version the windows last read
     bool m_refreshing = false;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    int m_noticeTicks = 0;  // ticks the first panel still keeps its notice for
 };

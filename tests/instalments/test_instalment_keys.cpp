@@ -51,9 +51,8 @@ TEST_F(InstalmentKeysTest, EditorForANewPlanAndARecordedOne)
     keys::doubleClickRow(find("frmfenqi"), 1);
     editor = find("ff_0");
     ASSERT_TRUE(editor);
-    // A recorded plan is only shown: the first box that can take the focus is the amount.
-    keys::expectKeyboardOrder(editor);
-    EXPECT_EQ(keys::tabChain(editor).first()->objectName(), QStringLiteral("Text1"));
+    // A recorded plan is only shown: the focus is on 关闭此窗口.
+    keys::expectKeyboardOrder(editor, {}, "Command2");
 }
 
 TEST_F(InstalmentKeysTest, ListGoesFromTheGridToItsButtons)

@@ -257,7 +257,8 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
     EXPECT_EQ(perPeriod()->text(), QStringLiteral("每期应还金额：63.33"));
     EXPECT_FALSE(control<QPushButton>("Command1")->isEnabled());
     EXPECT_TRUE(control<QLabel>("readOnlyNote")->isVisibleTo(editor()));
-    EXPECT_EQ(control<QLabel>("readOnlyNote")->text(), QStringLiteral("已保存的分期不能修改，只能查看。"));
+    EXPECT_EQ(control<QLabel>("readOnlyNote")->text(),
+              QStringLiteral("已保存的分期不能修改，只能查看；如需更正，可用“编辑 → 撤销”（Ctrl+Z）撤回最近的操作。"));
     shoot(editor(), "ff_0_view");
 
     // A second plan, of twelve periods from the last day of January.

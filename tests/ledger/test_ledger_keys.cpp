@@ -1,8 +1,9 @@
 // The spending and repayment editors and their lists by keyboard alone, in
 // each of the modes their lists open them in: Tab follows the order the
 // controls are read in, the first control that can take the focus has it
-// when the editor opens, Enter in a box keeps what was typed, and Enter
-// presses the button that has the focus.
+// when the editor opens (关闭此窗口 when it shows a row only to be looked
+// at), Enter in a box keeps what was typed, and Enter presses the button
+// that has the focus.
 
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
@@ -29,14 +30,24 @@ protected:
 
     // The editor `name` is open, in reading order, with the focus on
     // `first`; its boxes keep what is typed into them before Enter.
-    void expectEditor(const char* name, const char* first, bool typing = true)
+    void expectEditor(const char* name, const char* first)
     {
         QWidget* editor = find(name);
         ASSERT_TRUE(editor) << name;
         keys::expectKeyboardOrder(editor);
         EXPECT_EQ(keys::names(keys::tabChain(editor)).value(0).toStdString(), first) << name;
-        if (typing)
-            keys::expectEnterKeepsTyping(editor, QStringLiteral("12"));
+        keys::expectEnterKeepsTyping(editor, QStringLiteral("12"));
+    }
+    // The editor `name` shows a row only to be looked at: in reading order,
+    // with the focus on 关闭此窗口, which Enter presses.
+    void expectLookedAt(const char* name)
+    {
+        QWidget* editor = find(name);
+        ASSERT_TRUE(editor) << name;
+        keys::expectKeyboardOrder(editor, {}, "Command2");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        keys::settle();
+        EXPECT_FALSE(find(name));
     }
 
     std::int64_t card = 0;
@@ -58,8 +69,8 @@ TEST_F(LedgerKeysTest, SpendingEditorNewStoredAndRepaid)
     expectEditor("xf_0", "DTPicker1");
     keys::enterOn(find("xf_0"), "Command2");
 
-    keys::doubleClickRow(find("xiaofei"), 2);  // repaid: read only, the amount first
-    expectEditor("xf_0", "Text1", false);
+    keys::doubleClickRow(find("xiaofei"), 2);  // repaid: read only
+    expectLookedAt("xf_0");
 }
 
 TEST_F(LedgerKeysTest, SpendingListGoesFromTheGridToItsButtons)
@@ -85,9 +96,7 @@ TEST_F(LedgerKeysTest, RepaymentEditorNewStoredAndPrefilled)
     window->reloadWindow(QStringLiteral("frmhuankuan"));
     keys::settle();
     keys::doubleClickRow(find("frmhuankuan"), 1);  // a stored repayment is only shown
-    expectEditor("bq_0", "Text1", false);
-    keys::enterOn(find("bq_0"), "Command2");
-    EXPECT_FALSE(find("bq_0"));
+    expectLookedAt("bq_0");
 
     // From the overview, for a card that owes: the card is given.
     ledger.db().execute(R"(UPDATE cardzhang SET "当前可用余额" = ?1, "待还款金额" = ?2 WHERE "卡号id" = ?3)",

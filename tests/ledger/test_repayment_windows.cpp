@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -242,13 +243,17 @@ TEST_F(RepaymentWindowsTest, F5ListsRepaymentsAndShowsOneReadOnly)
     EXPECT_FALSE(control<QDateEdit>(editor(), "DTPicker1")->isEnabled());
     EXPECT_EQ(text("Text1")->text(), QStringLiteral("100.5"));
     EXPECT_TRUE(text("Text1")->isReadOnly());
+    // Grey like the boxes that cannot be changed, not a white box that seems to ask for an amount.
+    EXPECT_EQ(text("Text1")->palette().color(QPalette::Base),
+              text("Text1")->style()->standardPalette().color(QPalette::Disabled, QPalette::Base));
     EXPECT_EQ(remark()->toPlainText(), QStringLiteral("工资卡还款"));
     EXPECT_TRUE(remark()->isReadOnly());
     EXPECT_FALSE(button(editor(), "Command1")->isEnabled());
     EXPECT_FALSE(check("Check1")->isEnabled());
     EXPECT_FALSE(check("Check2")->isEnabled());
     EXPECT_TRUE(shown(control<QLabel>(editor(), "readOnlyNote")));
-    EXPECT_EQ(control<QLabel>(editor(), "readOnlyNote")->text(), QStringLiteral("已保存的还款不能修改，只能查看。"));
+    EXPECT_EQ(control<QLabel>(editor(), "readOnlyNote")->text(),
+              QStringLiteral("已保存的还款不能修改，只能查看；如需更正，可用“编辑 → 撤销”（Ctrl+Z）撤回最近的操作。"));
 
     QTest::mouseClick(button(editor(), "Command2"), Qt::LeftButton);
     settle();

@@ -284,8 +284,10 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
     EXPECT_FALSE(fee()->isChecked());
     EXPECT_FALSE(editor()->wasFee());
     EXPECT_TRUE(shown(editor(), "readOnlyNote"));
-    EXPECT_EQ(control<QLabel>(editor(), "readOnlyNote")->text(), QStringLiteral("此消费已还款，只能查看。"));
-    EXPECT_EQ(editor()->accessibleDescription(), QStringLiteral("此消费已还款，只能查看。"));
+    EXPECT_EQ(control<QLabel>(editor(), "readOnlyNote")->text(),
+              QStringLiteral("此消费已还款，只能查看；如需更正，可用“编辑 → 撤销”（Ctrl+Z）撤回最近的操作。"));
+    EXPECT_EQ(editor()->accessibleDescription(),
+              QStringLiteral("此消费已还款，只能查看；如需更正，可用“编辑 → 撤销”（Ctrl+Z）撤回最近的操作。"));
 
     // Pressing "新增消费" meanwhile turns the editor into a new, writable one.
     window->openAndPress(kList, QStringLiteral("新增消费"));

@@ -105,17 +105,21 @@ QStringList names(const QList<QWidget*>& widgets)
     return out;
 }
 
-void expectKeyboardOrder(QWidget* window, const QList<QRect>& columns)
+void expectKeyboardOrder(QWidget* window, const QList<QRect>& columns, const char* focused)
 {
-    const QStringList chain = names(tabChain(window));
+    QStringList chain = names(tabChain(window));
     const QString title = window->objectName();
     EXPECT_EQ(chain.join(u' ').toStdString(), names(readingOrder(window, columns)).join(u' ').toStdString())
         << "tab chain of " << title.toStdString() << " against its reading order";
     ASSERT_FALSE(chain.isEmpty()) << title.toStdString();
-    QWidget* focused = QApplication::focusWidget();
-    EXPECT_EQ(focused ? names({focused}).first().toStdString() : std::string("(none)"), chain.first().toStdString())
+    const QString starts = focused ? QString::fromLatin1(focused) : chain.first();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus ? names({focus}).first().toStdString() : std::string("(none)"), starts.toStdString())
         << "focus when " << title.toStdString() << " opens";
-    if (focused && window->isAncestorOf(focused) && focused == tabChain(window).first()) {
+    // Tab goes round the chain from where the focus starts.
+    const qsizetype start = chain.indexOf(starts);
+    if (focus && window->isAncestorOf(focus) && start >= 0 && names({focus}).first() == starts) {
+        chain = chain.mid(start) + chain.first(start);
         EXPECT_EQ(names(tabbedThrough(window)).join(u' ').toStdString(), chain.join(u' ').toStdString())
             << "Tab pressed round " << title.toStdString();
     }

@@ -31,9 +31,10 @@ QList<QWidget*> tabbedThrough(QWidget* window, int limit = 60);
 QStringList names(const QList<QWidget*>& widgets);
 
 // Expects of a window on screen: its tab chain in reading order, the focus
-// on the first control of the chain, and Tab pressed round the window
-// stopping at the controls of the chain in turn.
-void expectKeyboardOrder(QWidget* window, const QList<QRect>& columns = {});
+// on the first control of the chain (or on the control named `focused`: a
+// window only looked at starts on its close button), and Tab pressed round
+// the window stopping at the controls of the chain in turn.
+void expectKeyboardOrder(QWidget* window, const QList<QRect>& columns = {}, const char* focused = nullptr);
 
 // Gives `box` the focus, types `text` into it as keys, replacing what it
 // held, and presses Enter; the text the box shows afterwards. For an
