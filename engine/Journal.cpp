@@ -40,7 +40,11 @@ std::string quoted(const std::string& column)
 
 std::string valueColumn(std::size_t i)
 {
-    return "v" + std::to_string(i + 1);
+    // Appended rather than "v" + …: GCC 12 at -O3 warns about the latter
+    // (a false -Wrestrict).
+    std::string name = std::to_string(i + 1);
+    name.insert(name.begin(), 'v');
+    return name;
 }
 
 // A row image into journal_rows: `side` 0 is the row before, 1 after; `row`
