@@ -206,6 +206,27 @@ TEST_F(JournalTest, EveryKindOfOperationIsUndoneAndRedoneRowForRow)
              f.group = numberOf(card) + u',' + numberOf(other) + u',';  // a shared limit, both members written
              ASSERT_EQ(cards::saveCard(ctx, f), cards::SaveResult::Saved);
          }},
+        {"更改共用额度（尾号2222）",
+         [&] {
+             db().execute(R"(UPDATE card SET "是否独立帐单" = '否', "帐单卡" = ?1)",
+                          numberOf(card) + u',' + numberOf(other) + u',');
+         },
+         [&] {
+             cards::GroupState group = cards::openGroup(numberOf(card) + u',' + numberOf(other) + u',');
+             const cards::OwnLimitChoice choice{QStringLiteral("更改"), numberOf(card), QStringLiteral("张三"), true};
+             cards::chooseOwnLimit(ctx, group, choice);  // dissolves the group in both cards at once
+         }},
+        {"修改银行 招商银行（总行）",
+         [&] { db().execute(R"(INSERT INTO bank ("名称", "简称") VALUES ('招商银行', '招行'))"); },
+         [&] {
+             cards::BankInput input;
+             Statement st = db().prepare(R"(SELECT max("编号") FROM bank)");
+             st.next();
+             input.opened = cards::readBank(db(), st.int64(0));
+             input.boxes = input.opened->columns;
+             input.boxes[0] = QStringLiteral("招商银行（总行）");
+             ASSERT_EQ(cards::saveBank(ctx, input), cards::SaveBankResult::Saved);
+         }},
         {"删除信用卡（尾号2222）",
          [&] {
              spend("100", "2024-01-10", card);
