@@ -1,7 +1,9 @@
 #include "CardCombo.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QStandardItemModel>
+#include <QStyle>
 
 namespace {
 
@@ -52,4 +54,9 @@ void fillCardEntries(QComboBox& box, const std::vector<CardEntry>& cards)
         box.addItem(card.number);
         box.setItemData(box.count() - 1, card.entry, kEntryRole);
     }
+    // The list is as wide as its longest entry (a name can be long), however
+    // narrow the box: an entry cut short would hide the digits people look for.
+    QAbstractItemView* list = box.view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
