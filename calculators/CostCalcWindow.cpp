@@ -1,6 +1,7 @@
 #include "CostCalcWindow.h"
 #include "OperationError.h"
 
+#include "CardCombo.h"
 #include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
@@ -169,12 +170,12 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
         m_report->resize(m_report->width(), reportHeight);
 
     // The window's load: the cards, the days and the periods to choose from.
-    const QStringList cards = cardNumbers(main.ctx().db);
-    if (cards.isEmpty()) {
+    const std::vector<CardEntry> cards = cardEntries(main.ctx().db);
+    if (cards.empty()) {
         m_card->setEditText(QStringLiteral("无信用卡记录"));
     } else {
-        m_card->addItems(cards);
-        m_card->setEditText(cards.first());
+        fillCardEntries(*m_card, cards);
+        m_card->setCurrentIndex(0);
     }
     m_billingDay->addItems(numbers(1, 31));
     m_billingDay->setCurrentIndex(-1);
@@ -192,6 +193,10 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
     m_labels[13]->hide();
     m_repayDate->hide();
 
+    // The days follow the card the box shows, from the first one on: the
+    // box never shows a card whose days the calculation does not use.
+    followCard(m_card->currentText());
+    connect(m_card, &QComboBox::editTextChanged, this, &CostCalcWindow::followCard);
     connect(m_card, &QComboBox::activated, this, &CostCalcWindow::pickCard);
     // A card number typed and confirmed with Enter is looked up like a picked one.
     connect(m_card->lineEdit(), &QLineEdit::returnPressed, this, &CostCalcWindow::pickCard);
@@ -248,17 +253,35 @@ void CostCalcWindow::pickCard()
         listed << m_card->itemText(i);
     Context& ctx = m_main.ctx();
     try {
-        const auto days = calculators::pickCard(ctx.db, ctx.prompter, m_card->currentText(), listed);
-        if (!days)
-            return;
-        m_cardLabel->setText(days->label);
-        m_billingDay->setCurrentIndex(m_billingDay->findText(days->billingDay));
-        m_billingDay->setEditText(days->billingDay);
-        m_dueDay->setCurrentIndex(m_dueDay->findText(days->dueDay));
-        m_dueDay->setEditText(days->dueDay);
+        showCardDays(calculators::pickCard(ctx.db, ctx.prompter, m_card->currentText(), listed));
     } catch (const std::exception& e) {
         reportOperationError(ctx.prompter, e);
     }
+}
+
+void CostCalcWindow::followCard(const QString& text)
+{
+    // Only a whole listed number is a card; a number being typed is checked
+    // when it is confirmed.
+    if (m_card->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+        return;
+    Context& ctx = m_main.ctx();
+    try {
+        showCardDays(cardDays(ctx.db, text));
+    } catch (const std::exception& e) {
+        reportOperationError(ctx.prompter, e);
+    }
+}
+
+void CostCalcWindow::showCardDays(const std::optional<CardDays>& days)
+{
+    if (!days)
+        return;
+    m_cardLabel->setText(days->label);
+    m_billingDay->setCurrentIndex(m_billingDay->findText(days->billingDay));
+    m_billingDay->setEditText(days->billingDay);
+    m_dueDay->setCurrentIndex(m_dueDay->findText(days->dueDay));
+    m_dueDay->setEditText(days->dueDay);
 }
 
 void CostCalcWindow::setUpMode(CostMode mode)

@@ -32,6 +32,9 @@ private:
     // The order Tab follows through the window, and where the focus starts.
     void setKeyboardOrder();
     void pickCard();
+    // The card box shows a listed number (opened, picked, typed): its days.
+    void followCard(const QString& text);
+    void showCardDays(const std::optional<CardDays>& days);
     void setUpMode(CostMode mode);
     void guard(QLineEdit* box, NumberBox kind);
     void calculate();

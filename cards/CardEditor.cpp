@@ -3,6 +3,7 @@
 
 #include "AccessibleCombo.h"
 #include "CardOps.h"
+#include "Clock.h"
 #include "Context.h"
 #include "ErrorReport.h"
 #include "Keyboard.h"
@@ -305,7 +306,7 @@ void CardEditor::resetForFill(const QStringList& bankNames)
     else
         fillChoices(m_bank, bankNames, choosePrompt());
     fillChoices(m_scheme, schemeChoices(), choosePrompt());
-    fillChoices(m_year, expiryYearChoices(), choosePrompt());
+    fillChoices(m_year, expiryYearChoices(thisYear()), choosePrompt());
     fillChoices(m_month, expiryMonthChoices(), choosePrompt());
     fillChoices(m_billingDay, dayChoices(), choosePrompt());
     fillChoices(m_dueDay, dayChoices(), choosePrompt());
@@ -331,7 +332,7 @@ void CardEditor::showCard(const StoredCard& stored)
     m_holder->setText(card.holder);
     m_limit->setText(card.limit.toString());
     const Expiry expiry = splitExpiry(card.expiry);
-    setComboText(m_year, expiry.year);
+    fillChoices(m_year, expiryYearChoices(thisYear(), expiry.year), expiry.year);
     setComboText(m_month, expiry.month);
     setComboText(m_billingDay, card.billingDay);
     setComboText(m_dueDay, card.dueDay);
@@ -343,6 +344,11 @@ void CardEditor::showCard(const StoredCard& stored)
     m_remark->setText(card.remark);
     m_id->setEnabled(false);
     m_delete->setVisible(true);
+}
+
+int CardEditor::thisYear() const
+{
+    return m_main.ctx().clock.today().year();
 }
 
 void CardEditor::setNewCardMode()

@@ -51,6 +51,8 @@ private:
     void pickGroupCard(int index);
     void chooseAutoRepay(int index);
     void showGroup();
+    // The year the expiry choices are counted from, by the ledger's clock.
+    int thisYear() const;
     CardForm readForm() const;
     void save();
     void remove();

@@ -2,8 +2,10 @@
 
 #include "Dates.h"
 #include "Db.h"
+#include "Journal.h"
 #include "Schema.h"
 
+#include <QHash>
 #include <stdexcept>
 
 namespace {
@@ -102,13 +104,26 @@ std::unordered_map<std::int64_t, CardTexts> cardTextsById(Db& db)
     return cards;
 }
 
-QStringList cardNumbers(Db& db)
+std::vector<CardEntry> cardEntries(Db& db)
 {
-    QStringList numbers;
-    Statement st = db.prepare(R"(SELECT "卡号" FROM card ORDER BY "编号")");
-    while (st.next())
-        numbers << st.text(0);
-    return numbers;
+    std::vector<CardEntry> out;
+    std::vector<QString> names;
+    QHash<QString, int> alike;
+    Statement st = db.prepare(R"(SELECT "卡号", "卡名称" FROM card ORDER BY "编号")");
+    while (st.next()) {
+        const QString number = st.text(0);
+        const QString name = st.text(1).trimmed();
+        out.push_back({number, name.isEmpty() ? number : name + journal::lastFour(number)});
+        names.push_back(name);
+        ++alike[out.back().entry];
+    }
+    // The same name on two cards whose numbers end alike: the whole number
+    // tells them apart.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!names[i].isEmpty() && alike.value(out[i].entry) > 1)
+            out[i].entry = names[i] + QStringLiteral("（") + out[i].number + QStringLiteral("）");
+    }
+    return out;
 }
 
 bool recordExists(Db& db, const QString& value, const QString& table, const QString& column)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class Db;
 
@@ -76,8 +77,17 @@ KeptCardTexts keepCardTexts(CellSink& sink, const CardTexts& card);
 // and group from column `later` on.
 void putCardTexts(CellSink& sink, const KeptCardTexts& card, int first, int later);
 
-// The number of every card, in table order: what the editors' card boxes list.
-QStringList cardNumbers(Db& db);
+// A card as a card box lists it: people know their cards by name and last
+// four digits ("招行白金（尾号2222）"), while the box's text and every check
+// stay with the number.
+struct CardEntry {
+    QString number;
+    QString entry;
+    bool operator==(const CardEntry&) const = default;
+};
+// Every card, in table order. A card without a name is listed by its number;
+// two cards whose entries would read alike are listed by name and whole number.
+std::vector<CardEntry> cardEntries(Db& db);
 
 // Whether a row of `table` has `column` equal to `value`. False at once,
 // without reading the file, when any of the three is empty. Table and column

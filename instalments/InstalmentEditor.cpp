@@ -1,6 +1,7 @@
 #include "InstalmentEditor.h"
 #include "OperationError.h"
 
+#include "CardCombo.h"
 #include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
@@ -71,14 +72,14 @@ QComboBox* makeCombo(QWidget* parent, const char* name)
     return box;
 }
 
-// Sets the box's text without a signal for the items being replaced; the
-// text itself is set with its signal, as typing it would.
-void fillCombo(QComboBox* box, const QStringList& items, const QString& text)
+// Fills the box (`fill`) and sets its text without a signal for the items
+// being replaced; the text itself is set with its signal, as typing it would.
+template <typename Fill>
+void fillCombo(QComboBox* box, Fill fill, const QString& text)
 {
     {
         const QSignalBlocker quiet(box);
-        box->clear();
-        box->addItems(items);
+        fill(*box);
         box->setCurrentIndex(-1);
         box->setEditText(QString());
     }
@@ -116,6 +117,7 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
     m_idLabel = fieldLabel(this, "Label7", "编号：", m_id, 3240, 840);
 
     m_card = makeCombo(this, "Combo1");
+    listCardsByName(*m_card);
     // The numbers that begin with what is typed are offered below the box;
     // the text itself changes only when one is taken.
     m_card->completer()->setCompletionMode(QCompleter::PopupCompletion);
@@ -169,13 +171,13 @@ InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
 
     // Ready for a new plan however it was opened (the toolbar may rebuild
     // it); the list fills it again for the mode it wants.
-    QStringList numbers;
+    std::vector<CardEntry> cards;
     try {
-        numbers = cardNumbers(m_main.ctx().db);
+        cards = cardEntries(m_main.ctx().db);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    setNewMode(numbers);
+    setNewMode(cards);
     setKeyboardOrder();
 }
 
@@ -185,18 +187,25 @@ void InstalmentEditor::setKeyboardOrder()
     keyboard::focusFirst(this);
 }
 
-void InstalmentEditor::setNewMode(const QStringList& cardNumbers)
+void InstalmentEditor::setNewMode(const std::vector<CardEntry>& cards)
 {
     setEditable(true);
     m_idLabel->hide();
     m_id->hide();
     m_id->clear();
     m_date->setDate(m_main.ctx().clock.today());
-    fillCombo(m_card, cardNumbers, chooseCardPrompt());
+    fillCombo(
+        m_card, [&cards](QComboBox& box) { fillCardEntries(box, cards); }, chooseCardPrompt());
     m_amount->clear();
     m_fee->clear();
     m_remark->setPlainText(QStringLiteral("无"));
-    fillCombo(m_periods, periodChoices(), QStringLiteral("2"));
+    fillCombo(
+        m_periods,
+        [](QComboBox& box) {
+            box.clear();
+            box.addItems(periodChoices());
+        },
+        QStringLiteral("2"));
     // Typing replaces the prompt.
     m_card->lineEdit()->selectAll();
     keyboard::focusFirst(this);

@@ -5,6 +5,7 @@
 // the operations of InstalmentOps and shows what they return. While it is
 // open the list is disabled; when it closes, the list is built anew.
 
+#include "CardLookup.h"
 #include "InstalmentOps.h"
 
 #include "EditorWindow.h"
@@ -26,9 +27,9 @@ class InstalmentEditor : public EditorWindow {
 public:
     explicit InstalmentEditor(MainWindow& main, QWidget* parent = nullptr);
 
-    // A new plan: today's date, the card numbers to pick from, empty amount
+    // A new plan: today's date, the cards to pick from, empty amount
     // and fee, two periods, the remark "无"; no id shown.
-    void setNewMode(const QStringList& cardNumbers);
+    void setNewMode(const std::vector<CardEntry>& cards);
     // A recorded plan from a row of the list, read-only: only closing is left.
     void showPlan(const PlanRow& row);
 

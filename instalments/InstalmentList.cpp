@@ -71,13 +71,13 @@ void InstalmentList::newPlan()
     auto* editor = qobject_cast<InstalmentEditor*>(m_main.openWindow(kEditorName));
     if (!editor)
         return;
-    QStringList numbers;
+    std::vector<CardEntry> cards;
     try {
-        numbers = cardNumbers(m_main.ctx().db);
+        cards = cardEntries(m_main.ctx().db);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    editor->setNewMode(numbers);
+    editor->setNewMode(cards);
     showEditor();
 }
 

@@ -1,6 +1,7 @@
 #include "RepaymentEditor.h"
 #include "OperationError.h"
 
+#include "CardCombo.h"
 #include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
@@ -89,6 +90,7 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
     m_card->setObjectName(QStringLiteral("Combo1"));
     m_card->setEditable(true);
     m_card->setInsertPolicy(QComboBox::NoInsert);
+    listCardsByName(*m_card);
     style::placeTwips(m_card, 1440, 1440, 2535, 300);
     label(this, "Label3", QStringLiteral("还款卡号："), 480, 1440, 975, 300, m_card);
 
@@ -182,10 +184,10 @@ void RepaymentEditor::reset()
     showReadOnlyNote(false);
 }
 
-void RepaymentEditor::showNew(const QStringList& cardNumbers)
+void RepaymentEditor::showNew(const std::vector<CardEntry>& cards)
 {
     reset();
-    m_card->addItems(cardNumbers);
+    fillCardEntries(*m_card, cards);
     m_card->setCurrentIndex(-1);
     m_card->setEditText(QStringLiteral("请选择卡号"));
     keyboard::focusFirst(this);

@@ -5,6 +5,7 @@
 // new repayment of a card's amount due. While it is open the repayment list
 // is disabled; when it closes, the list is built anew.
 
+#include "CardLookup.h"
 #include "EditorWindow.h"
 #include <QDate>
 
@@ -26,8 +27,8 @@ class RepaymentEditor : public EditorWindow {
 public:
     explicit RepaymentEditor(MainWindow& main, QWidget* parent = nullptr);
 
-    // A new repayment: today, the card chosen from `cardNumbers`, no amount, remark "无".
-    void showNew(const QStringList& cardNumbers);
+    // A new repayment: today, the card chosen from `cards`, no amount, remark "无".
+    void showNew(const std::vector<CardEntry>& cards);
     // A saved repayment, read only: only closing is left.
     void showSaved(const QString& id, const QString& cardNumber, const QDate& date, const QString& amount,
                    const QString& remark);

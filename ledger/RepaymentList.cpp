@@ -56,13 +56,13 @@ void RepaymentList::newRepayment()
     auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(kEditorName));
     if (!editor)
         return;
-    QStringList numbers;
+    std::vector<CardEntry> cards;
     try {
-        numbers = cardNumbers(m_main.ctx().db);
+        cards = cardEntries(m_main.ctx().db);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    editor->showNew(numbers);
+    editor->showNew(cards);
     showEditor();
 }
 

@@ -1,6 +1,7 @@
 #include "SpendingEditor.h"
 #include "OperationError.h"
 
+#include "CardCombo.h"
 #include "Clock.h"
 #include "Context.h"
 #include "Dates.h"
@@ -82,6 +83,7 @@ SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
     m_card->setObjectName(QStringLiteral("Combo1"));
     m_card->setEditable(true);
     m_card->setInsertPolicy(QComboBox::NoInsert);
+    listCardsByName(*m_card);
     style::placeTwips(m_card, 1200, 1200, 2535, kBoxHeight);
     label(this, "Label3", QStringLiteral("消费卡号："), 240, 1200, 975, m_card);
 
@@ -130,7 +132,7 @@ void SpendingEditor::setKeyboardOrder()
     keyboard::focusFirst(this);
 }
 
-void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& today)
+void SpendingEditor::setNewMode(const std::vector<CardEntry>& cards, const QDate& today)
 {
     // The editor may be open on a stored spending: everything is set anew.
     setReadOnly(false);
@@ -140,8 +142,7 @@ void SpendingEditor::setNewMode(const QStringList& cardNumbers, const QDate& tod
     m_id->clear();
     m_date->setDate(today);
     m_card->setEnabled(true);
-    m_card->clear();
-    m_card->addItems(cardNumbers);
+    fillCardEntries(*m_card, cards);
     m_card->setCurrentIndex(-1);
     m_card->setEditText(cardPrompt());
     m_amount->clear();

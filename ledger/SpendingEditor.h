@@ -4,12 +4,14 @@
 // calls saveSpending / deleteSpending and closes when they succeed. While it
 // is open the spending list is disabled; when it closes the list is built anew.
 
+#include "CardLookup.h"
 #include "SpendingOps.h"
 
 #include "EditorWindow.h"
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class MainWindow;
 class QCheckBox;
@@ -27,9 +29,10 @@ class SpendingEditor : public EditorWindow {
 public:
     explicit SpendingEditor(MainWindow& main, QWidget* parent = nullptr);
 
-    // A new spending: today, the card box listing every card number under
-    // its prompt, no amount, the remark "无", no id and no delete button.
-    void setNewMode(const QStringList& cardNumbers, const QDate& today);
+    // A new spending: today, the card box listing every card (by name and
+    // last four digits, its text the number) under its prompt, no amount,
+    // the remark "无", no id and no delete button.
+    void setNewMode(const std::vector<CardEntry>& cards, const QDate& today);
     // A stored spending as the file holds it, on the card `cardNumber`: its
     // card fixed, its id shown, the delete button. A repaid one can only be
     // looked at, and a line says so. Save and delete refuse when the file no

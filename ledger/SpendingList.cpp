@@ -59,13 +59,13 @@ void SpendingList::newSpending()
     auto* editor = qobject_cast<SpendingEditor*>(m_main.openWindow(kEditorName));
     if (!editor)
         return;
-    QStringList numbers;
+    std::vector<CardEntry> cards;
     try {
-        numbers = cardNumbers(m_main.ctx().db);
+        cards = cardEntries(m_main.ctx().db);
     } catch (const std::exception& e) {
         reportOperationError(m_main.ctx().prompter, e);
     }
-    editor->setNewMode(numbers, m_main.ctx().clock.today());
+    editor->setNewMode(cards, m_main.ctx().clock.today());
     showEditor();
 }
 

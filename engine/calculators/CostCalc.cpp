@@ -258,6 +258,11 @@ std::optional<CardDays> pickCard(Db& db, Prompter& prompter, const QString& numb
         prompter.tell(QStringLiteral("您所输入的卡号有误！"), kTitle);
         return std::nullopt;
     }
+    return cardDays(db, number);
+}
+
+std::optional<CardDays> cardDays(Db& db, const QString& number)
+{
     const std::optional<Card> card = loadCard(db, number);
     if (!card)
         return std::nullopt;

@@ -72,5 +72,8 @@ QString noCardLabel();
 // A card number picked or typed into the card box: refused with
 // "您所输入的卡号有误！" when it is none of `listed`; nothing when no card has it.
 std::optional<CardDays> pickCard(Db& db, Prompter& prompter, const QString& number, const QStringList& listed);
+// The same without the check, for a number the box shows by itself (the
+// first card when the window opens): nothing when no card has it.
+std::optional<CardDays> cardDays(Db& db, const QString& number);
 
 }  // namespace calculators

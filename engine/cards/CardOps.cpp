@@ -56,9 +56,20 @@ QStringList numbers(int first, int last)
 
 }  // namespace
 
-QStringList expiryYearChoices()
+QStringList expiryYearChoices(int thisYear, const QString& stored)
 {
-    return numbers(2010, 2030);
+    // Cards issued years ago are still in the wallet, and a new card runs
+    // for five years or more.
+    const int first = thisYear - 10;
+    const int last = thisYear + 15;
+    QStringList out = numbers(first, last);
+    // A card saved with a year outside the range keeps it: the box lists it
+    // where it falls, so that the card opens and saves as it was.
+    bool isNumber = false;
+    const int year = stored.toInt(&isNumber);
+    if (isNumber && QString::number(year) == stored && (year < first || year > last))
+        out.insert(year < first ? 0 : out.size(), stored);
+    return out;
 }
 
 QStringList expiryMonthChoices()

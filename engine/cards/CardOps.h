@@ -30,11 +30,14 @@ QString noBankText();  // "无银行名称记录"
 
 // The fixed choices of the editor, in the order the boxes list them.
 QStringList schemeChoices();       // 11 card organisations
-QStringList expiryYearChoices();   // "2010" … "2030"
 QStringList expiryMonthChoices();  // "1" … "12"
 QStringList dayChoices();          // "1" … "31"
 QStringList yesNoChoices();        // "是", "否"
 QStringList ownLimitChoices();     // "是", "否", "更改"
+// The expiry years: from ten years before `thisYear` to fifteen after it,
+// with `stored` (a card's saved year) added in its place when it is a year
+// outside that range.
+QStringList expiryYearChoices(int thisYear, const QString& stored = {});
 
 // The names of the stored banks, in table order.
 QStringList bankNames(Db& db);

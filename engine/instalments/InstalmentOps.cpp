@@ -131,19 +131,29 @@ std::optional<int> periodCount(const QString& text)
     return static_cast<int>(count);
 }
 
+QString periodRangeMessage()
+{
+    return QStringLiteral("期数请输入1到%1之间的整数！").arg(kMaxPeriods);
+}
+
 std::optional<QString> periodLabel(const QString& amountText, const QString& feeText, const QString& periodsText)
 {
     const QString wrong = QStringLiteral("输入错误！");
+    // A box not filled in yet is no error: a new plan starts with the amount
+    // and the fee empty, and the label waits for them.
+    const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
     const auto count = periodCount(periodsText);
-    if (!count)
+    if (!count && !blank(periodsText))
         return wrong;
     // The box lists counts up to 24; a larger typed count keeps what is shown.
-    if (*count > 24)
+    if (count && *count > 24)
         return std::nullopt;
     const auto amount = Money::parseAmount(amountText);
     const auto fee = Money::parseAmount(feeText);
-    if (!amount || !fee)
+    if ((!amount && !blank(amountText)) || (!fee && !blank(feeText)))
         return wrong;
+    if (!amount || !fee || !count)
+        return QString();
     const PeriodShares shares = periodShares(*amount, *fee, *count);
     QString label = QStringLiteral("每期应还金额：") + shares.perPeriod().toString() + QStringLiteral("元");
     if (shares.lastPeriod() != shares.perPeriod())
@@ -225,10 +235,14 @@ std::optional<CheckedForm> checkForm(Prompter& prompter, const InstalmentForm& f
         return refuse("卡号输入非数字！");
     if (form.periods.isEmpty())
         return refuse("请选择分期期数！");
+    if (!parseNumber(form.periods))
+        return refuse("期数输入非数字！");
     // A count of 0 would divide by zero and a fraction of a period is no plan.
     const auto periods = periodCount(form.periods);
-    if (!periods)
-        return refuse("期数输入非数字！");
+    if (!periods) {
+        prompter.tell(periodRangeMessage());
+        return std::nullopt;
+    }
     // A stored date has a four-digit year; a later period could not be
     // stored as a date, and would be taken for one long past.
     if (form.date.addMonths(*periods).year() > 9999)

@@ -97,13 +97,17 @@ PeriodShares periodShares(Money amount, Money fee, int periods);
 // The label beside the periods box: "每期应还金额：" and what a period bills
 // "元", with the last period's bill after it when that differs
 // ("每期应还金额：36.66元（末期36.68元）"), when amount, fee and count are
-// usable; "输入错误！" when not; nothing (leave the label as it is) for a
-// whole count above 24.
+// usable; "输入错误！" when one of them is typed and wrong; empty while one
+// is not typed yet; nothing (leave the label as it is) for a whole count
+// above 24.
 std::optional<QString> periodLabel(const QString& amountText, const QString& feeText, const QString& periodsText);
 
 // A period count the save takes: a whole number from 1 to kMaxPeriods.
 constexpr int kMaxPeriods = 360;
 std::optional<int> periodCount(const QString& text);
+// The save's answer to a count that is a number but none of those:
+// "期数请输入1到360之间的整数！".
+QString periodRangeMessage();
 
 // The date of each period: one calendar month after the one before, the
 // first one month after `start`. A day the month lacks becomes its last day,

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,20 +132,49 @@ TEST_F(CalcWindowsTest, CostCalculatorFillsItsCardsAndDaysAndReports)
     QWidget* calc = menu("mnuView分期计算器");
     ASSERT_TRUE(calc);
     auto* card = control<QComboBox>(calc, QStringLiteral("Combo1"));
-    EXPECT_EQ(card->currentText(), QStringLiteral("6225880011112222"));
-    EXPECT_EQ(card->count(), 2);
+    auto* billingDay = control<QComboBox>(calc, QStringLiteral("Combo4"));
+    ASSERT_EQ(card->count(), 2);
+    // The list names each card by name and last four digits; the box's text is the number.
+    EXPECT_EQ(card->itemData(0, Qt::DisplayRole).toString(), QStringLiteral("金卡（尾号2222）"));
+    EXPECT_EQ(card->itemText(1), QStringLiteral("4367420033334444"));
     auto* label = control<QLabel>(calc, QStringLiteral("Label2"));
-    EXPECT_EQ(label->text(), QStringLiteral("银行：请选择      卡类型：请选择"));
-    EXPECT_EQ(control<QComboBox>(calc, QStringLiteral("Combo4"))->currentText(), QStringLiteral("选"));
-    EXPECT_EQ(control<QComboBox>(calc, QStringLiteral("Combo4"))->count(), 31);
+    EXPECT_EQ(billingDay->count(), 31);
     EXPECT_EQ(control<QComboBox>(calc, QStringLiteral("Combo2"))->count(), 36);
     EXPECT_EQ(control<QDateEdit>(calc, QStringLiteral("DTPicker1"))->date(), QDate(2024, 3, 20));
 
-    card->setCurrentIndex(0);
-    emit card->activated(0);
+    // The card the box shows is the card whose days the calculation takes:
+    // on opening, picked, typed whole, picked again after another.
+    const auto pick = [card](int index) {
+        card->setCurrentIndex(index);
+        emit card->activated(index);
+    };
+    const auto type = [card](const char* number) {
+        card->lineEdit()->selectAll();
+        QTest::keyClicks(card->lineEdit(), QString::fromUtf8(number));
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        const char* number;
+        const char* day;
+        const char* cardName;
+    } steps[] = {
+        {"opened", [] {}, "6225880011112222", "8", "金卡"},
+        {"picked", [&] { pick(1); }, "4367420033334444", "12", "卡4367420033334444"},
+        {"picked back", [&] { pick(0); }, "6225880011112222", "8", "金卡"},
+        {"typed", [&] { type("4367420033334444"); }, "4367420033334444", "12", "卡4367420033334444"},
+        {"typed back", [&] { type("6225880011112222"); }, "6225880011112222", "8", "金卡"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(card->currentText(), QString::fromUtf8(s.number));
+        EXPECT_EQ(billingDay->currentText(), QString::fromUtf8(s.day));
+        EXPECT_EQ(control<QComboBox>(calc, QStringLiteral("Combo5"))->currentText(), QStringLiteral("25"));
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("卡类型：") + QString::fromUtf8(s.cardName)))
+            << label->text().toStdString();
+    }
     EXPECT_EQ(label->text(), QStringLiteral("银行：招商银行      卡类型：金卡"));
-    EXPECT_EQ(control<QComboBox>(calc, QStringLiteral("Combo4"))->currentText(), QStringLiteral("8"));
-    EXPECT_EQ(control<QComboBox>(calc, QStringLiteral("Combo5"))->currentText(), QStringLiteral("25"));
 
     // A mistyped number confirmed with Enter is refused; the labels stay.
     card->lineEdit()->selectAll();
@@ -184,6 +214,21 @@ TEST_F(CalcWindowsTest, CostCalculatorFillsItsCardsAndDaysAndReports)
               QStringLiteral("计算完成！\n\n取现模式\n\n取现金额：500        天数:20\n\n总还款额：515.12\n\n"
                              "每天还款额：25.76\n\n合计手续费：15.12\n\n"));
     shot(calc, "fenqicalc-cash");
+}
+
+TEST_F(CalcWindowsTest, CostCalculatorCalculatesWithTheCardItOpensWith)
+{
+    ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("8"));
+    QWidget* calc = menu("mnuView分期计算器");
+    ASSERT_TRUE(calc);
+    // No card picked by hand: the one shown is the one used, and the
+    // prompter fails the test on "请选择帐单日！".
+    QTest::keyClicks(control<QLineEdit>(calc, QStringLiteral("Text3")), QStringLiteral("0.5"));
+    QTest::keyClicks(control<QLineEdit>(calc, QStringLiteral("Text6")), QStringLiteral("600"));
+    control<QComboBox>(calc, QStringLiteral("Combo2"))->setEditText(QStringLiteral("12"));
+    QTest::mouseClick(control<QPushButton>(calc, QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_TRUE(
+        control<QPlainTextEdit>(calc, QStringLiteral("Text7"))->toPlainText().startsWith(QStringLiteral("计算完成！")));
 }
 
 TEST_F(CalcWindowsTest, NumberBoxesRefuseWhatIsNoNumber)

@@ -157,6 +157,7 @@ TEST_F(CardWindowsTest, NewCardCommandOpensAFilledNewCardEditorAndTwiceFillsTheL
 {
     addBank("招商银行");
     addBank("工商银行");
+    ledger.clock().setToday(QDate(2026, 12, 14));
     auto* command = window->findChild<QAction*>(QStringLiteral("mnuguanli新增卡片"));
     ASSERT_TRUE(command);
     for (int run = 0; run < 2; ++run) {
@@ -171,14 +172,15 @@ TEST_F(CardWindowsTest, NewCardCommandOpensAFilledNewCardEditorAndTwiceFillsTheL
         EXPECT_FALSE(text1(0)->isEnabled());
         EXPECT_FALSE(text1(6)->isEnabled());
         EXPECT_FALSE(button(editor(), "Command3")->isVisibleTo(editor()));
-        const std::pair<int, int> sizes[] = {{1, 2}, {9, 11}, {7, 21}, {8, 12}, {2, 31}, {3, 31}, {6, 2}, {4, 3}};
+        const std::pair<int, int> sizes[] = {{1, 2}, {9, 11}, {7, 26}, {8, 12}, {2, 31}, {3, 31}, {6, 2}, {4, 3}};
         for (const auto& [box, entries] : sizes) {
             EXPECT_EQ(combo(box)->count(), entries) << "Combo" << box;
             EXPECT_EQ(combo(box)->currentText(), choosePrompt()) << "Combo" << box;
         }
         EXPECT_EQ(combo(1)->itemText(1), QStringLiteral("工商银行"));
-        EXPECT_EQ(combo(7)->itemText(0), QStringLiteral("2010"));
-        EXPECT_EQ(combo(7)->itemText(20), QStringLiteral("2030"));
+        // Ten years back for cards long in the wallet, fifteen ahead for a new one.
+        EXPECT_EQ(combo(7)->itemText(0), QStringLiteral("2016"));
+        EXPECT_EQ(combo(7)->itemText(25), QStringLiteral("2041"));
         EXPECT_FALSE(combo(5)->isVisibleTo(editor()));
         EXPECT_FALSE(combo(5)->isEnabled());
         // The list can open no other card meanwhile.
@@ -285,6 +287,35 @@ TEST_F(CardWindowsTest, DoubleClickedCardFillsTheEditor)
         ASSERT_TRUE(list());
         EXPECT_TRUE(list()->grid()->isEnabled());
     }
+}
+
+TEST_F(CardWindowsTest, AnExpiryYearOutsideTheChoicesIsListedAndKeptWhenTheCardIsSaved)
+{
+    ledger.clock().setToday(QDate(2026, 12, 14));
+    const std::int64_t id = addCard("1001", "2012/5");
+    openList();
+    doubleClickRow(1);
+    settle();
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(combo(7)->currentText(), QStringLiteral("2012"));
+    ASSERT_EQ(combo(7)->count(), 27);
+    EXPECT_EQ(combo(7)->itemText(0), QStringLiteral("2012"));
+    EXPECT_EQ(combo(7)->itemText(1), QStringLiteral("2016"));
+    EXPECT_EQ(combo(7)->currentIndex(), 0);
+
+    ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
+    button(editor(), "Command1")->click();
+    settle();
+    ledger.prompter().verifyAllShown();
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(loadCardById(ledger.db(), id)->expiry, QStringLiteral("2012/5"));
+
+    // A new card afterwards lists the usual years again.
+    button(list(), "Command1")->click();
+    settle();
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(combo(7)->count(), 26);
+    EXPECT_EQ(combo(7)->itemText(0), QStringLiteral("2016"));
 }
 
 TEST_F(CardWindowsTest, SavingANewCardClosesTheEditorAndReadsTheListAnew)

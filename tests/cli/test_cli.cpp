@@ -182,6 +182,8 @@ TEST_F(Cli, RefusalsEndWithTwoSayTheEditorsWordsAndWriteNothing)
          QStringLiteral("您所要分期的金额大于您已消费金额，操作失败！")},
         {{QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("100"), QStringLiteral("x")},
          QStringLiteral("期数输入非数字！")},
+        {{QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("100"), QStringLiteral("361")},
+         QStringLiteral("期数请输入1到360之间的整数！")},
         {{QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("100"), QStringLiteral("3"),
           QStringLiteral("--fee"), QStringLiteral("y")},
          QStringLiteral("费用请输入数字！")},

@@ -87,6 +87,35 @@ TEST(recordExists, ComparesOneColumnOfOneTable)
                  std::invalid_argument);
 }
 
+TEST(cardEntries, NameAndLastFourWithTheNumberKept)
+{
+    Ledger ledger;
+    const struct {
+        const char* name;
+        const char* number;
+        const char* entry;
+    } cards[] = {
+        {"招行白金", "6225880011112222", "招行白金（尾号2222）"},
+        {"", "4367420033334444", "4367420033334444"},  // no name: the number itself
+        {"  ", "4367420055556666", "4367420055556666"},
+        {"工行", "1001", "工行（尾号1001）"},
+        // One name on two cards that end alike: the whole numbers tell them apart.
+        {"白金卡", "6225880000001111", "白金卡（6225880000001111）"},
+        {"白金卡", "6225880099991111", "白金卡（6225880099991111）"},
+        {"金卡", "6225880077771111", "金卡（尾号1111）"},
+    };
+    for (const auto& c : cards) {
+        const auto id = ledger.addCard(QString::fromUtf8(c.number), QStringLiteral("5"));
+        ledger.db().execute(R"(UPDATE card SET "卡名称" = ?1 WHERE "编号" = ?2)", QString::fromUtf8(c.name), id);
+    }
+    const std::vector<CardEntry> entries = cardEntries(ledger.db());
+    ASSERT_EQ(entries.size(), std::size(cards));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].number.toStdString(), cards[i].number);
+        EXPECT_EQ(entries[i].entry.toStdString(), cards[i].entry);
+    }
+}
+
 TEST(reportError, ShowsTheCodeOrThrowsTheFatalReport)
 {
     ScriptedPrompter prompter;

@@ -2,6 +2,7 @@
 // keys: the list's grid, the editor's new and view modes, the card field and
 // the per-period label, a save through the editor and the list built anew.
 
+#include "Db.h"
 #include "FlexGrid.h"
 #include "InstalmentEditor.h"
 #include "InstalmentList.h"
@@ -136,14 +137,18 @@ TEST_F(InstalmentWindowsTest, CtrlFOpensTheListAndANewPlan)
     EXPECT_EQ(control<QDateEdit>("DTPicker1")->text(), QStringLiteral("2024/3/20"));
     EXPECT_EQ(cardBox()->currentText(), QStringLiteral("请选择卡号"));
     ASSERT_EQ(cardBox()->count(), 2);
+    // The list names each card and its last four digits; the item's text,
+    // what the box shows once it is picked, is the number.
     EXPECT_EQ(cardBox()->itemText(1), QStringLiteral("4367420011113333"));
+    EXPECT_EQ(cardBox()->itemData(1, Qt::DisplayRole).toString(), QStringLiteral("卡4367420011113333（尾号3333）"));
     EXPECT_EQ(amountBox()->text(), QString());
     EXPECT_EQ(feeBox()->text(), QString());
     EXPECT_EQ(control<QPlainTextEdit>("Text2")->toPlainText(), QStringLiteral("无"));
     EXPECT_EQ(periodsBox()->currentText(), QStringLiteral("2"));
     ASSERT_EQ(periodsBox()->count(), 23);
     EXPECT_EQ(periodsBox()->itemText(22), QStringLiteral("24"));
-    EXPECT_EQ(perPeriod()->text(), QStringLiteral("输入错误！"));
+    // Nothing typed yet: nothing to answer.
+    EXPECT_EQ(perPeriod()->text(), QString());
     EXPECT_EQ(amountBox()->accessibleName(), QStringLiteral("分期金额"));
     EXPECT_TRUE(control<QPushButton>("Command1")->isEnabled());
     shoot(editor(), "ff_0_empty");
@@ -298,6 +303,56 @@ TEST_F(InstalmentWindowsTest, PlanTypedInTheEditorIsSavedListedAndShown)
     Statement repayments = ledger.db().prepare(R"(SELECT count(*) FROM cardhuan)");
     ASSERT_TRUE(repayments.next());
     EXPECT_EQ(repayments.int64(0), 2);
+}
+
+TEST_F(InstalmentWindowsTest, PeriodLabelWaitsForTheBoxesAndTheSaveNamesTheRangeOfCounts)
+{
+    cardWithSpending();
+    press(Qt::CTRL | Qt::Key_F);
+    ASSERT_TRUE(editor());
+    // The boxes typed in the order a user fills them, the label after each.
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char* label;
+    } steps[] = {
+        {amountBox(), "100", ""},  // the fee not typed yet
+        {feeBox(), "1x", "输入错误！"},
+        {feeBox(), "10", "每期应还金额：55元"},
+        {amountBox(), "", ""},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.typed);
+        s.box->selectAll();
+        if (*s.typed)
+            QTest::keyClicks(s.box, QString::fromUtf8(s.typed));
+        else
+            QTest::keyClick(s.box, Qt::Key_Delete);
+        EXPECT_EQ(perPeriod()->text(), QString::fromUtf8(s.label));
+    }
+
+    // A count that is a number but no count of periods is answered with the
+    // range; a count that is no number as before. Nothing is saved.
+    choose(cardBox(), kCard);
+    amountBox()->setText(QStringLiteral("100"));
+    const std::pair<const char*, const char*> counts[] = {
+        {"0", "期数请输入1到360之间的整数！"},
+        {"2.5", "期数请输入1到360之间的整数！"},
+        {"361", "期数请输入1到360之间的整数！"},
+        {"三", "期数输入非数字！"},
+    };
+    for (const auto& [typed, message] : counts) {
+        SCOPED_TRACE(typed);
+        periodsBox()->setEditText(QString::fromUtf8(typed));
+        ledger.prompter().expect(QString::fromUtf8(message));
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        settle();
+        ledger.prompter().verifyAllShown();
+        ASSERT_TRUE(editor());
+    }
+    Statement plans = ledger.db().prepare(R"(SELECT count(*) FROM cardfenqi)");
+    ASSERT_TRUE(plans.next());
+    EXPECT_EQ(plans.int64(0), 0);
 }
 
 TEST_F(InstalmentWindowsTest, ViewOfAFullyRepaidCardSaysSoAndEmptyRowsOpenNothing)

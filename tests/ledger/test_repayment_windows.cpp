@@ -146,6 +146,8 @@ TEST_F(RepaymentWindowsTest, CtrlHOpensANewRepaymentThatSavesWithItsPenalty)
     EXPECT_FALSE(list()->isEnabled());
     EXPECT_EQ(cardBox()->count(), 2);
     EXPECT_EQ(cardBox()->currentText(), QStringLiteral("请选择卡号"));
+    // The list names each card; its text, the box's once picked, is the number.
+    EXPECT_EQ(cardBox()->itemData(0, Qt::DisplayRole).toString(), QStringLiteral("卡6222（尾号6222）"));
     EXPECT_EQ(control<QDateEdit>(editor(), "DTPicker1")->date(), QDate(2024, 3, 20));
     EXPECT_EQ(remark()->toPlainText(), QStringLiteral("无"));
     EXPECT_FALSE(shown(text("Text3")));

@@ -151,6 +151,8 @@ TEST_F(SpendingWindowsTest, F4OpensTheListAndCtrlNTheEditorForANewSpending)
         EXPECT_EQ(card()->currentText(), QStringLiteral("请选择消费卡号"));
         ASSERT_EQ(card()->count(), 2);
         EXPECT_EQ(card()->itemText(0), QStringLiteral("4392"));
+        // The list names the card; picked, the box shows its number.
+        EXPECT_EQ(card()->itemData(0, Qt::DisplayRole).toString(), QStringLiteral("卡4392（尾号4392）"));
         EXPECT_TRUE(card()->isEnabled());
         EXPECT_TRUE(amount()->text().isEmpty());
         EXPECT_EQ(remark()->toPlainText(), QStringLiteral("无"));

@@ -549,3 +549,32 @@ TEST(CardOps, StoredExpirySplitsIntoYearAndMonth)
         EXPECT_EQ(e.month.toStdString(), month) << stored;
     }
 }
+
+TEST(CardOps, ExpiryYearsRunFromTenBeforeToFifteenAfterThisYearAndKeepAStoredOne)
+{
+    struct Case {
+        int thisYear;
+        const char* stored;
+        int count;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {2026, "", 26, "2016", "2041"},
+        {2026, "2031", 26, "2016", "2041"},  // inside: listed once
+        {2026, "2012", 27, "2012", "2041"},  // a card saved years ago
+        {2026, "2050", 27, "2016", "2050"},
+        {2026, "99", 27, "99", "2041"},  // a short year, as an old file may hold it
+        {2026, "请下拉选择", 26, "2016", "2041"},
+        {2026, "2012 ", 26, "2016", "2041"},  // no year as it stands: not listed
+        {2031, "", 26, "2021", "2046"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.thisYear) + " " + c.stored);
+        QStringList years = expiryYearChoices(c.thisYear, QString::fromUtf8(c.stored));
+        ASSERT_EQ(years.size(), c.count);
+        EXPECT_EQ(years.first().toStdString(), c.first);
+        EXPECT_EQ(years.last().toStdString(), c.last);
+        EXPECT_EQ(years.removeDuplicates(), 0);
+    }
+}
