@@ -26,6 +26,8 @@ class SpendingEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit SpendingEditor(MainWindow& main, QWidget* parent = nullptr);
+    // The room the editor takes in the MDI area from its top left, in pixels.
+    static QSize areaNeeded(const QWidget* reference);
 
     // A new spending: today, the card box listing every card number under
     // its prompt, no amount, the remark "无", no id and no delete button.

@@ -455,9 +455,11 @@ protected:
                 [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, QByteArray("key")); },
                 MainWindow::Placement::TopLevel);
             m_main->load();
-            m_main->resize(1200, 820);
             m_main->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+            // After the first start's own size (most of the screen, less the
+            // desktop's frame, whose size varies with the scale).
+            m_main->resize(1200, 820);
             settle();
         }
         return *m_main;
