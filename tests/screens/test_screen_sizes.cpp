@@ -11,13 +11,12 @@
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "Platform.h"
-#include "ReminderFixture.h"
+#include "SampleLedger.h"
 #include "Settings.h"
 #include "Startup.h"
 #include "Style.h"
 #include "TestSupport.h"
 #include "calculators/Register.h"
-#include "cards/BankOps.h"
 #include "cards/Register.h"
 #include "instalments/Register.h"
 #include "ledger/Register.h"
@@ -84,16 +83,7 @@ protected:
     {
         // Nothing stored: the first start.
         QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).clear();
-        std::array<QString, 11> bank;
-        bank[0] = QStringLiteral("招商银行");
-        bank[1] = QStringLiteral("招行");
-        bank[2] = QStringLiteral("CMB");
-        bank[3] = QStringLiteral("95555");
-        bank[6] = QStringLiteral("www.cmbchina.com");
-        EXPECT_EQ(cards::saveBank(ledger.ctx(), {std::nullopt, bank}), cards::SaveBankResult::Saved);
-        const auto card = addDueCard(ledger, QStringLiteral("6225880011112222"), QStringLiteral("25"), yuan("1520.5"),
-                                     QStringLiteral("招商银行经典白金信用卡"));
-        ledger.addSpending(card, QStringLiteral("2024-03-02"), yuan("1520.5"));
+        fillSampleLedger(ledger);
     }
     ~ScreenSizes() override { QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).clear(); }
 
