@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace calculators {
 
@@ -70,7 +71,33 @@ void setChoices(QComboBox* box, const QStringList& items, const QString& text)
     box->setEditText(text);
 }
 
+// The report's place and the window's width, twips.
+constexpr int kReportLeft = 240;
+constexpr int kReportTop = 3720;
+constexpr int kReportWidth = 4815;
+constexpr int kReportHeight = 2535;
+constexpr int kWindowWidth = 5325;
+constexpr int kBelowReport = 255;
+
+// The report's height that shows the whole report without scrolling,
+// whatever font stands in for 宋体: at least its height in twips.
+int reportHeight(const QPlainTextEdit& report)
+{
+    const int reportLines = 14;  // with the two empty lines at its end, and room to spare
+    const int needed = report.fontMetrics().lineSpacing() * reportLines
+                       + 2 * (report.frameWidth() + qRound(report.document()->documentMargin())) + 4;
+    return std::max(needed, twipsToPixels(kReportHeight, &report));
+}
+
 }  // namespace
+
+QSize CostCalcWindow::areaNeeded(const QWidget* reference)
+{
+    QPlainTextEdit report;
+    report.setFont(style::songti(9));
+    return {twipsToPixels(kWindowWidth, reference),
+            twipsToPixels(kReportTop, reference) + reportHeight(report) + twipsToPixels(kBelowReport, reference)};
+}
 
 CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
@@ -161,13 +188,8 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
     style::placeTwips(m_spendDate, 1200, 2620, 1395, kRowHeight);
     style::placeTwips(m_amount, 3480, 2620, 1095, kRowHeight);
     style::placeTwips(m_calculate, 960, 3120, 2775, 495);
-    style::placeTwips(m_report, 240, 3720, 4815, 2535);
-    // The whole report shows without scrolling, whatever font stands in for 宋体.
-    const int reportLines = 14;  // with the two empty lines at its end, and room to spare
-    const int reportHeight = m_report->fontMetrics().lineSpacing() * reportLines
-                             + 2 * (m_report->frameWidth() + qRound(m_report->document()->documentMargin())) + 4;
-    if (reportHeight > m_report->height())
-        m_report->resize(m_report->width(), reportHeight);
+    style::placeTwips(m_report, kReportLeft, kReportTop, kReportWidth, kReportHeight);
+    m_report->resize(m_report->width(), reportHeight(*m_report));
 
     // The window's load: the cards, the days and the periods to choose from.
     const std::vector<CardEntry> cards = cardEntries(main.ctx().db);
@@ -221,7 +243,7 @@ CostCalcWindow::CostCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
         connect(box, &QLineEdit::textChanged, this, [this, box = box, kind = kind] { guard(box, kind); });
     connect(m_calculate, &QPushButton::clicked, this, &CostCalcWindow::calculate);
 
-    resize(twipsToPixels(5325, this), m_report->geometry().bottom() + twipsToPixels(255, this));
+    resize(twipsToPixels(kWindowWidth, this), m_report->geometry().bottom() + 1 + twipsToPixels(kBelowReport, this));
     setFixedSize(size());
     setKeyboardOrder();
 }

@@ -24,6 +24,9 @@ class CostCalcWindow : public QWidget {
     Q_OBJECT
 public:
     explicit CostCalcWindow(MainWindow& main, QWidget* parent = nullptr);
+    // The window's size, its MDI frame not included, in pixels: at its place
+    // in the area's top left it needs that much room.
+    static QSize areaNeeded(const QWidget* reference);
 
 protected:
     bool event(QEvent* event) override;

@@ -18,6 +18,12 @@ namespace calculators {
 
 namespace {
 
+// The window's place in the MDI area and its size, twips.
+constexpr int kLeft = 2580;
+constexpr int kTop = 1485;
+constexpr int kWidth = 3675;
+constexpr int kHeight = 3480;
+
 constexpr int kButton = 600;  // twips, each side of a button
 
 QString operatorName(int index)
@@ -26,6 +32,11 @@ QString operatorName(int index)
 }
 
 }  // namespace
+
+QSize DeskCalcWindow::areaNeeded(const QWidget* reference)
+{
+    return {twipsToPixels(kLeft + kWidth, reference), twipsToPixels(kTop + kHeight, reference)};
+}
 
 DeskCalcWindow::DeskCalcWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_calc(main.ctx().prompter)
 {
@@ -114,9 +125,9 @@ DeskCalcWindow::DeskCalcWindow(MainWindow& main, QWidget* parent) : QWidget(pare
         findChild<QPushButton*>(QLatin1String(name))->setAccessibleName(QString::fromUtf8(words));
 
     showReadout();
-    style::resizeTwips(this, 3675, 3480);
+    style::resizeTwips(this, kWidth, kHeight);
     setFixedSize(size());
-    move(twipsToPixels(2580, this), twipsToPixels(1485, this));
+    move(twipsToPixels(kLeft, this), twipsToPixels(kTop, this));
 }
 
 QPushButton* DeskCalcWindow::addButton(const QString& name, const QString& caption, int left, int top, int height)

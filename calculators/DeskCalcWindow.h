@@ -18,6 +18,9 @@ class DeskCalcWindow : public QWidget {
     Q_OBJECT
 public:
     explicit DeskCalcWindow(MainWindow& main, QWidget* parent = nullptr);
+    // From the MDI area's top left to the window's bottom right, its frame
+    // not included, in pixels.
+    static QSize areaNeeded(const QWidget* reference);
 
 protected:
     bool event(QEvent* event) override;

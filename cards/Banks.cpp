@@ -28,6 +28,10 @@ namespace cards {
 namespace {
 
 const QString kListName = QStringLiteral("mivra_yinhang");
+// The bank editor's place and size in the MDI area, twips.
+constexpr int kEditorLeft = 2000;
+constexpr int kEditorWidth = 3945;
+constexpr int kEditorHeight = 6195;
 const QString kEditorName = QStringLiteral("mivra_0");
 const QString kCaption = QStringLiteral("银行管理");
 
@@ -152,9 +156,9 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
     setFont(style::songti(9));
     style::setBackground(this, QColor(255, 224, 192));
     setWindowFlag(Qt::FramelessWindowHint);
-    style::resizeTwips(this, 3945, 6195);
+    style::resizeTwips(this, kEditorWidth, kEditorHeight);
     setFixedSize(size());
-    move(twipsToPixels(2000, this), 0);
+    move(twipsToPixels(kEditorLeft, this), 0);
 
     for (int i = 0; i < kColumns; ++i) {
         const int top = 120 + 480 * i;
@@ -245,6 +249,8 @@ void registerBankWindows(MainWindow& main)
 {
     main.registerWindow(kListName, [](MainWindow& m) -> QWidget* { return new BankListWindow(m); });
     main.registerWindow(kEditorName, [](MainWindow& m) -> QWidget* { return new BankEditorWindow(m); });
+    // The tallest editor: a first start shows its 保存 and 退出.
+    main.reserveArea({twipsToPixels(kEditorLeft + kEditorWidth, &main), twipsToPixels(kEditorHeight, &main)});
 }
 
 }  // namespace cards

@@ -39,6 +39,10 @@ constexpr int kPeriodsTop = 2760;
 constexpr int kPerPeriodLeft = 2760;
 constexpr int kNoteTop = 5025;    // the read-only note, below the buttons
 constexpr int kNoteHeight = 570;  // its two lines
+// The editor's place and size, twips.
+constexpr int kLeft = 3000;
+constexpr int kWidth = 4995;
+constexpr int kHeight = kNoteTop + kNoteHeight + 120;
 
 // A field's label; its text without the colon is what a screen reader says for the box.
 QLabel* fieldLabel(QWidget* parent, const char* name, const char* caption, QWidget* box, int left, int top)
@@ -89,11 +93,15 @@ void fillCombo(QComboBox* box, Fill fill, const QString& text)
 
 }  // namespace
 
-InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("ff_0"), QStringLiteral("分期内容管理"), kListName, 4995,
-                   kNoteTop + kNoteHeight + 120, parent)
+QSize InstalmentEditor::areaNeeded(const QWidget* reference)
 {
-    move(twipsToPixels(3000, this), 0);
+    return {twipsToPixels(kLeft + kWidth, reference), twipsToPixels(kHeight, reference)};
+}
+
+InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
+    : EditorWindow(main, QStringLiteral("ff_0"), QStringLiteral("分期内容管理"), kListName, kWidth, kHeight, parent)
+{
+    move(twipsToPixels(kLeft, this), 0);
 
     auto* title = new QLabel(windowTitle(), this);
     title->setObjectName(QStringLiteral("Label1"));

@@ -26,6 +26,8 @@ class InstalmentEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit InstalmentEditor(MainWindow& main, QWidget* parent = nullptr);
+    // The room the editor takes in the MDI area from its top left, in pixels.
+    static QSize areaNeeded(const QWidget* reference);
 
     // A new plan: today's date, the cards to pick from, empty amount
     // and fee, two periods, the remark "无"; no id shown.

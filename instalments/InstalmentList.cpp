@@ -85,6 +85,7 @@ void registerInstalmentWindows(MainWindow& main)
 {
     main.registerWindow(kListName, [](MainWindow& w) -> QWidget* { return new InstalmentList(w); });
     main.registerWindow(kEditorName, [](MainWindow& w) -> QWidget* { return new InstalmentEditor(w); });
+    main.reserveArea(InstalmentEditor::areaNeeded(&main));
 }
 
 }  // namespace instalments

@@ -10,6 +10,7 @@ void registerSpendingWindows(MainWindow& main)
 {
     main.registerWindow(QStringLiteral("xiaofei"), [](MainWindow& w) -> QWidget* { return new SpendingList(w); });
     main.registerWindow(QStringLiteral("xf_0"), [](MainWindow& w) -> QWidget* { return new SpendingEditor(w); });
+    main.reserveArea(SpendingEditor::areaNeeded(&main));
 }
 
 }  // namespace ledger

@@ -32,6 +32,10 @@ namespace {
 const QString kListName = QStringLiteral("frmhuankuan");
 constexpr int kNoteTop = 4800;    // twips: the read-only note, below the buttons
 constexpr int kNoteHeight = 570;  // its two lines
+// The editor's place and size, twips.
+constexpr int kLeft = 3000;
+constexpr int kWidth = 5415;
+constexpr int kHeight = kNoteTop + kNoteHeight + 135;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height,
               QWidget* buddy = nullptr)
@@ -62,14 +66,18 @@ void looksLikeText(QLineEdit* box)
 
 }  // namespace
 
+QSize RepaymentEditor::areaNeeded(const QWidget* reference)
+{
+    return {twipsToPixels(kLeft + kWidth, reference), twipsToPixels(kHeight, reference)};
+}
+
 RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("bq_0"), QStringLiteral("还款管理"), kListName, 5415,
-                   kNoteTop + kNoteHeight + 135, parent)
+    : EditorWindow(main, QStringLiteral("bq_0"), QStringLiteral("还款管理"), kListName, kWidth, kHeight, parent)
 {
     // Beside the list's left columns; in a main window too narrow for that,
     // as far right as it fits whole.
     const int roomLeft = m_main.mdiArea()->viewport()->width() - width();
-    move(std::max(0, std::min(twipsToPixels(3000, this), roomLeft)), 0);
+    move(std::max(0, std::min(twipsToPixels(kLeft, this), roomLeft)), 0);
 
     auto* heading = new QLabel(QStringLiteral("还款管理"), this);
     heading->setObjectName(QStringLiteral("Label1"));

@@ -26,6 +26,8 @@ class RepaymentEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit RepaymentEditor(MainWindow& main, QWidget* parent = nullptr);
+    // The room the editor takes in the MDI area from its top left, in pixels.
+    static QSize areaNeeded(const QWidget* reference);
 
     // A new repayment: today, the card chosen from `cards`, no amount, remark "无".
     void showNew(const std::vector<CardEntry>& cards);

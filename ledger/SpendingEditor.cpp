@@ -35,6 +35,10 @@ QString cardPrompt()
 
 constexpr int kBoxHeight = 300;   // twips: room for the boxes' frames at any font
 constexpr int kNoteHeight = 570;  // twips: the read-only note's two lines
+// The editor's place and size, twips.
+constexpr int kLeft = 3000;
+constexpr int kWidth = 4290;
+constexpr int kHeight = 4155 + kNoteHeight + 105;
 
 // A label at its place; the buddy of `box`, whose accessible name becomes the
 // label's words without the colon.
@@ -57,11 +61,15 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
 
 }  // namespace
 
-SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("xf_0"), QStringLiteral("新增消费"), kListName, 4290, 4155 + kNoteHeight + 105,
-                   parent)
+QSize SpendingEditor::areaNeeded(const QWidget* reference)
 {
-    move(twipsToPixels(3000, this), 0);
+    return {twipsToPixels(kLeft + kWidth, reference), twipsToPixels(kHeight, reference)};
+}
+
+SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
+    : EditorWindow(main, QStringLiteral("xf_0"), QStringLiteral("新增消费"), kListName, kWidth, kHeight, parent)
+{
+    move(twipsToPixels(kLeft, this), 0);
 
     auto* heading = new QLabel(QStringLiteral("消费内容管理"), this);
     heading->setObjectName(QStringLiteral("Label1"));

@@ -28,6 +28,8 @@ class SpendingEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit SpendingEditor(MainWindow& main, QWidget* parent = nullptr);
+    // The room the editor takes in the MDI area from its top left, in pixels.
+    static QSize areaNeeded(const QWidget* reference);
 
     // A new spending: today, the card box listing every card (by name and
     // last four digits, its text the number) under its prompt, no amount,

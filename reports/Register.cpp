@@ -12,6 +12,7 @@ void registerWindows(MainWindow& main)
     main.registerWindow(QStringLiteral("frmtuijian"),
                         [](MainWindow& w) -> QWidget* { return new CardAdviceWindow(w); });
     main.registerWindow(QStringLiteral("frmtongji"), [](MainWindow& w) -> QWidget* { return new StatsWindow(w); });
+    main.reserveArea(StatsWindow::areaNeeded(), true);
     registerListExport(main);
 }
 

@@ -120,10 +120,11 @@ StatsWindow::StatsWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m
     // Current with the ledger: the charts are drawn anew when it changes.
     connect(&main, &MainWindow::refreshRequested, this, &StatsWindow::fill);
 
-    // As large as the main window's inner area allows, up to a comfortable size.
+    // As large as the main window's inner area allows with the frame's title
+    // bar, up to a comfortable size; never so small that the charts crowd.
     QSize size(1000, 600);
     if (const QMdiArea* area = m_main.mdiArea())
-        size = size.boundedTo(area->viewport()->size() - QSize(20, 40)).expandedTo(QSize(640, 400));
+        size = size.boundedTo(area->viewport()->size() - QSize(20, 40)).expandedTo(areaNeeded());
     resize(size);
 }
 

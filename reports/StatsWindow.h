@@ -22,6 +22,9 @@ class StatsWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit StatsWindow(MainWindow& main, QWidget* parent = nullptr);
+    // The least size the window takes, its MDI frame not included, in pixels;
+    // it stands at the area's top left.
+    static QSize areaNeeded() { return {640, 400}; }
 
     QChartView* spendingView() const { return m_spending; }
     QChartView* balanceView() const { return m_balances; }

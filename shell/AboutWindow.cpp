@@ -22,6 +22,10 @@ static void initPaydoveResources()
 
 namespace {
 
+// The window's size with its frame and title bar, twips.
+constexpr int kOuterWidth = 6015;
+constexpr int kOuterHeight = 3735;
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, bool wrap)
 {
     auto* label = new QLabel(text, parent);
@@ -43,6 +47,11 @@ QWidget* makeRule(QWidget* parent, const char* name, const QColor& color, int to
 }
 
 }  // namespace
+
+QSize AboutWindow::areaNeeded(const QWidget* reference)
+{
+    return {twipsToPixels(kOuterWidth, reference), twipsToPixels(kOuterHeight, reference)};
+}
 
 AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_platform(platform), m_prompter(prompter)
@@ -107,10 +116,10 @@ AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* 
     setFocusProxy(m_ok);
 
     // A fixed dialog border: the frame keeps its size, 6015 × 3735 twips with
-    // its title bar, and the texts above stand inside it. The position is
-    // where the main window puts it in its MDI area.
-    move(twipsToPixels(45, this), twipsToPixels(435, this));
-    style::setFramedSizeTwips(this, 6015, 3735);
+    // its title bar, and the texts above stand inside it. A dialog: the main
+    // window opens it centred in its inner area.
+    style::setFramedSizeTwips(this, kOuterWidth, kOuterHeight);
+    setProperty(style::kCentred, true);
 }
 
 bool AboutWindow::event(QEvent* event)

@@ -14,6 +14,8 @@ class AboutWindow : public QWidget {
     Q_OBJECT
 public:
     AboutWindow(const Platform& platform, Prompter& prompter, QWidget* parent = nullptr);
+    // The size of the window with its frame, in pixels.
+    static QSize areaNeeded(const QWidget* reference);
 
 protected:
     bool event(QEvent* event) override;

@@ -166,6 +166,11 @@ ListWindow::ListWindow(MainWindow& main, const QString& name, const QString& cap
     move(0, 0);
     resize(main.mdiArea()->viewport()->size());
     main.mdiArea()->viewport()->installEventFilter(this);
+    // Scrolling the area (to reach an editor taller than it) moves every
+    // window in it; the list, under the editor, stays where the area shows
+    // it whole, its headings at the top and its buttons at the bottom.
+    for (const QScrollBar* bar : {main.mdiArea()->horizontalScrollBar(), main.mdiArea()->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &ListWindow::fitToInnerArea);
     connect(&main, &MainWindow::refreshRequested, this, &ListWindow::refresh);
 }
 

@@ -2,7 +2,8 @@
 // What every list window shares: the grid MSFlexGrid1 at the top left, the
 // buttons and the hint on one line along the bottom, and the whole window
 // filling the main window's inner area, following it when that area changes
-// (a resized main window, scroll bars, the status bar).
+// (a resized main window, scroll bars, the status bar) and staying in place
+// when the area scrolls (to reach an editor taller than it).
 //
 // A list window derives from this, adds its buttons and hint, sets its
 // columns and fills the grid (fillRows); double-clicks come from grid()'s

@@ -47,9 +47,11 @@ LoginWindow::LoginWindow(Db& db, Prompter& prompter, QWidget* parent)
     // Cancel, Esc or closing the window any other way: not accepted.
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Shown before the main window: centred on the screen's free area.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        QRect placed(QPoint(), size());
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
     }
     setKeyboardOrder();
 }

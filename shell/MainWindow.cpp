@@ -397,6 +397,13 @@ void MainWindow::registerWindow(const QString& name, Factory factory, Placement 
     m_factories.insert(name, {std::move(factory), placement});
 }
 
+QStringList MainWindow::windowNames() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
+}
+
 QWidget* MainWindow::findWindow(const QString& name) const
 {
     const QPointer<QWidget> widget = m_open.value(name);
@@ -440,6 +447,7 @@ QWidget* MainWindow::openWindow(const QString& name)
     if (found->placement == Placement::TopLevel) {
         widget->setParent(nullptr, Qt::Window);
         widget->setAttribute(Qt::WA_DeleteOnClose);
+        centreOverThis(widget);
         widget->show();
         widget->raise();
         widget->activateWindow();
@@ -455,10 +463,36 @@ QWidget* MainWindow::openWindow(const QString& name)
     sub->setWindowIcon(windowIcon());
     sub->resize(sub->sizeHint().expandedTo(widget->size()));
     fitFrame(sub, widget);
-    sub->move(wanted);
+    sub->move(childPlace(sub, wanted, widget->property(style::kCentred).toBool()));
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     return widget;
+}
+
+QPoint MainWindow::childPlace(const QMdiSubWindow* sub, QPoint wanted, bool centred) const
+{
+    const QSize inner = m_mdi->viewport()->size();
+    if (centred)
+        wanted = QPoint((inner.width() - sub->width()) / 2, (inner.height() - sub->height()) / 2);
+    // Moved left or up as far as it takes to show it whole, when the area is
+    // large enough for that: no scroll bar for a window that fits.
+    const QPoint room(inner.width() - sub->width(), inner.height() - sub->height());
+    return {std::max(0, std::min(wanted.x(), room.x())), std::max(0, std::min(wanted.y(), room.y()))};
+}
+
+void MainWindow::centreOverThis(QWidget* window) const
+{
+    // The desktop gives the window the frame it gave this one.
+    const QRect over = frameGeometry();
+    QRect placed(QPoint(), window->size() + (over.size() - size()));
+    placed.moveCenter(over.center());
+    // On the screen, whole, where the main window lets it be.
+    if (const QScreen* shown = screen()) {
+        const QRect free = shown->availableGeometry();
+        placed.moveLeft(std::max(free.left(), std::min(placed.left(), free.right() + 1 - placed.width())));
+        placed.moveTop(std::max(free.top(), std::min(placed.top(), free.bottom() + 1 - placed.height())));
+    }
+    window->move(placed.topLeft());
 }
 
 void MainWindow::fitFrame(QMdiSubWindow* sub, QWidget* widget) const
@@ -641,12 +675,34 @@ void MainWindow::load()
     }
 }
 
+void MainWindow::reserveArea(const QSize& area, bool framed)
+{
+    if (framed)
+        m_reservedFramed = m_reservedFramed.expandedTo(area);
+    else
+        m_reservedArea = m_reservedArea.expandedTo(area);
+}
+
+QSize MainWindow::mdiFrameExtra() const
+{
+    // A frame that is never shown tells what the style gives its title bar
+    // and borders.
+    QMdiSubWindow* probe = m_mdi->addSubWindow(new QWidget);
+    const QMargins margins = probe->contentsMargins();
+    m_mdi->removeSubWindow(probe);
+    delete probe;
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
 QSize MainWindow::firstRunSize() const
 {
     // The toolbar with every button in sight, the status bar with its three
     // panels whole, and the largest child window without scroll bars.
     const int mdiFrame = 2 * m_mdi->frameWidth();
-    const QSize area = m_reservedArea + QSize(mdiFrame, mdiFrame);
+    QSize area = m_reservedArea;
+    if (!m_reservedFramed.isEmpty())
+        area = area.expandedTo(m_reservedFramed + mdiFrameExtra());
+    area += QSize(mdiFrame, mdiFrame);
     const int width = std::max(
         {m_toolbar->sizeHint().width(), statusBar()->sizeHint().width(), area.width(), menuBar()->sizeHint().width()});
     const int height = menuBar()->sizeHint().height() + m_toolbar->sizeHint().height() + area.height()
@@ -670,8 +726,12 @@ void MainWindow::restoreGeometryFromSettings()
     move(twipsToPixels(left, this), twipsToPixels(top, this));
     resize(twipsToPixels(width, this), twipsToPixels(height, this));
     // Stored at a smaller scale (100 % before the desktop went to 200 %) the
-    // window can be larger than the screen: it is kept within the free area.
-    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    // window can be larger than the screen, and stored on a screen since
+    // taken away it would be off every screen: it is kept within the free
+    // area of the screen it stands on, else of the main screen.
+    const QScreen* shown = QGuiApplication::screenAt(geometry().center());
+    if (!shown)
+        shown = QGuiApplication::primaryScreen();
     if (!shown)
         return;
     const QRect free = shown->availableGeometry();
@@ -683,8 +743,9 @@ void MainWindow::restoreGeometryFromSettings()
 
 void MainWindow::fitFirstStart()
 {
-    // A size that shows everything, within the screen's free area (the
-    // desktop's frame around the window taken off, where it is known), centred.
+    // Most of the screen's free area, for the lists to show many rows, but
+    // never less than shows everything; within that area (the desktop's
+    // frame around the window taken off, where it is known), centred.
     tick();  // the panels' texts decide the status bar's width
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!shown)
@@ -692,7 +753,8 @@ void MainWindow::fitFirstStart()
     const QRect free = shown->availableGeometry();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize size = firstRunSize().boundedTo(free.size() - decoration);
+    const QSize share(qRound(free.width() * kFirstStartShare), qRound(free.height() * kFirstStartShare));
+    const QSize size = (share - decoration).expandedTo(firstRunSize()).boundedTo(free.size() - decoration);
     QRect placed(QPoint(), size + decoration);
     placed.moveCenter(free.center());
     resize(size);

@@ -48,9 +48,13 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
 
     // Makes the window `name` known to the menus. The factory builds it; the
-    // frame gives it `name` as objectName.
+    // frame gives it `name` as objectName. A top-level window opens centred
+    // over the main window; a child at its own position, or centred in the
+    // inner area when it is a dialog (style::kCentred).
     void registerWindow(const QString& name, Factory factory, Placement placement = Placement::Child);
     bool isRegistered(const QString& name) const { return m_factories.contains(name); }
+    // Every registered window's name, sorted.
+    QStringList windowNames() const;
     // Shows the window, building it first when it is not open; brings it
     // forward. Nothing for a name that is not registered.
     QWidget* openWindow(const QString& name);
@@ -74,12 +78,19 @@ public:
     // Opens a window with one check box ticked and another cleared.
     void openAndCheck(const QString& name, const QString& tick, const QString& clear);
 
-    // The first start (no stored geometry) opens the main window large enough
-    // for a child window of this size at its place (in pixels) inside the
-    // MDI area, without scroll bars; the largest asked for counts.
-    void reserveArea(const QSize& area) { m_reservedArea = m_reservedArea.expandedTo(area); }
-    // The size a first start asks for, before the screen's free area limits it.
+    // A first start (no stored geometry) opens the main window at about 85 %
+    // of the screen's free area, centred, but never smaller than what shows
+    // each child window whole at its place without scroll bars. Each
+    // subsystem tells the child windows' needs here, in pixels inside the MDI
+    // area: `area` reaches from the area's top left to the window's bottom
+    // right. `framed`: the window stands in an MDI frame with a title bar,
+    // whose size is added here. The largest asked for counts.
+    void reserveArea(const QSize& area, bool framed = false);
+    // The least size a first start takes: the toolbar and the status bar
+    // whole, and every child window reserved.
     QSize firstRunSize() const;
+    // The share of the screen's free area a first start takes, in each direction.
+    static constexpr double kFirstStartShare = 0.85;
     // A command that a subsystem lends to a menu item (the export of the
     // active list lives outside the shell); the item does nothing until its
     // command is registered.
@@ -148,6 +159,13 @@ private:
     void fitFrame(QMdiSubWindow* sub, QWidget* widget) const;
     void restoreGeometryFromSettings();
     void fitFirstStart();
+    // The place of a child's frame: its own position, or centred in the
+    // inner area for a dialog; kept inside the area when it fits.
+    QPoint childPlace(const QMdiSubWindow* sub, QPoint wanted, bool centred) const;
+    // A top-level window's place: centred over the main window, on its screen.
+    void centreOverThis(QWidget* window) const;
+    // What an MDI frame with a title bar adds to the window inside it.
+    QSize mdiFrameExtra() const;
     void saveGeometryToSettings();
     bool editorOpen() const;
     // The file's data version (Db::dataVersion), or -1 when it cannot be read.
@@ -168,6 +186,7 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     QHash<QString, QPointer<QWidget>> m_open;
     QSize m_reservedArea{0, 0};
+    QSize m_reservedFramed{0, 0};  // framed children's own size, the frame not yet added
     bool m_fitOnFirstShow = false;
     std::int64_t m_seenVersion = -1;  // the data version the windows last read
     bool m_refreshing = false;

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The window's size, twips.
+constexpr int kWidth = 3330;
+constexpr int kHeight = 3435;
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double points)
 {
     auto* label = new QLabel(text, parent);
@@ -47,6 +51,11 @@ QLineEdit* makePasswordBox(QWidget* parent, const char* name, QLabel* label)
 
 }  // namespace
 
+QSize OptionsWindow::areaNeeded(const QWidget* reference)
+{
+    return {twipsToPixels(kWidth, reference), twipsToPixels(kHeight, reference)};
+}
+
 OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_platform(platform)
 {
@@ -55,12 +64,12 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     setAccessibleName(windowTitle());
     setFont(style::songti(9));
     style::setBackground(this, style::paleYellow());
-    style::resizeTwips(this, 3330, 3435);
+    style::resizeTwips(this, kWidth, kHeight);
     setFixedSize(size());
-    // A child of the main window without border or title bar; the main window
-    // places it where it stands before it is shown.
+    // A child of the main window without border or title bar; a dialog, which
+    // the main window opens centred in its inner area.
     setWindowFlag(Qt::FramelessWindowHint);
-    move(twipsToPixels(3000, this), twipsToPixels(500, this));
+    setProperty(style::kCentred, true);
 
     QLabel* label1 = makeLabel(this, "Label1", QStringLiteral("旧密码："), 12);
     m_old = makePasswordBox(this, "Text1", label1);

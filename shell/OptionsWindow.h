@@ -15,6 +15,8 @@ class OptionsWindow : public QWidget {
     Q_OBJECT
 public:
     OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent = nullptr);
+    // The window's size (it has no frame), in pixels.
+    static QSize areaNeeded(const QWidget* reference);
 
 private:
     // The order Tab follows through the window, and where the focus starts.

@@ -35,6 +35,8 @@ void registerShellWindows(MainWindow& main)
         QStringLiteral("frmRestore"),
         [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, settings::databaseKey()); },
         MainWindow::Placement::TopLevel);
+    main.reserveArea(OptionsWindow::areaNeeded(&main));
+    main.reserveArea(AboutWindow::areaNeeded(&main));
 }
 
 LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bool()>& login)

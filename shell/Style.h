@@ -48,6 +48,11 @@ void setFramedSizeTwips(QWidget* window, int width, int height);
 // The property that carries that size, in pixels.
 inline constexpr char kOuterSize[] = "paydoveOuterSize";
 
+// A child window that is a dialog (options, About) says so with this
+// property set to true: the main window opens it centred in its inner area
+// instead of at the window's own position.
+inline constexpr char kCentred[] = "paydoveCentred";
+
 // Closes a child window: its MDI frame when it has one, else the widget.
 void closeWindow(QWidget* window);
 

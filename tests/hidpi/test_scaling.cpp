@@ -16,15 +16,14 @@
 #include "OptionsWindow.h"
 #include "Platform.h"
 #include "ProgramStart.h"
-#include "ReminderFixture.h"
 #include "ReminderWindow.h"
 #include "RestoreWindow.h"
+#include "SampleLedger.h"
 #include "Settings.h"
 #include "SplashWindow.h"
 #include "TestSupport.h"
 #include "Twips.h"
 #include "calculators/Register.h"
-#include "cards/BankOps.h"
 #include "cards/Register.h"
 #include "instalments/Register.h"
 #include "ledger/Register.h"
@@ -420,18 +419,7 @@ protected:
                    {[](const QUrl&) { return false; }, [](const QString&) { return true; }})
     {
         installTranslations(*qApp);
-        std::array<QString, 11> bank;
-        bank[0] = QStringLiteral("招商银行");
-        bank[1] = QStringLiteral("招行");
-        bank[2] = QStringLiteral("CMB");
-        bank[3] = QStringLiteral("95555");
-        bank[6] = QStringLiteral("www.cmbchina.com");
-        EXPECT_EQ(cards::saveBank(ledger.ctx(), {std::nullopt, bank}), cards::SaveBankResult::Saved);
-        const auto a = addDueCard(ledger, QStringLiteral("6225880011112222"), QStringLiteral("25"), yuan("1520.5"),
-                                  QStringLiteral("招商银行经典白金信用卡"));
-        const auto b = addDueCard(ledger, QStringLiteral("4392260033334444"), QStringLiteral("9"), yuan("86.3"));
-        ledger.addSpending(a, QStringLiteral("2024-03-02"), yuan("1520.5"));
-        ledger.addSpending(b, QStringLiteral("2024-03-05"), yuan("86.3"), true);
+        fillSampleLedger(ledger);
     }
 
     // The frame with every window of the ledger, at a size that is the same
@@ -455,9 +443,11 @@ protected:
                 [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, QByteArray("key")); },
                 MainWindow::Placement::TopLevel);
             m_main->load();
-            m_main->resize(1200, 820);
             m_main->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+            // After the first start's own size (most of the screen, less the
+            // desktop's frame, whose size varies with the scale).
+            m_main->resize(1200, 820);
             settle();
         }
         return *m_main;

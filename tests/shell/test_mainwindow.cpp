@@ -513,10 +513,13 @@ TEST_F(MainWindowTest, FirstStartShowsTheWholeToolbarStatusBarAndLargestChild)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QSize wanted = w.firstRunSize();
-    // As large as that needs, within the screen's free area, centred on it.
+    // Most of the screen's free area, at least as large as that needs,
+    // within the free area, centred on it.
     const QRect free = w.screen()->availableGeometry();
     const QSize frame = w.frameGeometry().size() - w.size();
-    EXPECT_EQ(w.size(), wanted.boundedTo(free.size() - frame));
+    const QSize share(qRound(free.width() * MainWindow::kFirstStartShare),
+                      qRound(free.height() * MainWindow::kFirstStartShare));
+    EXPECT_EQ(w.size(), (share - frame).expandedTo(wanted).boundedTo(free.size() - frame));
     EXPECT_LE(std::abs(w.frameGeometry().center().x() - free.center().x()), 1);
     EXPECT_TRUE(free.contains(w.frameGeometry()));
 
