@@ -35,7 +35,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev \
 	libsqlcipher-dev sqlcipher libsodium-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time
+	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time \
+	lintian devscripts
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
