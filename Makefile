@@ -35,7 +35,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev qt6-charts-dev libqt6charts6 libqt6opengl6-dev \
 	libsqlcipher-dev sqlcipher libsodium-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time
+	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time \
+	lintian devscripts
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -81,9 +82,13 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
+# ctest lists a skipped test without its reason; the reasons follow, from
+# the tests' own output.
 test: build
 	cd $(BUILD) && $(if $(filter 1,$(SANITIZE)),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
-	  $(if $(LABEL),-L $(LABEL))
+	  $(if $(LABEL),-L $(LABEL)); status=$$?; \
+	awk '/: Skipped$$/ { getline why; next } /^\[  SKIPPED \] [^ ]+ \(/ { print "Skipped " $$4 ": " why }' \
+	  Testing/Temporary/LastTest.log 2>/dev/null | sort -u; exit $$status
 
 # make soak: the random sequences of saves, repayments, plans and limit
 # changes that make test runs briefly (1,500 sequences), run long:

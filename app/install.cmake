@@ -1,10 +1,12 @@
 # The user guide beside the built programs, and the install rules. Included
 # from app/CMakeLists.txt once both programs exist.
 #
-# Each program starts the other from its own folder and finds 使用说明.txt
-# there, so they are installed together into one private folder,
-# <libdir>/paydove, rather than into bin/. Installed system-wide that folder is
-# not the user's to write: mivra.dat then lives in the user's data folder.
+# Each program starts the other from its own folder, so they are installed
+# together into one private folder, <libdir>/paydove, rather than into bin/.
+# Installed system-wide that folder is not the user's to write: mivra.dat then
+# lives in the user's data folder, and the guide with the package's other
+# documentation in <datadir>/doc/paydove, where the programs look for it when
+# there is none beside them (a build tree, a portable copy).
 
 include(GNUInstallDirs)
 
@@ -30,10 +32,24 @@ add_dependencies(mivra paydove_guide)
 # --- install -----------------------------------------------------------------
 
 set(PAYDOVE_PROGRAM_DESTINATION "${CMAKE_INSTALL_LIBDIR}/paydove"
-    CACHE INTERNAL "Where mivra, start and the user guide are installed, relative to the prefix")
+    CACHE INTERNAL "Where mivra and start are installed, relative to the prefix")
+set(PAYDOVE_DOC_DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/paydove"
+    CACHE INTERNAL "Where the user guide, the licence and the changelog are installed")
 
 install(TARGETS mivra start RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
-install(FILES "${_paydove_guide}" DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
+install(FILES "${_paydove_guide}" DESTINATION "${PAYDOVE_DOC_DESTINATION}")
+
+# The programs find the installed guide from their own folder, so the path
+# between the two is built in, not the prefix: the package installs under
+# /usr what was configured for /usr/local.
+foreach(_dir PROGRAM DOC)
+  set(_paydove_${_dir} "${PAYDOVE_${_dir}_DESTINATION}")
+  if(NOT IS_ABSOLUTE "${_paydove_${_dir}}")
+    set(_paydove_${_dir} "/prefix/${_paydove_${_dir}}")
+  endif()
+endforeach()
+file(RELATIVE_PATH _paydove_guide_from_programs "${_paydove_PROGRAM}" "${_paydove_DOC}")
+target_compile_definitions(shell PRIVATE PAYDOVE_INSTALLED_GUIDE_FOLDER="${_paydove_guide_from_programs}")
 
 # The menu entry names the program by its absolute path. The prefix is read
 # when installing, so that `cmake --install --prefix` gives the right one.
@@ -62,8 +78,22 @@ install(FILES "${_paydove_resources}/paydove.png"
 install(FILES "${_paydove_resources}/paydove.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 
-# The licence, as Debian keeps it (copyright) and as written (LICENSE).
-install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" "${CMAKE_SOURCE_DIR}/LICENSE"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/paydove")
+# The licence as Debian keeps it: the notice, and the GPL's text by reference
+# to /usr/share/common-licenses (a copy of LICENSE beside it would be a second,
+# redundant licence file).
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" DESTINATION "${PAYDOVE_DOC_DESTINATION}")
+
+# The package's history, compressed as Debian ships it: at the highest level
+# and without a time stamp, so that the same source gives the same package.
+# Paydove is its own Debian source (a native package): the name is changelog.gz.
+set(_paydove_changelog "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz")
+add_custom_command(
+  OUTPUT "${_paydove_changelog}"
+  COMMAND sh -c "gzip -9nc \"$0\" > \"$1\"" "${CMAKE_SOURCE_DIR}/packaging/changelog" "${_paydove_changelog}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/packaging/changelog"
+  COMMENT "Compressing the package's changelog"
+  VERBATIM)
+add_custom_target(paydove_changelog ALL DEPENDS "${_paydove_changelog}")
+install(FILES "${_paydove_changelog}" DESTINATION "${PAYDOVE_DOC_DESTINATION}")
 
 include("${CMAKE_SOURCE_DIR}/packaging/Packaging.cmake")

@@ -51,3 +51,26 @@ if((PAYDOVE_SANITIZE OR PAYDOVE_BUILD_FUZZ) AND NOT MSVC)
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The programs are built hardened as Debian builds its packages: position
+# independent (so that the loader can place them anywhere), every relocation
+# resolved at start and then made read-only, buffers on the stack guarded,
+# string and memory functions checked where the size is known, stack clashes
+# probed and indirect jumps marked. Not for the sanitizer and fuzzing builds,
+# whose own checks go deeper; fortify needs the optimiser, so not in Debug.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT PAYDOVE_SANITIZE AND NOT PAYDOVE_BUILD_FUZZ)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
+  include(CheckCXXCompilerFlag)
+  target_compile_options(paydove_common INTERFACE -fstack-protector-strong
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  foreach(_flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "PAYDOVE_HAS${_flag}" _known)
+    check_cxx_compiler_flag(${_flag} ${_known})
+    if(${_known})
+      target_compile_options(paydove_common INTERFACE ${_flag})
+    endif()
+  endforeach()
+  target_link_options(paydove_common INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()

@@ -4,5 +4,6 @@
 class QApplication;
 
 // Qt's own Chinese texts for standard buttons and dialogs (确定, 取消, 是, 否),
-// and the Chinese (China) locale as every widget's default.
+// the Chinese (China) locale as every widget's default, and fonts that draw
+// Chinese in its Simplified forms on a desktop of any language.
 void installTranslations(QApplication& app);

@@ -189,7 +189,20 @@ bool Platform::startProgram(const QString& baseName) const
 
 QString Platform::helpPath() const
 {
-    return QDir::cleanPath(QDir(m_folders.program).absoluteFilePath(QStringLiteral("使用说明.txt")));
+    const QString name = QStringLiteral("使用说明.txt");
+    const QDir programs(m_folders.program);
+    const QString beside = QDir::cleanPath(programs.absoluteFilePath(name));
+#ifdef PAYDOVE_INSTALLED_GUIDE_FOLDER
+    // Installed, the programs' folder holds programs only and the guide is
+    // with the package's documentation. Where that folder is missing too the
+    // programs are a copy of their own, which keeps the guide beside them.
+    if (!QFileInfo::exists(beside)) {
+        const QDir docs(programs.absoluteFilePath(QStringLiteral(PAYDOVE_INSTALLED_GUIDE_FOLDER)));
+        if (docs.exists())
+            return QDir::cleanPath(docs.absoluteFilePath(name));
+    }
+#endif
+    return beside;
 }
 
 bool Platform::openHelp() const
@@ -204,10 +217,10 @@ void showHelp(const Platform& platform, Prompter& prompter)
         return;
     const QString path = QDir::toNativeSeparators(platform.helpPath());
     if (QFileInfo::exists(platform.helpPath()))
-        prompter.tell(QStringLiteral("没有找到可以打开使用说明的程序。\n使用说明是程序文件夹中的文本文件：\n") + path
+        prompter.tell(QStringLiteral("没有找到可以打开使用说明的程序。\n使用说明是这个文本文件：\n") + path
                       + QStringLiteral("\n请用任何文本编辑器打开它。"));
     else
-        prompter.tell(QStringLiteral("没有找到使用说明。它应当是程序文件夹中的文本文件：\n") + path);
+        prompter.tell(QStringLiteral("没有找到使用说明文件：\n") + path);
 }
 
 bool Platform::openWebAddress(const QString& text) const

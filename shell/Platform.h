@@ -13,7 +13,7 @@
 class Platform {
 public:
     struct Folders {
-        QString program;    // the folder of the running program (mivra.dat, 使用说明.txt, start)
+        QString program;    // the folder of the running program (start; mivra.dat, 使用说明.txt when not installed)
         QString autostart;  // Linux: where Paydove.desktop goes; Windows: unused (the registry)
         QString exports;    // where exported files are written
     };
@@ -38,7 +38,9 @@ public:
 
     // Starts `start` or `mivra` from the running program's folder; false when it could not.
     bool startProgram(const QString& baseName) const;
-    // 使用说明.txt in the program folder.
+    // 使用说明.txt: beside the programs when it is there (a build tree, a
+    // portable copy), else where the package installs it, else (missing
+    // everywhere) the path beside the programs.
     QString helpPath() const;
     // Opens it with the desktop's handler; false when the file is missing or
     // the desktop has no program to open it with.

@@ -76,7 +76,7 @@ public:
 TEST(Look, FirstStartAboutAndToolbar)
 {
     if (shotFolder().isEmpty())
-        GTEST_SKIP() << "PAYDOVE_SCREENSHOTS names no folder";
+        GTEST_SKIP() << "set PAYDOVE_SCREENSHOTS to take the screenshots";
     QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).clear();
     Ledger ledger;
     PicturePrompter prompter;

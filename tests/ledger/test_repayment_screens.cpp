@@ -40,7 +40,7 @@ TEST(RepaymentScreens, SavedForLooking)
 {
     const QString folder = qEnvironmentVariable("PAYDOVE_SCREENSHOTS");
     if (folder.isEmpty())
-        GTEST_SKIP() << "PAYDOVE_SCREENSHOTS not set";
+        GTEST_SKIP() << "set PAYDOVE_SCREENSHOTS to take the screenshots";
     Ledger ledger;
     const char* banks[] = {"招商银行", "工商银行", "建设银行", "中国银行", "交通银行", "浦发银行"};
     std::vector<std::int64_t> cards;

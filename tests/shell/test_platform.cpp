@@ -233,7 +233,7 @@ TEST(Launcher, HelpThatCannotBeOpenedSaysWhereTheGuideIs)
     ScriptedPrompter prompter;
 
     // No guide in the program folder: nothing to open, and the user is told.
-    prompter.expect(QStringLiteral("没有找到使用说明。它应当是程序文件夹中的文本文件：\n") + path);
+    prompter.expect(QStringLiteral("没有找到使用说明文件：\n") + path);
     showHelp(platform, prompter);
     EXPECT_TRUE(recorder.urls.empty());
 
@@ -242,7 +242,7 @@ TEST(Launcher, HelpThatCannotBeOpenedSaysWhereTheGuideIs)
     guide.close();
     // The desktop has no program for it: the message says where it is.
     recorder.answer = false;
-    prompter.expect(QStringLiteral("没有找到可以打开使用说明的程序。\n使用说明是程序文件夹中的文本文件：\n") + path
+    prompter.expect(QStringLiteral("没有找到可以打开使用说明的程序。\n使用说明是这个文本文件：\n") + path
                     + QStringLiteral("\n请用任何文本编辑器打开它。"));
     showHelp(platform, prompter);
     EXPECT_EQ(recorder.urls.size(), 1U);
@@ -252,4 +252,42 @@ TEST(Launcher, HelpThatCannotBeOpenedSaysWhereTheGuideIs)
     showHelp(platform, prompter);
     EXPECT_EQ(recorder.urls.size(), 2U);
     EXPECT_EQ(prompter.prompts().size(), 2U);
+}
+
+// Installed, the guide is with the package's documentation, not beside the
+// programs; a guide beside them (a build tree, a portable copy) comes first.
+TEST(Launcher, InstalledGuideIsFoundWithThePackagesDocumentation)
+{
+    QTemporaryDir root;
+    const auto installed = [&root](const char* destination) {
+        const QString dir = QString::fromUtf8(destination);
+        return QDir::cleanPath(QDir::isAbsolutePath(dir) ? root.path() + dir
+                                                         : root.filePath(QStringLiteral("usr/") + dir));
+    };
+    const QString programs = installed(PAYDOVE_PROGRAM_DESTINATION);
+    const QString docs = installed(PAYDOVE_DOC_DESTINATION);
+    ASSERT_TRUE(QDir().mkpath(programs));
+    const QString beside = QDir(programs).filePath(QStringLiteral("使用说明.txt"));
+    const QString documented = QDir(docs).filePath(QStringLiteral("使用说明.txt"));
+    RecordingLauncher recorder;
+    const Platform platform({programs, {}, programs}, recorder.launcher());
+    ScriptedPrompter prompter;
+
+    // Not installed at all: the message names the place beside the programs.
+    prompter.expect(QStringLiteral("没有找到使用说明文件：\n") + QDir::toNativeSeparators(beside));
+    showHelp(platform, prompter);
+
+    ASSERT_TRUE(QDir().mkpath(docs));
+    QFile guide(documented);
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    EXPECT_EQ(platform.helpPath(), documented);
+    EXPECT_TRUE(platform.openHelp());
+
+    QFile copy(beside);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.close();
+    EXPECT_EQ(platform.helpPath(), beside);
+    EXPECT_TRUE(platform.openHelp());
+    EXPECT_EQ(recorder.urls, (std::vector<QUrl>{QUrl::fromLocalFile(documented), QUrl::fromLocalFile(beside)}));
 }
