@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Context.h"
 #include "DataFile.h"
+#include "Database.h"
 #include "Db.h"
 #include "DueCards.h"
 #include "ErrorReport.h"
@@ -80,7 +81,13 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Paydove"));
     Gui gui(argc, argv);
     GuiPrompter prompter(gui);
-    auto db = openProgramDatabase(dataFolder(programFolder(argc, argv)), prompter);
+    const QString folder = dataFolder(programFolder(argc, argv));
+    // An account that has never used the ledger has nothing to be reminded
+    // of: start ends without making a ledger (and a key) for it. The ledger
+    // program makes them on its first run.
+    if (!QFileInfo::exists(databasePath(folder)))
+        return 0;
+    auto db = openProgramDatabase(folder, prompter);
     if (!db)
         return 1;
     SystemClock clock;

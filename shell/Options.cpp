@@ -13,8 +13,13 @@ ApplyResult applyOptions(Context& ctx, const Platform& platform, const OptionsIn
     }
 
     // The reminder switch does not depend on the password: it is made even
-    // when the old password then turns out wrong.
-    platform.setAutoStart(input.autoStart);
+    // when the old password then turns out wrong. Written every time, so that
+    // the entry names the program where it is now; a failure is said when
+    // the session will not do what the user asked (a rewrite of an entry that
+    // already does is no news to them).
+    const QString why = platform.setAutoStart(input.autoStart);
+    if (!why.isEmpty() && platform.isAutoStartEnabled() != input.autoStart)
+        ctx.prompter.tell(QStringLiteral("无法设置开机启动提醒：") + why);
 
     // Three empty boxes mean "leave the password alone". Anything typed means
     // a change, which needs the old password, even to remove it.

@@ -12,6 +12,9 @@ enum class ApplyResult {
     Mismatch,  // the new password was typed differently twice: nothing changed
     WrongOld,  // the old password was wrong: the reminder switch was made, the password not
 };
+// A reminder switch that cannot be made is told to the user and does not
+// change the result: it is about the password. The window shows the real
+// state of the switch afterwards.
 
 struct OptionsInput {
     QString oldPassword;

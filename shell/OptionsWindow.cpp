@@ -126,7 +126,10 @@ void OptionsWindow::apply()
 {
     const OptionsInput input{m_old->text(), m_new->text(), m_again->text(), m_autoStart->isChecked()};
     try {
-        if (applyOptions(m_ctx, m_platform, input) == ApplyResult::Applied)
+        const ApplyResult result = applyOptions(m_ctx, m_platform, input);
+        // The tick follows what a session will do, also when the switch failed.
+        m_autoStart->setChecked(m_platform.isAutoStartEnabled());
+        if (result == ApplyResult::Applied)
             m_apply->setEnabled(false);
     } catch (const std::exception& e) {
         // The write was rolled back (or hashing failed first); the old password still holds.

@@ -89,6 +89,47 @@ QString execArgument(const QString& path)
     return value;
 }
 
+// Whether a session would start the entry at `path`. The file format's
+// Hidden=true in the main group means "as if it were not there"; an entry the
+// user cannot read starts nothing either.
+bool entryStarts(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool inMain = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (inMain && eq > 0 && line.left(eq).trimmed() == QLatin1String("Hidden"))
+            return line.mid(eq + 1).trimmed() != QLatin1String("true");
+    }
+    return true;
+}
+
+// Whether the first of these folders that holds an entry starts it; an entry
+// there overrides one of the same name further down. False when there is none.
+bool firstEntryStarts(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const QString path = entryPath(folder);
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            return entryStarts(path);
+    }
+    return false;
+}
+
+// An absolute folder from the environment, or the fallback: relative values
+// are invalid there and ignored.
+QString absoluteOr(const QString& value, const QString& fallback)
+{
+    return QDir::isAbsolutePath(value) ? value : fallback;
+}
+
 #endif
 
 }  // namespace
@@ -108,17 +149,18 @@ Platform::Folders Platform::systemFolders()
 #ifdef Q_OS_WIN
     folders.exports = QStringLiteral("C:/");
 #else
-    // The most important machine-wide configuration folder is the first of
-    // $XDG_CONFIG_DIRS; relative entries are invalid there and skipped.
-    QString config = QStringLiteral("/etc/xdg");
+    // The user's own folder first; machine-wide folders in $XDG_CONFIG_DIRS
+    // order, the most important first.
+    const QString home =
+        absoluteOr(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath() + QStringLiteral("/.config"));
+    folders.autostart = QDir::cleanPath(home + QStringLiteral("/autostart"));
     const QStringList dirs = qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString& dir : dirs) {
-        if (QDir::isAbsolutePath(dir)) {
-            config = dir;
-            break;
-        }
+        if (QDir::isAbsolutePath(dir))
+            folders.machineAutostart << QDir::cleanPath(dir + QStringLiteral("/autostart"));
     }
-    folders.autostart = QDir::cleanPath(config + QStringLiteral("/autostart"));
+    if (folders.machineAutostart.isEmpty())
+        folders.machineAutostart << QStringLiteral("/etc/xdg/autostart");
     folders.exports = QDir::homePath();
 #endif
     return folders;
@@ -130,13 +172,15 @@ bool Platform::isAutoStartEnabled() const
     const QSettings run(runKey(), QSettings::NativeFormat);
     return run.contains(kEntryName);
 #else
-    if (m_folders.autostart.isEmpty())
-        return false;
-    return QFileInfo::exists(entryPath(m_folders.autostart));
+    // The user's own entry comes before the machine-wide ones.
+    QStringList folders = m_folders.machineAutostart;
+    if (!m_folders.autostart.isEmpty())
+        folders.prepend(m_folders.autostart);
+    return firstEntryStarts(folders);
 #endif
 }
 
-void Platform::setAutoStart(bool on) const
+QString Platform::setAutoStart(bool on) const
 {
 #ifdef Q_OS_WIN
     QSettings run(runKey(), QSettings::NativeFormat);
@@ -148,33 +192,44 @@ void Platform::setAutoStart(bool on) const
     } else {
         run.remove(kEntryName);
     }
-    run.sync();  // its status is not reported: the window shows the real state next time
+    run.sync();
+    if (run.status() != QSettings::NoError)
+        return QStringLiteral("无法写入注册表。");
+    return {};
 #else
     if (m_folders.autostart.isEmpty())
-        return;
+        return QStringLiteral("找不到本用户的开机启动文件夹。");
     const QString path = entryPath(m_folders.autostart);
-    if (!on) {
-        QFile::remove(path);
-        return;
+    const QString shown = QDir::toNativeSeparators(path);
+
+    // What a machine-wide entry alone would make the session do.
+    const bool machineOn = firstEntryStarts(m_folders.machineAutostart);
+
+    // Where the administrator's entry already does what the user asks, the
+    // user's own entry would only repeat or contradict it: it goes.
+    if (on == machineOn) {
+        QFile entry(path);
+        if ((entry.exists() || QFileInfo(path).isSymLink()) && !entry.remove())
+            return QStringLiteral("无法删除“%1”：%2").arg(shown, entry.errorString());
+        return {};
     }
+
     if (!QDir().mkpath(m_folders.autostart))
-        return;
+        return QStringLiteral("无法建立文件夹“%1”。").arg(QDir::toNativeSeparators(m_folders.autostart));
     const QString exec = execArgument(programFile(m_folders.program, QStringLiteral("start")));
-    const QString text = QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Name=Paydove\n"
-                                        "Exec=")
-                         + exec + QStringLiteral("\n");
+    QString text = QStringLiteral("[Desktop Entry]\n"
+                                  "Type=Application\n"
+                                  "Name=Paydove\n"
+                                  "Exec=")
+                   + exec + QStringLiteral("\n");
+    // Switches the machine-wide entry off for this user only.
+    if (!on)
+        text += QStringLiteral("Hidden=true\n");
     // Written whole or not at all: a half-written entry would start nothing.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(text.toUtf8());
-    if (!file.commit())
-        return;
-    // Every user of the machine reads it; only its owner may change it.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ReadOther);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        return QStringLiteral("无法写入“%1”：%2").arg(shown, file.errorString());
+    return {};
 #endif
 }
 

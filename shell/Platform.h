@@ -6,6 +6,7 @@
 // is a seam too, so that tests can see what would have been opened.
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -14,8 +15,11 @@ class Platform {
 public:
     struct Folders {
         QString program;    // the folder of the running program (start; mivra.dat, 使用说明.txt when not installed)
-        QString autostart;  // Linux: where Paydove.desktop goes; Windows: unused (the registry)
+        QString autostart;  // Linux: the user's own folder, where Paydove.desktop goes; Windows: unused (the registry)
         QString exports;    // where exported files are written
+        // Linux: the machine-wide autostart folders an administrator fills,
+        // most important first. Only read: the program never writes there.
+        QStringList machineAutostart{};
     };
     struct Launcher {
         std::function<bool(const QUrl&)> openUrl;               // default: QDesktopServices::openUrl
@@ -28,13 +32,18 @@ public:
 
     const Folders& folders() const { return m_folders; }
 
-    // Whether the reminder `start` runs at logon. Linux: the machine-wide
-    // desktop entry Paydove.desktop in the autostart folder exists. Windows:
-    // the value "Paydove" under HKLM\Software\Microsoft\Windows\CurrentVersion\Run exists.
+    // Whether a session of this user starts the reminder `start` at logon.
+    // Linux: the user's own Paydove.desktop decides when there is one (off
+    // when it says Hidden=true); otherwise the first machine-wide one does.
+    // Windows: the value "Paydove" under
+    // HKLM\Software\Microsoft\Windows\CurrentVersion\Run exists.
     bool isAutoStartEnabled() const;
-    // Writes or removes that entry; a failure (no right to write there) is
-    // silently ignored, and the options window shows the real state next time.
-    void setAutoStart(bool on) const;
+    // Switches it. Linux: for this user only, never machine-wide, also when
+    // run by an administrator: writes or removes the user's own entry; a
+    // machine-wide entry is switched off for this user by a user entry with
+    // Hidden=true. Windows: writes or removes that value. Returns why it
+    // could not be done, in Chinese for the user; empty when done.
+    QString setAutoStart(bool on) const;
 
     // Starts `start` or `mivra` from the running program's folder; false when it could not.
     bool startProgram(const QString& baseName) const;

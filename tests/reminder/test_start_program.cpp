@@ -127,7 +127,7 @@ TEST(StartProgram, TheAutostartEntryIsValidAndStartsTheReminder)
     const QString programs = dir.filePath(QStringLiteral("Pay Dove 100% \"$HOME\""));
     installStart(programs);
     const Platform platform({programs, dir.filePath(QStringLiteral("autostart")), dir.path()});
-    platform.setAutoStart(true);
+    ASSERT_EQ(platform.setAutoStart(true), QString());
     const QString entry = dir.filePath(QStringLiteral("autostart/Paydove.desktop"));
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
@@ -142,15 +142,16 @@ TEST(StartProgram, TheAutostartEntryIsValidAndStartsTheReminder)
     ASSERT_EQ(args.size(), 1);
     EXPECT_EQ(args[0], QDir(programs).filePath(QStringLiteral("start")));
 
-    // First logon: no ledger yet. start makes an empty one beside itself and
-    // ends at once without a window.
+    // An account that has never used the ledger: start ends at once, without
+    // a window and without making a ledger.
     QProcess start;
     start.setWorkingDirectory(dir.path());
     start.start(args[0], args.mid(1));
     ASSERT_TRUE(start.waitForFinished(30000));
     EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(start.exitCode(), 0);
-    ASSERT_TRUE(QFile::exists(QDir(programs).filePath(QStringLiteral("mivra.dat"))));
+    EXPECT_EQ(QDir(programs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("start")});
 
     // A card with spending billed 40 days ago: start brings the statement up
     // to date and stays with its reminder until the user ends it.

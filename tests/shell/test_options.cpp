@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -219,4 +220,32 @@ TEST_F(OptionsTest, APasswordThatCannotBeWrittenIsToldInChineseWithoutThePasswor
     EXPECT_FALSE(told.details.contains(QStringLiteral("s3cret")));
     EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("cmdApply"))->isEnabled());
     EXPECT_EQ(stored(), QString());
+}
+
+TEST_F(OptionsTest, AReminderSwitchThatCannotBeMadeIsToldAndTheBoxShowsTheRealState)
+{
+    // The user's autostart folder cannot be made: a plain file stands in the way.
+    const QString blocker = autostart.filePath(QStringLiteral("file"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const Platform blocked({ledger.folder(), blocker + QStringLiteral("/autostart"), ledger.folder()});
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* window = new OptionsWindow(ledger.ctx(), blocked);
+    area->addSubWindow(window)->show();
+    main.show();
+    auto* check = window->findChild<QCheckBox*>(QStringLiteral("Check1"));
+    auto* apply = window->findChild<QPushButton*>(QStringLiteral("cmdApply"));
+    ASSERT_TRUE(check && apply);
+
+    check->setChecked(true);
+    ledger.prompter().expect(QStringLiteral("无法设置开机启动提醒：无法建立文件夹“%1”。")
+                                 .arg(QDir::toNativeSeparators(blocker + QStringLiteral("/autostart"))));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ledger.prompter().verifyAllShown();
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(blocked.isAutoStartEnabled());
+    EXPECT_FALSE(apply->isEnabled());  // the password part (nothing to change) is done
 }
