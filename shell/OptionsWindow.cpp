@@ -127,8 +127,10 @@ void OptionsWindow::apply()
     const OptionsInput input{m_old->text(), m_new->text(), m_again->text(), m_autoStart->isChecked()};
     try {
         const ApplyResult result = applyOptions(m_ctx, m_platform, input);
-        // The tick follows what a session will do, also when the switch failed.
-        m_autoStart->setChecked(m_platform.isAutoStartEnabled());
+        // Once the switch was made, the tick follows what a session will do,
+        // also when it failed. A refused apply leaves the user's tick alone.
+        if (result != ApplyResult::Mismatch)
+            m_autoStart->setChecked(m_platform.isAutoStartEnabled());
         if (result == ApplyResult::Applied)
             m_apply->setEnabled(false);
     } catch (const std::exception& e) {

@@ -240,7 +240,15 @@ TEST_F(OptionsTest, AReminderSwitchThatCannotBeMadeIsToldAndTheBoxShowsTheRealSt
     auto* apply = window->findChild<QPushButton*>(QStringLiteral("cmdApply"));
     ASSERT_TRUE(check && apply);
 
+    // Refused before the switch is tried: the user's tick stays for the next go.
     check->setChecked(true);
+    auto* text2 = window->findChild<QLineEdit*>(QStringLiteral("Text2"));
+    QTest::keyClicks(text2, QStringLiteral("abc"));
+    ledger.prompter().expect(kMismatch);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_TRUE(check->isChecked());
+    text2->clear();
+
     ledger.prompter().expect(QStringLiteral("无法设置开机启动提醒：无法建立文件夹“%1”。")
                                  .arg(QDir::toNativeSeparators(blocker + QStringLiteral("/autostart"))));
     QTest::mouseClick(apply, Qt::LeftButton);
