@@ -190,8 +190,9 @@ TEST(StartProgram, AskedForWithNothingDueItAnswersInsteadOfEndingQuietly)
         program.start(start, {});
         ASSERT_TRUE(program.waitForStarted(30000));
         EXPECT_EQ(program.waitForFinished(onDemand ? 3000 : 30000), !onDemand);
-        if (!onDemand)
+        if (!onDemand) {
             EXPECT_EQ(program.exitCode(), 0);
+        }
         program.kill();
         program.waitForFinished(10000);
     }
