@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,7 +20,11 @@ struct CardCycle {
     std::string cycle;          // cycle date B at midnight, stored form
     std::string previousCycle;  // B moved back one cycle
     Money due, spent, repaid, older;
-    bool overdue = false;  // has unpaid spending more than 50 whole days old
+    // Unpaid spending more than 50 whole days old: its sum and the day of the
+    // oldest such row (empty when there is none).
+    Money overdue;
+    std::string oldestOverdue;
+    QString name, number;  // for the warning that names the card
 };
 
 std::string utf8(const QString& s)
@@ -43,8 +48,12 @@ void addTransaction(CardCycle& card, bool repaid, std::string_view date, Money a
         (date <= card.cycle ? card.due : card.spent) += amount;
         // More than 50 whole days old: its day, with any time of day left
         // out, is before the day 50 days ago.
-        if (date.substr(0, 10) < overdueBefore)
-            card.overdue = true;
+        const std::string_view day = date.substr(0, 10);
+        if (day < overdueBefore) {
+            card.overdue += amount;
+            if (card.oldestOverdue.empty() || day < card.oldestOverdue)
+                card.oldestOverdue = day;
+        }
     } else {
         (date > card.previousCycle ? card.repaid : card.older) += amount;
     }
@@ -269,6 +278,27 @@ bool sumFromRepaidTotals(Db& db, std::vector<CardCycle>& cards,
     return true;
 }
 
+// The written line alone tells the user neither which card nor how much:
+// under it, one line per card with old unpaid spending, its sum and the day
+// of the oldest row, so that the user knows where to look. Empty when no card
+// has any.
+QString overdueWarning(std::span<const CardCycle> cards)
+{
+    QString text;
+    for (const CardCycle& card : cards) {
+        if (card.oldestOverdue.empty())
+            continue;
+        const QString number = card.number.trimmed();
+        const QString tail = number.isEmpty() ? QString() : QStringLiteral("（尾号%1）").arg(number.right(4));
+        const QString name = card.name.trimmed().isEmpty() ? QStringLiteral("信用卡") : card.name.trimmed();
+        text += QStringLiteral("\n%1%2：%3 元，最早一笔消费于 %4")
+                    .arg(name, tail, card.overdue.toString(), QString::fromStdString(card.oldestOverdue));
+    }
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("您有超过50天未还款的消费记录！请注意核对 ...\n") + text;
+}
+
 }  // namespace
 
 bool recomputeStatements(Context& ctx, OverdueWarning warning)
@@ -283,10 +313,12 @@ bool recomputeStatements(Context& ctx, OverdueWarning warning)
     std::vector<CardCycle> cards;
     std::unordered_map<std::string, std::size_t> byKey;  // 卡号id text -> card
     {
-        Statement st = db.prepare(R"(SELECT "编号", "帐单日" FROM card ORDER BY "编号")");
+        Statement st = db.prepare(R"(SELECT "编号", "帐单日", "卡名称", "卡号" FROM card ORDER BY "编号")");
         while (st.next()) {
             CardCycle card;
             card.id = st.int64(0);
+            card.name = st.text(2);
+            card.number = st.text(3);
             const int billingDay = dates::dayNumber(st.text(1));
             const QDate cycle = dates::cycleDate(today, billingDay);
             card.cycle = utf8(dates::toDbText(cycle));
@@ -333,12 +365,9 @@ bool recomputeStatements(Context& ctx, OverdueWarning warning)
 
     if (warning == OverdueWarning::On) {
         const std::size_t walked = std::min(reached + 1, cards.size());
-        for (std::size_t i = 0; i < walked; ++i) {
-            if (cards[i].overdue) {
-                ctx.prompter.tell(QStringLiteral("您有超过50天未还款的消费记录！请注意核对 ..."));
-                break;
-            }
-        }
+        const QString text = overdueWarning(std::span<const CardCycle>(cards).first(walked));
+        if (!text.isEmpty())
+            ctx.prompter.tell(text);
     }
 
     return reached == cards.size();

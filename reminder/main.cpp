@@ -93,8 +93,9 @@ int main(int argc, char* argv[])
     SystemClock clock;
     Context ctx{*db, prompter, clock};
     try {
-        // Nothing due (or no cards at all): end without a window.
-        if (!reminder::reminderNeeded(ctx))
+        // Nothing due (or no cards at all): end without a window, after a
+        // word when the user asked for the reminder.
+        if (!reminder::reminderNeeded(ctx, reminder::runFromEnvironment()))
             return 0;
         QApplication& app = gui.app();
         const Platform platform(Platform::systemFolders());

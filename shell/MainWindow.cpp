@@ -5,6 +5,7 @@
 #include "Context.h"
 #include "Dates.h"
 #include "Db.h"
+#include "DueCards.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "Journal.h"
@@ -269,7 +270,13 @@ void MainWindow::buildMenus()
             open(QStringLiteral("frmdocument")));
     separator(query, QStringLiteral("mnumnuchaxunBar0"));
     addItem(query, QStringLiteral("近期还款(&J)"), QStringLiteral("mnuchaxun近期还款"), QKeySequence(Qt::Key_F8),
-            [this] { m_platform.startProgram(QStringLiteral("start")); });
+            [this] {
+                // Asked for by hand, the reminder also answers when nothing is
+                // due; the variable lives only while start is being started.
+                qputenv(reminder::kOnDemandVariable, "1");
+                m_platform.startProgram(QStringLiteral("start"));
+                qunsetenv(reminder::kOnDemandVariable);
+            });
     addItem(query, QStringLiteral("消费查询(&X)"), QStringLiteral("mnuchaxun消费查询"), QKeySequence(Qt::Key_F4),
             open(QStringLiteral("xiaofei")));
     addItem(query, QStringLiteral("还款查询(&H)"), QStringLiteral("mnuchaxun还款查询"), QKeySequence(Qt::Key_F5),

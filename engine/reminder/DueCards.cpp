@@ -4,6 +4,7 @@
 #include "Context.h"
 #include "Dates.h"
 #include "Db.h"
+#include "Prompter.h"
 #include "Statements.h"
 
 #include <string>
@@ -59,11 +60,17 @@ std::vector<DueCard> dueCards(Db& db, const QDate& today)
     return rows;
 }
 
-bool reminderNeeded(Context& ctx)
+Run runFromEnvironment()
 {
-    if (!recomputeStatements(ctx, OverdueWarning::On))
-        return false;
-    return anyAmountDue(ctx.db);
+    return qEnvironmentVariableIsSet(kOnDemandVariable) ? Run::OnDemand : Run::AtLogon;
+}
+
+bool reminderNeeded(Context& ctx, Run run)
+{
+    const bool needed = recomputeStatements(ctx, OverdueWarning::On) && anyAmountDue(ctx.db);
+    if (!needed && run == Run::OnDemand)
+        ctx.prompter.tell(QStringLiteral("近期没有需要还款的信用卡。"), QStringLiteral("还款提醒"));
+    return needed;
 }
 
 }  // namespace reminder

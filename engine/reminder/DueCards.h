@@ -33,10 +33,23 @@ bool anyAmountDue(Db& db);
 // statement row whose card is gone is left out.
 std::vector<DueCard> dueCards(Db& db, const QDate& today);
 
-// What the reminder does first at logon: brings every statement up to date
-// (warning once about old unpaid spending) and says whether there is anything
-// to remind of. False for a ledger without cards or with a card that lacks its
-// statement row, as for one with nothing due.
-bool reminderNeeded(Context& ctx);
+// How the reminder was started. At logon it is one more program the session
+// starts, and with nothing due it keeps quiet. Asked for from the ledger (F8),
+// it is the answer to a command, and says so when nothing is due, so that
+// the user can tell that it ran.
+enum class Run { AtLogon, OnDemand };
+
+// Set in the reminder's environment by the ledger when it starts it on demand.
+inline constexpr char kOnDemandVariable[] = "PAYDOVE_REMINDER_ON_DEMAND";
+
+// OnDemand when kOnDemandVariable is set in this program's environment.
+Run runFromEnvironment();
+
+// What the reminder does first: brings every statement up to date (warning
+// once about old unpaid spending) and says whether there is anything to
+// remind of. False for a ledger without cards or with a card that lacks its
+// statement row, as for one with nothing due; then, on demand, it tells the
+// user that nothing is due.
+bool reminderNeeded(Context& ctx, Run run = Run::AtLogon);
 
 }  // namespace reminder

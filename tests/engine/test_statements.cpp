@@ -204,8 +204,11 @@ TEST(recomputeStatements, ReminderWarnsOnceAboutOldUnpaidSpending)
             ledger.addSpending(other, when.toString(u"yyyy-MM-dd HH:mm:ss"), yuan("1"), repaid);
         }
         if (c.warned)
-            ledger.prompter().expect(kOverdue);
+            ledger.prompter().expect({});
         EXPECT_TRUE(recomputeStatements(ledger.ctx(), c.warning));
+        if (c.warned) {
+            EXPECT_TRUE(ledger.prompter().prompts().back().text.startsWith(kOverdue + u'\n'));
+        }
         // The warning does not change the sums.
         const auto unpaid = std::count_if(c.ages.begin(), c.ages.end(), [](const auto& a) { return !a.second; });
         EXPECT_EQ(ledger.statement(card).due, Money::fromYuan(unpaid));
@@ -216,8 +219,51 @@ TEST(recomputeStatements, ReminderWarnsOnceAboutOldUnpaidSpending)
         const auto card = ledger.addCard(QStringLiteral("4392"), QStringLiteral("5"));
         ledger.addSpending(card, ledger.clock().today().addDays(-age).toString(Qt::ISODate), yuan("1"));
         if (warned)
-            ledger.prompter().expect(kOverdue);
+            ledger.prompter().expect({});
         EXPECT_TRUE(recomputeStatements(ledger.ctx(), OverdueWarning::On));
+    }
+}
+
+// Under its written line the warning names each card with old unpaid spending
+// once: its name and the last four digits of its number, the sum of those
+// rows only, and the day of the oldest. Cards with none are left out. The
+// first run sums every row, the second reads the kept totals: both must say
+// the same.
+TEST(recomputeStatements, OverdueWarningNamesEachCardWithItsOldUnpaidSum)
+{
+    Ledger ledger;
+    ledger.clock().setToday(QDate(2024, 6, 10));  // 50 days back: 2024-04-21
+    const auto named = ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("5"));
+    const auto unnamed = ledger.addCard(QStringLiteral("4392"), QStringLiteral("9"));
+    const auto recent = ledger.addCard(QStringLiteral("5000123412345678"), QStringLiteral("1"));
+    for (const auto& [card, name] : {std::pair{named, "招行金卡"}, std::pair{unnamed, ""}, std::pair{recent, "近期卡"}})
+        ledger.db().execute(R"(UPDATE card SET "卡名称" = ?1 WHERE "编号" = ?2)", QString::fromUtf8(name), card);
+    struct Row {
+        std::int64_t card;
+        const char* when;
+        const char* amount;
+        bool repaid;
+    };
+    const Row rows[] = {
+        {named, "2024-04-20 23:00:00", "20", false},
+        {named, "2024-03-01 09:00:00", "100.5", false},
+        {named, "2024-04-21 08:00:00", "5", false},  // exactly 50 days: not yet
+        {named, "2023-01-02 10:00:00", "999", true},
+        {unnamed, "2024-02-01 10:00:00", "-2", false},  // a refund counts like any row
+        {unnamed, "2023-12-31", "7.25", false},
+        {recent, "2024-05-01 10:00:00", "30", false},
+        {recent, "2024-01-01 10:00:00", "50", true},
+    };
+    for (const Row& row : rows)
+        ledger.addSpending(row.card, QString::fromUtf8(row.when), yuan(row.amount), row.repaid);
+
+    const QString expected = kOverdue + QStringLiteral("\n\n招行金卡（尾号2222）：120.5 元，最早一笔消费于 2024-03-01")
+                             + QStringLiteral("\n信用卡（尾号4392）：5.25 元，最早一笔消费于 2023-12-31");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ledger.prompter().expect(expected);
+        EXPECT_TRUE(recomputeStatements(ledger.ctx(), OverdueWarning::On));
+        ledger.prompter().verifyAllShown();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "DataFile.h"
 #include "Database.h"
+#include "DueCards.h"
 #include "Platform.h"
 #include "Settings.h"
 #include "TestSupport.h"
@@ -170,6 +171,32 @@ TEST(StartProgram, TheAutostartEntryIsValidAndStartsTheReminder)
     EXPECT_FALSE(start.waitForFinished(1000));  // the reminder is showing
     start.kill();
     start.waitForFinished(10000);
+}
+
+// With nothing due, start at logon ends without a word; asked for from the
+// ledger (F8 sets the variable), it waits on its message for the user.
+TEST(StartProgram, AskedForWithNothingDueItAnswersInsteadOfEndingQuietly)
+{
+    QTemporaryDir dir;
+    const QString start = installStart(dir.path());
+    addCardWithStatement(*openLedger(dir.path()), QStringLiteral("6225880011112222"), QStringLiteral("1"));
+    for (const bool onDemand : {false, true}) {
+        SCOPED_TRACE(onDemand);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QString::fromLatin1(reminder::kOnDemandVariable));
+        if (onDemand)
+            env.insert(QString::fromLatin1(reminder::kOnDemandVariable), QStringLiteral("1"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(start, {});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        EXPECT_EQ(program.waitForFinished(onDemand ? 3000 : 30000), !onDemand);
+        if (!onDemand) {
+            EXPECT_EQ(program.exitCode(), 0);
+        }
+        program.kill();
+        program.waitForFinished(10000);
+    }
 }
 
 TEST(StartProgram, RecomputesWhileTheLedgerSavesAtTheSameMoment)

@@ -1,5 +1,6 @@
 #include "AboutWindow.h"
 #include "Database.h"
+#include "DueCards.h"
 #include "FlexGrid.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
@@ -87,6 +88,7 @@ protected:
                     },
                     [this](const QString& path) {
                         started << path;
+                        startedOnDemand << qEnvironmentVariableIsSet(reminder::kOnDemandVariable);
                         return true;
                     }})
     {
@@ -147,6 +149,7 @@ protected:
 
     Ledger ledger;
     QStringList opened, started;
+    QList<bool> startedOnDemand;  // whether the reminder was told it was asked for
     Platform platform;
     std::unique_ptr<MainWindow> window;
 };
@@ -370,6 +373,9 @@ TEST_F(MainWindowTest, WindowsOpenOnceAndNewCommandsPressTheAddButton)
     w.findChild<QAction*>(QStringLiteral("mnuchaxun近期还款"))->trigger();
     w.findChild<QAction*>(QStringLiteral("mnuHelphelp"))->trigger();
     EXPECT_EQ(started, QStringList{ledger.folder() + QStringLiteral("/start")});
+    // F8 tells the reminder it was asked for, and nothing else started later is told so.
+    EXPECT_EQ(startedOnDemand, QList<bool>{true});
+    EXPECT_FALSE(qEnvironmentVariableIsSet(reminder::kOnDemandVariable));
     EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(ledger.folder() + QStringLiteral("/使用说明.txt")).toString()});
 }
 

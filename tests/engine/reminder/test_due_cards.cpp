@@ -4,6 +4,7 @@
 #include "DueCards.h"
 #include "ReminderFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using reminder::dueCards;
@@ -104,8 +105,57 @@ TEST(ReminderNeeded, RecomputesFirstAndAnswersWhetherAnythingIsDue)
     // Old unpaid spending: the warning comes once, and the reminder still shows.
     ledger.addSpending(card, QStringLiteral("2024-04-01 12:00:00"), yuan("9"));
     ledger.addSpending(card, QStringLiteral("2024-03-01 12:00:00"), yuan("9"));
-    ledger.prompter().expect(QStringLiteral("您有超过50天未还款的消费记录！请注意核对 ..."));
+    ledger.prompter().expect(QStringLiteral("您有超过50天未还款的消费记录！请注意核对 ...\n\n"
+                                            "卡3333（尾号3333）：18 元，最早一笔消费于 2024-03-01"));
     EXPECT_TRUE(reminder::reminderNeeded(ledger.ctx()));
+}
+
+// At logon nothing due ends the reminder without a word; asked for by hand
+// it says so, whatever the reason nothing is listed. Something due shows the
+// reminder either way, without the line.
+TEST(ReminderNeeded, OnDemandWithNothingDueSaysSo)
+{
+    const QString nothingDue = QStringLiteral("近期没有需要还款的信用卡。");
+    struct Case {
+        const char* name;
+        std::function<void(Ledger&)> fill;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"no cards", [](Ledger&) {}, false},
+        {"only unbilled spending",
+         [](Ledger& l) {
+             l.addSpending(l.addCard(QStringLiteral("3333"), QStringLiteral("5")), QStringLiteral("2024-06-08"),
+                           yuan("40"));
+         },
+         false},
+        {"billed spending",
+         [](Ledger& l) {
+             l.addSpending(l.addCard(QStringLiteral("3333"), QStringLiteral("5")), QStringLiteral("2024-06-01"),
+                           yuan("40"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const reminder::Run run : {reminder::Run::AtLogon, reminder::Run::OnDemand}) {
+            Ledger ledger;
+            ledger.clock().setToday(QDate(2024, 6, 10));
+            c.fill(ledger);
+            if (!c.needed && run == reminder::Run::OnDemand)
+                ledger.prompter().expect(nothingDue);
+            EXPECT_EQ(reminder::reminderNeeded(ledger.ctx(), run), c.needed);
+            ledger.prompter().verifyAllShown();
+            for (const auto& prompt : ledger.prompter().prompts())
+                EXPECT_EQ(prompt.title, QStringLiteral("还款提醒"));
+        }
+    }
+
+    // Started by the ledger, the program finds the variable the ledger sets.
+    EXPECT_EQ(reminder::runFromEnvironment(), reminder::Run::AtLogon);
+    qputenv(reminder::kOnDemandVariable, "1");
+    EXPECT_EQ(reminder::runFromEnvironment(), reminder::Run::OnDemand);
+    qunsetenv(reminder::kOnDemandVariable);
 }
 
 TEST(ReminderNeeded, ACardWithoutItsStatementRowEndsTheReminderQuietly)
