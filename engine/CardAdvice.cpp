@@ -1,5 +1,6 @@
 #include "CardAdvice.h"
 
+#include "CardLookup.h"
 #include "Dates.h"
 #include "Db.h"
 
@@ -131,7 +132,7 @@ QString bestCardLine(const std::vector<CardAdvice>& advice)
     const CardAdvice& best = advice.front();
     QString card = best.bank + best.name;
     if (!best.number.isEmpty())
-        card += QStringLiteral("（尾号%1）").arg(best.number.right(4));
+        card += lastFour(best.number);
     return QStringLiteral("今日刷卡推荐：%1，免息%2天，%3到期还款")
         .arg(card.trimmed())
         .arg(best.terms.interestFreeDays)

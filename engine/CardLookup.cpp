@@ -2,7 +2,6 @@
 
 #include "Dates.h"
 #include "Db.h"
-#include "Journal.h"
 #include "Schema.h"
 
 #include <QHash>
@@ -104,6 +103,20 @@ std::unordered_map<std::int64_t, CardTexts> cardTextsById(Db& db)
     return cards;
 }
 
+QString lastFour(const QString& cardNumber)
+{
+    return QStringLiteral("（尾号") + cardNumber.right(4) + QStringLiteral("）");
+}
+
+QString lastFourOf(Db& db, const QString& cardId)
+{
+    qint64 id = 0;
+    if (!readWholeNumber(cardId, id))
+        return {};
+    const std::optional<Card> card = loadCardById(db, static_cast<std::int64_t>(id));
+    return card ? lastFour(card->number) : QString();
+}
+
 std::vector<CardEntry> cardEntries(Db& db)
 {
     std::vector<CardEntry> out;
@@ -113,7 +126,7 @@ std::vector<CardEntry> cardEntries(Db& db)
     while (st.next()) {
         const QString number = st.text(0);
         const QString name = st.text(1).trimmed();
-        out.push_back({number, name.isEmpty() ? number : name + journal::lastFour(number)});
+        out.push_back({number, name.isEmpty() ? number : name + lastFour(number)});
         names.push_back(name);
         ++alike[out.back().entry];
     }

@@ -77,6 +77,13 @@ KeptCardTexts keepCardTexts(CellSink& sink, const CardTexts& card);
 // and group from column `later` on.
 void putCardTexts(CellSink& sink, const KeptCardTexts& card, int first, int later);
 
+// A card as a user names it besides its name: "（尾号1234）", the last four
+// digits of `cardNumber`.
+QString lastFour(const QString& cardNumber);
+// The same for the card whose 编号 the stored 卡号id `cardId` holds; empty
+// when there is none.
+QString lastFourOf(Db& db, const QString& cardId);
+
 // A card as a card box lists it: people know their cards by name and last
 // four digits ("招行白金（尾号2222）"), while the box's text and every check
 // stay with the number.

@@ -362,16 +362,4 @@ std::vector<HistoryEntry> history(Db& db)
     return out;
 }
 
-QString lastFour(const QString& cardNumber)
-{
-    return QStringLiteral("（尾号") + cardNumber.right(4) + QStringLiteral("）");
-}
-
-QString cardTail(Db& db, const QString& cardId)
-{
-    Statement st = db.prepare(R"(SELECT "卡号" FROM card WHERE CAST("编号" AS TEXT) = ?1)");
-    st.bind(1, cardId.trimmed());
-    return st.next() ? lastFour(st.text(0)) : QString();
-}
-
 }  // namespace journal

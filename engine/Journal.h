@@ -98,10 +98,4 @@ struct HistoryEntry {
 };
 std::vector<HistoryEntry> history(Db& db);
 
-// Names of operations, as the menu, the status bar and paydove show them:
-// an amount in its shortest form and the card's last four digits.
-QString lastFour(const QString& cardNumber);  // "（尾号1234）"
-// The same for the card whose 编号 `cardId` holds; empty when there is none.
-QString cardTail(Db& db, const QString& cardId);
-
 }  // namespace journal

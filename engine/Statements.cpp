@@ -1,5 +1,6 @@
 #include "Statements.h"
 
+#include "CardLookup.h"
 #include "Clock.h"
 #include "Context.h"
 #include "Dates.h"
@@ -289,7 +290,7 @@ QString overdueWarning(std::span<const CardCycle> cards)
         if (card.oldestOverdue.empty())
             continue;
         const QString number = card.number.trimmed();
-        const QString tail = number.isEmpty() ? QString() : QStringLiteral("（尾号%1）").arg(number.right(4));
+        const QString tail = number.isEmpty() ? QString() : lastFour(number);
         const QString name = card.name.trimmed().isEmpty() ? QStringLiteral("信用卡") : card.name.trimmed();
         text += QStringLiteral("\n%1%2：%3 元，最早一笔消费于 %4")
                     .arg(name, tail, card.overdue.toString(), QString::fromStdString(card.oldestOverdue));

@@ -97,8 +97,7 @@ AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* 
     makeRule(this, "Line1_0", QColor(0xff, 0xff, 0xff), 2160);
 
     auto* support =
-        makeLabel(this, "Label1", QStringLiteral("使用中遇到问题，请按 F1 阅读《使用说明》。"),
-                  style::songti(9), true);
+        makeLabel(this, "Label1", QStringLiteral("使用中遇到问题，请按 F1 阅读《使用说明》。"), style::songti(9), true);
     style::placeTwips(support, 240, 2190, 5535, 330);
 
     auto* update = makeLabel(this, "Label2",

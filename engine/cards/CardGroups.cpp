@@ -95,7 +95,7 @@ OwnLimitOutcome chooseOwnLimit(Context& ctx, GroupState& group, const OwnLimitCh
         return {in.choice};
     const QStringList members = groupMembers(group.gxStr);
     Transaction tx(ctx.db);
-    journal::Entry entry(ctx, QStringLiteral("更改共用额度") + journal::lastFour(in.cardNumber));
+    journal::Entry entry(ctx, QStringLiteral("更改共用额度") + lastFour(in.cardNumber));
     markMembers(ctx.db, members, QStringLiteral("是"), QString());
     entry.finish();
     tx.commit();

@@ -1,6 +1,7 @@
 #include "CardOps.h"
 
 #include "CardGroups.h"
+#include "CardLookup.h"
 #include "Context.h"
 #include "Credit.h"
 #include "Db.h"
@@ -291,7 +292,7 @@ SaveResult saveCard(Context& ctx, CardForm& f)
 
     const QString expiry = f.expiryYear + QLatin1Char('/') + f.expiryMonth;
     journal::Entry entry(ctx, (f.isNew() ? QStringLiteral("新增信用卡") : QStringLiteral("修改信用卡"))
-                                  + journal::lastFour(f.number));
+                                  + lastFour(f.number));
     std::int64_t id = 0;
     if (f.isNew()) {
         db.execute(
@@ -356,7 +357,7 @@ DeleteResult deleteCard(Context& ctx, const StoredCard& opened)
         return stored ? DeleteResult::Stale : DeleteResult::Gone;
     }
     const QString cardId = opened.card.storedId();
-    journal::Entry entry(ctx, QStringLiteral("删除信用卡") + journal::lastFour(opened.card.number));
+    journal::Entry entry(ctx, QStringLiteral("删除信用卡") + lastFour(opened.card.number));
     db.execute(R"(DELETE FROM card WHERE "编号" = ?1)", opened.card.id);
     // A card has one statement row; should a second have crept in, it goes too.
     db.execute(R"(DELETE FROM cardzhang WHERE "卡号id" = ?1)", cardId);

@@ -341,7 +341,7 @@ SaveResult saveInstalment(Context& ctx, InstalmentForm& form)
 
     const QString planDate = dates::toDbText(form.date);
     journal::Entry entry(ctx, QStringLiteral("新增分期 ") + amount.toString() + QStringLiteral("元 ")
-                                  + QString::number(periods) + QStringLiteral("期") + journal::lastFour(card->number));
+                                  + QString::number(periods) + QStringLiteral("期") + lastFour(card->number));
     db.execute(
         R"(INSERT INTO cardfenqi ("卡号id", "分期日期", "分期金额", "分期期数", "分期费用", "每期还款金额", "备注"))"
         R"( VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))",

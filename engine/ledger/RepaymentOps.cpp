@@ -339,7 +339,7 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
             rest += now->available - *limit;
     }
     journal::Entry entry(ctx, QStringLiteral("新增还款 ") + amount->toString() + QStringLiteral("元")
-                                  + journal::lastFour(card->number));
+                                  + lastFour(card->number));
     db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))", cardId,
                dates::toDbText(form.date), *amount, form.remark);
     if (form.interest) {

@@ -239,7 +239,7 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
 
     const QString when = dates::toDbText(f.date);
     journal::Entry entry(ctx, (f.opened ? QStringLiteral("修改消费 ") : QStringLiteral("新增消费 "))
-                                  + amount->toString() + QStringLiteral("元") + journal::cardTail(db, cardId));
+                                  + amount->toString() + QStringLiteral("元") + lastFourOf(db, cardId));
     if (f.opened) {
         db.execute(R"(UPDATE cardliushui SET "卡号id" = ?1, "消费日期" = ?2, "消费金额" = ?3, "备注" = ?4, )"
                    R"("是否还款" = CASE WHEN ?5 THEN 1 ELSE "是否还款" END, "是否费用" = ?6 WHERE "编号" = ?7)",
@@ -275,7 +275,7 @@ DeleteResult deleteSpending(Context& ctx, const StoredSpending& opened)
         return stored ? DeleteResult::Stale : DeleteResult::Gone;
     }
     journal::Entry entry(ctx, QStringLiteral("删除消费 ") + opened.amount.toString() + QStringLiteral("元")
-                                  + journal::cardTail(db, opened.cardId));
+                                  + lastFourOf(db, opened.cardId));
     db.execute(R"(DELETE FROM cardliushui WHERE "编号" = ?1)", opened.id);
     if (!opened.fee)
         adjustAvailableCredit(ctx, opened.cardId, true, opened.amount);

@@ -1,8 +1,8 @@
 // The daily copies in backup/, the copy before an upgrade, and restoring a copy.
 
 #include "Backup.h"
-#include "Schema.h"
 #include "Database.h"
+#include "Schema.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -25,17 +25,6 @@ namespace {
 
 const QByteArray kKey = QByteArrayLiteral("test-key");
 
-// Says yes to every question.
-class AnswersYes final : public Prompter {
-public:
-    Answer ask(const QString& text, const QString&, Buttons buttons) override
-    {
-        told.push_back(text);
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    std::vector<QString> told;
-};
-
 // Every row of the ledger's tables, each value with its stored kind, so
 // that 5 and '5' differ; the statement sums as the last recomputation left
 // them.

@@ -47,24 +47,6 @@
 
 namespace {
 
-// Says yes to every question and keeps what it was told.
-class AnswersYes final : public Prompter {
-public:
-    Answer ask(const QString& text, const QString&, Buttons buttons) override
-    {
-        told.push_back(text);
-        switch (buttons) {
-        case Buttons::YesNo:
-            return Answer::Yes;
-        case Buttons::OkCancel:
-        case Buttons::Ok:
-            break;
-        }
-        return Answer::Ok;
-    }
-    std::vector<QString> told;
-};
-
 enum class Kind { Spend, Edit, Delete, Repay, Plan, Limit, Group, Recompute, Undo, Redo };
 
 // One step as drawn: what it does to the ledger is worked out when it runs,

@@ -1,9 +1,7 @@
 #pragma once
-// Helpers of the reliability tests: a prompter that agrees to everything (a
-// child process has nobody to answer), copies of a ledger file, and what a
-// file holds, read as one text so that two states compare exactly.
-
-#include "Prompter.h"
+// Helpers of the reliability tests: copies of a ledger file, and what a file
+// holds, read as one text so that two states compare exactly. (A child
+// process has nobody to answer its prompts: the tests give it AnswersYes.)
 
 #include <QByteArray>
 #include <QString>
@@ -15,16 +13,6 @@ namespace reliability {
 
 // The key the test fixture's ledgers use.
 inline const QByteArray kKey = QByteArrayLiteral("test-key");
-
-class YesPrompter final : public Prompter {
-public:
-    Answer ask(const QString&, const QString&, Buttons buttons) override
-    {
-        ++count;
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    int count = 0;
-};
 
 // Writes everything of the ledger into its file and copies the file to `folder`.
 void copyLedger(Ledger& ledger, const QString& folder);

@@ -103,7 +103,7 @@ void planOfThreePeriods(Context& ctx)
 // Runs operations on the ledger as the program would, before the kills.
 void runOn(Ledger& l, std::initializer_list<void (*)(Context&)> operations)
 {
-    reliability::YesPrompter prompter;
+    AnswersYes prompter;
     FixedClock clock;
     Context ctx{l.db(), prompter, clock};
     for (const auto operation : operations)
@@ -189,7 +189,7 @@ const std::vector<Save>& saves()
 int stepsOf(const QString& folder, const QByteArray& key, const Save& save)
 {
     auto db = openDatabase(folder, key);
-    reliability::YesPrompter prompter;
+    AnswersYes prompter;
     FixedClock clock;
     Context ctx{*db, prompter, clock};
     gSteps = 0;
@@ -208,7 +208,7 @@ bool killedAt(const QString& folder, const QByteArray& key, const Save& save, in
     if (child == 0) {
         try {
             auto db = openDatabase(folder, key);
-            reliability::YesPrompter prompter;
+            AnswersYes prompter;
             FixedClock clock;
             Context ctx{*db, prompter, clock};
             gSteps = 0;

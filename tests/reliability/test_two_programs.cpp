@@ -40,7 +40,7 @@ Counts reminderLoop(const QString& folder)
 {
     Counts counts;
     auto db = openDatabase(folder, reliability::kKey);
-    reliability::YesPrompter prompter;
+    AnswersYes prompter;
     FixedClock clock;
     Context ctx{*db, prompter, clock};
     QElapsedTimer timer;
@@ -97,7 +97,7 @@ TEST(TwoPrograms, TheReminderRecomputingBesideTheLedgersSavesLosesNothing)
     Money taken;
     {
         auto db = openDatabase(dir.path(), reliability::kKey);
-        reliability::YesPrompter prompter;
+        AnswersYes prompter;
         FixedClock clock;
         Context ctx{*db, prompter, clock};
         QElapsedTimer timer;

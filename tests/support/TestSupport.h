@@ -69,6 +69,18 @@ private:
     std::vector<Prompt> m_prompts;
 };
 
+// Answers Yes (OK to a message) to every prompt and keeps the texts: for
+// tests that run many operations without scripting each prompt.
+class AnswersYes final : public Prompter {
+public:
+    Answer ask(const QString& text, const QString&, Buttons buttons) override
+    {
+        told.push_back(text);
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    std::vector<QString> told;
+};
+
 // A fresh mivra.dat in a temporary folder, with the seams set up.
 class Ledger {
 public:
