@@ -1,5 +1,7 @@
 #include "LedgerKey.h"
 
+#include "Sodium.h"
+
 #include <QtEndian>
 #include <array>
 #include <cstring>
@@ -9,13 +11,6 @@
 namespace ledgerkey {
 
 namespace {
-
-void ensureSodium()
-{
-    static const bool ready = sodium_init() >= 0;
-    if (!ready)
-        throw std::runtime_error("libsodium could not be initialised");
-}
 
 constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int kDataChars = 52;  // 256 bits in fives, the last four bits zero
@@ -114,7 +109,7 @@ bool derive(Secret& out, const QString& password, const unsigned char* salt, qui
 
 QByteArray generate()
 {
-    ensureSodium();
+    sodium::ensureReady();
     QByteArray key(kKeyBytes, '\0');
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));
     return key;
@@ -127,7 +122,7 @@ QByteArray sqlcipherKey(const QByteArray& key)
 
 QString recoveryCode(const QByteArray& key)
 {
-    ensureSodium();
+    sodium::ensureReady();
     const QByteArray chars = toBase32(key, kDataChars) + checkGroup(key);
     QString code;
     for (qsizetype i = 0; i < chars.size(); i += kGroup) {
@@ -140,7 +135,7 @@ QString recoveryCode(const QByteArray& key)
 
 Recovered readRecoveryCode(const QString& typed)
 {
-    ensureSodium();
+    sodium::ensureReady();
     QByteArray chars;
     for (const QChar c : typed) {
         if (c.isSpace() || c == QLatin1Char('-'))
@@ -174,7 +169,7 @@ Recovered readRecoveryCode(const QString& typed)
 
 QByteArray wrap(const QByteArray& key, const QString& password)
 {
-    ensureSodium();
+    sodium::ensureReady();
     if (key.size() != kKeyBytes)
         throw std::invalid_argument("a ledger key is 32 bytes");
     QByteArray header(kMagic, kMagicSize);
@@ -204,7 +199,7 @@ QByteArray wrap(const QByteArray& key, const QString& password)
 
 std::optional<QByteArray> unwrap(const QByteArray& wrapped, const QString& password)
 {
-    ensureSodium();
+    sodium::ensureReady();
     if (wrapped.size() != kHeaderSize + kSealedSize || !wrapped.startsWith(QByteArray(kMagic, kMagicSize)))
         return std::nullopt;
     const char* at = wrapped.constData() + kMagicSize;
