@@ -1,5 +1,6 @@
 #include "DesktopNotifier.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QStringList>
@@ -30,28 +31,33 @@ QDBusMessage call(const QDBusConnection& bus, const QString& method, const QVari
 
 DesktopNotifier::DesktopNotifier(QObject* parent) : DesktopNotifier(QDBusConnection::sessionBus(), parent) {}
 
-DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus) {}
+DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_bus(std::make_unique<QDBusConnection>(bus))
+{
+}
+
+DesktopNotifier::~DesktopNotifier() = default;
 
 bool DesktopNotifier::post(const Notice& notice)
 {
-    if (!m_bus.isConnected())
+    if (!m_bus->isConnected())
         return false;
     // Asking first what the server can do also finds out whether there is
     // one: the bus answers at once for a name nobody owns and none can start.
-    const QDBusMessage capabilities = call(m_bus, QStringLiteral("GetCapabilities"));
+    const QDBusMessage capabilities = call(*m_bus, QStringLiteral("GetCapabilities"));
     if (capabilities.type() != QDBusMessage::ReplyMessage || capabilities.arguments().isEmpty())
         return false;
     const QStringList can = capabilities.arguments().constFirst().toStringList();
     const bool markup = can.contains(QStringLiteral("body-markup"));
 
     if (!m_listening) {
-        m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                      SLOT(onActionInvoked(uint, QString)));
-        m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
-                      SLOT(onActivationToken(uint, QString)));
-        m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                      SLOT(onNotificationClosed(uint, uint)));
-        auto* watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+        m_bus->connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                       SLOT(onActionInvoked(uint, QString)));
+        m_bus->connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                       SLOT(onActivationToken(uint, QString)));
+        m_bus->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                       SLOT(onNotificationClosed(uint, uint)));
+        auto* watcher = new QDBusServiceWatcher(kService, *m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
         connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, &DesktopNotifier::onServerGone);
         m_listening = true;
     }
@@ -67,7 +73,7 @@ bool DesktopNotifier::post(const Notice& notice)
     // Kept until the user answers it: an amount due is not news that
     // goes stale in a few seconds.
     const int neverExpires = 0;
-    const QDBusMessage reply = call(m_bus, QStringLiteral("Notify"),
+    const QDBusMessage reply = call(*m_bus, QStringLiteral("Notify"),
                                     {kAppName, m_id, kAppIcon, notice.title, body, actions, hints, neverExpires});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
@@ -83,7 +89,7 @@ void DesktopNotifier::withdraw()
     const uint id = m_id;
     m_id = 0;
     // Waited for, so that it reaches the server also when the program ends next.
-    call(m_bus, QStringLiteral("CloseNotification"), {id});
+    call(*m_bus, QStringLiteral("CloseNotification"), {id});
     emit closed();
 }
 
@@ -96,7 +102,8 @@ void DesktopNotifier::onActionInvoked(uint id, const QString& action)
 void DesktopNotifier::onActivationToken(uint id, const QString& token)
 {
     // Wayland lets a program bring its window forward only with the token of
-    // the user's click; Qt reads it from there when the window asks.
+    // the user's click; Qt's Wayland support looks for it there when the
+    // window asks to be activated.
     if (id != 0 && id == m_id && !token.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
 }

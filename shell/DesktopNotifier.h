@@ -5,9 +5,11 @@
 // session bus, no server owning or able to start the name) post() says so
 // within a couple of seconds, so that a logon never waits on the bus.
 
-#include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+class QDBusConnection;
 
 class DesktopNotifier final : public QObject {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
     // The session bus; tests pass a bus of their own.
     explicit DesktopNotifier(QObject* parent = nullptr);
     explicit DesktopNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
+    ~DesktopNotifier() override;
 
     // Posts the notice; a second post replaces the first. False when no
     // service took it.
@@ -55,7 +58,7 @@ private slots:
     void onServerGone();
 
 private:
-    QDBusConnection m_bus;
+    std::unique_ptr<QDBusConnection> m_bus;
     uint m_id = 0;
     bool m_offersOpen = false;
     bool m_listening = false;
