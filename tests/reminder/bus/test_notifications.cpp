@@ -74,7 +74,9 @@ TEST(DesktopNotifier, PostsOnceAnswersItsOwnActionsAndWithdraws)
     const QVariantMap hints = args[6].toMap();
     EXPECT_EQ(hints.value(QStringLiteral("desktop-entry")), QStringLiteral("org.example.paydove"));
     EXPECT_EQ(hints.value(QStringLiteral("urgency")).toInt(), 1);
-    EXPECT_EQ(args[7].toInt(), 0);  // kept until answered
+    EXPECT_EQ(hints.value(QStringLiteral("urgency")).metaType(),
+              QMetaType::fromType<uchar>());  // a byte, as servers read it
+    EXPECT_EQ(args[7].toInt(), 0);            // kept until answered
 
     // Another program's notification, and a key of none of ours: not ours.
     server.invokeAction(77, QStringLiteral("open"));
