@@ -37,6 +37,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time \
 	lintian devscripts
+# The notification tests run each on a session bus of its own (dbus-run-session).
+PACKAGES += dbus-daemon
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
