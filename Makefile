@@ -36,8 +36,11 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlcipher-dev sqlcipher libsodium-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time \
-	lintian devscripts \
-	qtkeychain-qt6-dev gnome-keyring dbus-daemon
+	lintian devscripts
+# The notification tests run each on a session bus of its own (dbus-run-session).
+PACKAGES += dbus-daemon
+# The ledger's key: QtKeychain, and the keyring daemon its tests start.
+PACKAGES += qtkeychain-qt6-dev gnome-keyring
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
