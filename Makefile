@@ -36,7 +36,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlcipher-dev sqlcipher libsodium-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time \
-	lintian devscripts
+	lintian devscripts \
+	systemd
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
