@@ -179,9 +179,11 @@ QString failureOf(const QStringList& arguments, const Platform::Answer& answer)
     const QString command = QStringLiteral("systemctl --user ") + arguments.join(QLatin1Char(' '));
     QString why = answer.exitCode < 0 ? QStringLiteral("无法运行“%1”").arg(command)
                                       : QStringLiteral("“%1”失败（退出码 %2）").arg(command).arg(answer.exitCode);
-    if (!answer.error.trimmed().isEmpty())
-        why += QStringLiteral("：") + answer.error.trimmed();
-    return why + QStringLiteral("。");
+    const QString said = answer.error.trimmed();
+    if (!said.isEmpty())
+        why += QStringLiteral("：") + said;
+    static const QString stops = QStringLiteral("。.！!？?");
+    return stops.contains(why.back()) ? why : why + QStringLiteral("。");
 }
 
 // The program's path as the first word of a unit's ExecStart: quoted, so

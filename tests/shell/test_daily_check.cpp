@@ -211,23 +211,25 @@ TEST_F(DailyCheck, FailuresAreToldInChineseAndStopWhatWouldFollow)
 {
     // systemctl missing, as on a desktop without systemd.
     systemctl.answers[QStringLiteral("daemon-reload")] = {-1, {}, QStringLiteral("找不到 systemctl 程序。")};
-    EXPECT_EQ(platform().setDailyCheck(true, QTime(9, 0)),
-              QStringLiteral("无法运行“systemctl --user daemon-reload”：找不到 systemctl 程序。"));
+    EXPECT_EQ(platform().setDailyCheck(true, QTime(9, 0)).toStdString(),
+              QStringLiteral("无法运行“systemctl --user daemon-reload”：找不到 systemctl 程序。").toStdString());
     EXPECT_EQ(systemctl.commands(), QStringList({QStringLiteral("daemon-reload")}));
 
     systemctl.answers.clear();
     systemctl.answers[QStringLiteral("enable")] = {
         1, {}, QStringLiteral("Failed to enable unit: Unit file paydove-reminder.timer does not exist.\n")};
-    EXPECT_EQ(platform().setDailyCheck(true, QTime(9, 0)),
+    EXPECT_EQ(platform().setDailyCheck(true, QTime(9, 0)).toStdString(),
               QStringLiteral("“systemctl --user enable --now paydove-reminder.timer”失败（退出码 1）："
-                             "Failed to enable unit: Unit file paydove-reminder.timer does not exist.。"));
+                             "Failed to enable unit: Unit file paydove-reminder.timer does not exist.")
+                  .toStdString());
 
     // A path systemd cannot run in any spelling: said, and nothing written.
     systemctl.calls.clear();
     folders.program = dir.filePath(QStringLiteral("say \"cheese\""));
-    EXPECT_EQ(platform().setDailyCheck(true, QTime(9, 0)),
+    EXPECT_EQ(platform().setDailyCheck(true, QTime(9, 0)).toStdString(),
               QStringLiteral("程序的路径含有 systemd 不能使用的字符（引号、反斜杠或控制字符）：“%1/start”。")
-                  .arg(folders.program));
+                  .arg(folders.program)
+                  .toStdString());
     EXPECT_TRUE(systemctl.calls.empty());
 
     // The user's unit folder cannot be made: a plain file stands in its way.
@@ -235,8 +237,8 @@ TEST_F(DailyCheck, FailuresAreToldInChineseAndStopWhatWouldFollow)
     folders = dailyCheckFolders(dir.path());
     writeFile(dir.filePath(QStringLiteral("blocked")), QString());
     folders.userUnits = dir.filePath(QStringLiteral("blocked/systemd/user"));
-    EXPECT_EQ(platform().setDailyCheck(true, QTime(9, 0)),
-              QStringLiteral("无法建立文件夹“%1”。").arg(folders.userUnits));
+    EXPECT_EQ(platform().setDailyCheck(true, QTime(9, 0)).toStdString(),
+              QStringLiteral("无法建立文件夹“%1”。").arg(folders.userUnits).toStdString());
     EXPECT_TRUE(systemctl.calls.empty());
 }
 
@@ -255,7 +257,7 @@ TEST(DailyCheckSystemctl, TheRealOneAnswersWithAReasonWhenNoManagerRuns)
 
     environment.set("PATH", dir.path());
     const QString why = platform.setDailyCheck(true, QTime(9, 0));
-    EXPECT_EQ(why, QStringLiteral("无法运行“systemctl --user daemon-reload”：找不到 systemctl 程序。"));
+    EXPECT_EQ(why.toStdString(), "无法运行“systemctl --user daemon-reload”：找不到 systemctl 程序。");
 }
 
 namespace {
@@ -272,6 +274,8 @@ std::string verification(const QStringList& units, const QString& configHome, co
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // Its helpers' complaints about a locale the test's desktop names are no finding.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     verify.setProcessEnvironment(env);
     verify.setProcessChannelMode(QProcess::MergedChannels);
     verify.start(analyze, QStringList{QStringLiteral("--user"), QStringLiteral("verify")} + units);
