@@ -2,6 +2,7 @@
 // password, and the reminder switch that goes with it (the logon entry and
 // the daily check at the picked time).
 
+#include "KeyboardCheck.h"
 #include "Options.h"
 #include "OptionsWindow.h"
 #include "Password.h"
@@ -341,6 +342,9 @@ TEST_F(DailyCheckOptions, TheTimeBoxIsOfferedWhereTheUsersManagerAnswersAndFollo
     EXPECT_FALSE(time->isEnabled());  // it matters only with the reminder on
     check->setChecked(true);
     EXPECT_TRUE(time->isEnabled());
+    // Tab goes from the tick to its time, then on to the buttons.
+    EXPECT_EQ(keys::names(keys::tabChain(window)).join(u' ').toStdString(),
+              "Text1 Text2 Text3 Check1 DTPicker1 cmdOK cmdCancel cmdApply");
 
     time->setTime(QTime(22, 5));
     systemctl.calls.clear();
