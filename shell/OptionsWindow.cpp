@@ -111,8 +111,8 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     style::placeTwips(label3, 120, 1365);
     style::placeTwips(m_again, 1080, 1320, 2055);
     style::placeTwips(m_autoStart, 1200, 1920);
-    style::placeTwips(label5, 120, 2445);
-    style::placeTwips(m_dailyTime, 1680, 2400, 1095);
+    style::placeTwips(label5, 120, 2385);
+    style::placeTwips(m_dailyTime, 1680, 2340, 1095);
     style::placeTwips(ok, 120, 2400 + kDailyRow, 975, 420);
     style::placeTwips(cancel, 1200, 2400 + kDailyRow, 975, 420);
     style::placeTwips(m_apply, 2280, 2400 + kDailyRow, 975, 420);

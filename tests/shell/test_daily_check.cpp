@@ -323,8 +323,10 @@ namespace {
 class OwnUserManager {
 public:
     explicit OwnUserManager(const QString& root)
-        : m_config(QDir(root).filePath(QStringLiteral("config"))), m_runtime(QDir(root).filePath(QStringLiteral("run")))
+        : m_config(QDir(root).filePath(QStringLiteral("config"))),
+          m_runtime(QDir(root).filePath(QStringLiteral("run"))), m_home(QDir(root).filePath(QStringLiteral("home")))
     {
+        QDir().mkpath(m_home);
         QDir().mkpath(m_config);
         QDir().mkdir(m_runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -348,9 +350,12 @@ public:
             return QStringLiteral("no /lib/systemd/systemd");
         if (unshare.isEmpty())
             return QStringLiteral("no unshare");
+        // Everything it keeps (the timer's last run too) stays in the test's folder.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            env.insert(QString::fromLatin1(name), m_home);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         const QString script =
@@ -376,6 +381,7 @@ public:
 private:
     QString m_config;
     QString m_runtime;
+    QString m_home;
     QProcess m_process;
 };
 
