@@ -36,8 +36,12 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlcipher-dev sqlcipher libsodium-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	fonts-noto-cjk xvfb xauth desktop-file-utils appstream appstream-compose man-db time \
-	lintian devscripts \
-	systemd
+	lintian devscripts
+# The notification tests run each on a session bus of its own (dbus-run-session).
+PACKAGES += dbus-daemon
+# The daily check's tests: systemd-analyze checks its units, and a systemd
+# user manager of the test's own runs them.
+PACKAGES += systemd
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -27,6 +27,12 @@ QString dueDateText(const QDate& today, const QString& dueDay)
     return month.toString(QStringLiteral("yyyy-MM-")) + dueDay;
 }
 
+QDate dueDate(const QDate& today, const QString& dueDay)
+{
+    const int day = dates::dayNumber(dueDay);
+    return dates::dayInMonth(day < today.day() ? today.addMonths(1) : today, day);
+}
+
 namespace {
 // A statement row names its card by the card's id, written as text: it is
 // matched against the id alone, never against a card number that happens to
@@ -57,6 +63,16 @@ std::vector<DueCard> dueCards(Db& db, const QDate& today)
         row[8] = st.text(8);
         rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+std::vector<DueAmount> dueAmounts(Db& db, const QDate& today)
+{
+    Statement st = db.prepare(R"(SELECT c."卡名称", c."发卡行", c."卡号", z."待还款金额", c."最后还款日")" + kDueRows
+                              + R"( ORDER BY z."编号")");
+    std::vector<DueAmount> rows;
+    while (st.next())
+        rows.push_back({st.text(0), st.text(1), st.text(2), st.money(3), dueDate(today, st.text(4))});
     return rows;
 }
 

@@ -2,6 +2,8 @@
 // What the logon reminder shows: the cards that have an amount due, with the
 // day it is due. Plain operations on the database, without any window.
 
+#include "Money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -26,12 +28,31 @@ const QStringList& headings();
 // (2024-06-5); a day the month lacks stays as stored (2024-04-31).
 QString dueDateText(const QDate& today, const QString& dueDay);
 
+// The due date of a card whose stored due day is `dueDay` as a calendar date:
+// the month of dueDateText, and a day the month lacks is its last day.
+QDate dueDate(const QDate& today, const QString& dueDay);
+
 // Whether any card has an amount due above 0 (what dueCards would list).
 bool anyAmountDue(Db& db);
 
 // The cards with an amount due, in the order of their statement rows. A
 // statement row whose card is gone is left out.
 std::vector<DueCard> dueCards(Db& db, const QDate& today);
+
+// A card with an amount due as the desktop notification names it: the card
+// by name (or bank) and last four digits, the exact amount and the day.
+struct DueAmount {
+    QString name;    // 卡名称
+    QString bank;    // 发卡行
+    QString number;  // 卡号
+    Money due;       // 待还款金额 of the statement row
+    QDate dueDate;
+
+    bool operator==(const DueAmount&) const = default;
+};
+
+// The same cards as dueCards, in the same order.
+std::vector<DueAmount> dueAmounts(Db& db, const QDate& today);
 
 // How the reminder was started. At logon it is one more program the session
 // starts, and with nothing due it keeps quiet. Asked for from the ledger (F8),

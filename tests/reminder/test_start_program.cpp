@@ -147,6 +147,12 @@ TEST(StartProgram, TheAutostartEntryIsValidAndStartsTheReminder)
     // a window and without making a ledger.
     QProcess start;
     start.setWorkingDirectory(dir.path());
+    // Run on a developer's desktop, the reminder would also post a real
+    // notification; notify_tests has a bus and a server of its own for that.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+    start.setProcessEnvironment(env);
     start.start(args[0], args.mid(1));
     ASSERT_TRUE(start.waitForFinished(30000));
     EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
