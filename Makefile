@@ -39,6 +39,9 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	lintian devscripts
 # The notification tests run each on a session bus of its own (dbus-run-session).
 PACKAGES += dbus-daemon
+# The daily check's tests: systemd-analyze checks its units, and a systemd
+# user manager of the test's own runs them.
+PACKAGES += systemd
 # The ledger's key: QtKeychain, and the keyring daemon its tests start.
 PACKAGES += qtkeychain-qt6-dev gnome-keyring
 

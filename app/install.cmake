@@ -35,6 +35,11 @@ set(PAYDOVE_PROGRAM_DESTINATION "${CMAKE_INSTALL_LIBDIR}/paydove"
     CACHE INTERNAL "Where mivra and start are installed, relative to the prefix")
 set(PAYDOVE_DOC_DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/paydove"
     CACHE INTERNAL "Where the user guide, the licence and the changelog are installed")
+# systemd looks for the units of user managers in <prefix>/lib/systemd/user
+# (/usr/lib/systemd/user for /usr), never in a multiarch library folder, so
+# this is not CMAKE_INSTALL_LIBDIR.
+set(PAYDOVE_UNITS_DESTINATION "lib/systemd/user"
+    CACHE INTERNAL "Where the daily check's systemd user units are installed, relative to the prefix")
 
 install(TARGETS mivra start RUNTIME DESTINATION "${PAYDOVE_PROGRAM_DESTINATION}")
 install(FILES "${_paydove_guide}" DESTINATION "${PAYDOVE_DOC_DESTINATION}")
@@ -42,17 +47,23 @@ install(FILES "${_paydove_guide}" DESTINATION "${PAYDOVE_DOC_DESTINATION}")
 # The programs find the installed guide from their own folder, so the path
 # between the two is built in, not the prefix: the package installs under
 # /usr what was configured for /usr/local.
-foreach(_dir PROGRAM DOC)
+foreach(_dir PROGRAM DOC UNITS)
   set(_paydove_${_dir} "${PAYDOVE_${_dir}_DESTINATION}")
   if(NOT IS_ABSOLUTE "${_paydove_${_dir}}")
     set(_paydove_${_dir} "/prefix/${_paydove_${_dir}}")
   endif()
 endforeach()
 file(RELATIVE_PATH _paydove_guide_from_programs "${_paydove_PROGRAM}" "${_paydove_DOC}")
-target_compile_definitions(shell PRIVATE PAYDOVE_INSTALLED_GUIDE_FOLDER="${_paydove_guide_from_programs}")
+file(RELATIVE_PATH _paydove_units_from_programs "${_paydove_PROGRAM}" "${_paydove_UNITS}")
+target_compile_definitions(shell PRIVATE PAYDOVE_INSTALLED_GUIDE_FOLDER="${_paydove_guide_from_programs}"
+                                         PAYDOVE_INSTALLED_UNITS_FOLDER="${_paydove_units_from_programs}")
 
-# The menu entry names the program by its absolute path. The prefix is read
-# when installing, so that `cmake --install --prefix` gives the right one.
+# The menu entry names the program by its absolute path, and so does the
+# daily check's service: a systemd user timer and the service it starts,
+# which runs start from the programs' folder. The prefix is read when
+# installing, so that `cmake --install --prefix` gives the right one. Each
+# user enables the timer for themselves in the options window; the package
+# enables it for no one.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
   set(_paydove_applications "${CMAKE_INSTALL_DATADIR}/applications")
 else()
@@ -67,6 +78,13 @@ install(CODE "
                  \"${CMAKE_CURRENT_BINARY_DIR}/${PAYDOVE_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"${_paydove_applications}\"
        TYPE FILE FILES \"${CMAKE_CURRENT_BINARY_DIR}/${PAYDOVE_APP_ID}.desktop\")
+  # Quoted for ExecStart, a '%' doubled so that systemd reads no specifier.
+  string(REPLACE \"%\" \"%%\" PAYDOVE_START_COMMAND \"\\\"\${PAYDOVE_INSTALL_PROGRAM_DIR}/start\\\"\")
+  configure_file(\"${_paydove_resources}/systemd/paydove-reminder.service.in\"
+                 \"${CMAKE_CURRENT_BINARY_DIR}/paydove-reminder.service\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${PAYDOVE_UNITS_DESTINATION}\"
+       TYPE FILE FILES \"${CMAKE_CURRENT_BINARY_DIR}/paydove-reminder.service\"
+                       \"${_paydove_resources}/systemd/paydove-reminder.timer\")
 ")
 
 # What software centres show of the program: name, description, screenshots.

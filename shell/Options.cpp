@@ -20,6 +20,13 @@ ApplyResult applyOptions(Context& ctx, const Platform& platform, const OptionsIn
     const QString why = platform.setAutoStart(input.autoStart);
     if (!why.isEmpty() && platform.isAutoStartEnabled() != input.autoStart)
         ctx.prompter.tell(QStringLiteral("无法设置开机启动提醒：") + why);
+    // The same tick switches the daily check, for those who suspend rather
+    // than log out, where the user's session can run it.
+    if (input.dailyTime) {
+        const QString daily = platform.setDailyCheck(input.autoStart, *input.dailyTime);
+        if (!daily.isEmpty())
+            ctx.prompter.tell(QStringLiteral("无法设置每日还款提醒：") + daily);
+    }
 
     // Three empty boxes mean "leave the password alone". Anything typed means
     // a change, which needs the old password, even to remove it.

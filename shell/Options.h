@@ -1,8 +1,10 @@
 #pragma once
 // What the options window does when it applies: the password change and the
-// logon reminder switch.
+// reminder switch (at logon, and the daily check that goes with it).
 
 #include <QString>
+#include <QTime>
+#include <optional>
 
 struct Context;
 class Platform;
@@ -12,7 +14,7 @@ enum class ApplyResult {
     Mismatch,  // the new password was typed differently twice: nothing changed
     WrongOld,  // the old password was wrong: the reminder switch was made, the password not
 };
-// A reminder switch that cannot be made is told to the user and does not
+// A reminder switch (either) that cannot be made is told to the user and does not
 // change the result: it is about the password. The window shows the real
 // state of the switch afterwards.
 
@@ -21,6 +23,9 @@ struct OptionsInput {
     QString newPassword;
     QString newAgain;
     bool autoStart = false;
+    // The daily check's time, where the window offers the daily check; it
+    // follows autoStart. None: the logon entry alone.
+    std::optional<QTime> dailyTime{};
 };
 
 ApplyResult applyOptions(Context& ctx, const Platform& platform, const OptionsInput& input);

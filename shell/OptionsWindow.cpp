@@ -16,12 +16,16 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimeEdit>
 
 namespace {
 
-// The window's size, twips.
+// The window's size, twips: the password rows, the reminder's tick and the
+// time of its daily check, the buttons, the hint.
 constexpr int kWidth = 3330;
-constexpr int kHeight = 3435;
+constexpr int kHeight = 3915;
+// The daily check's row pushes what stands below it down by this much.
+constexpr int kDailyRow = 480;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double points)
 {
@@ -31,8 +35,17 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double
     return label;
 }
 
-// A password box with its label as buddy. The screen reader reads the label's
-// words without the colon.
+// The screen reader reads a box by its label's words without the colon.
+void nameAfter(QWidget* box, QLabel* label)
+{
+    label->setBuddy(box);
+    QString spoken = label->text();
+    if (spoken.endsWith(QChar(0xFF1A)) || spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    box->setAccessibleName(spoken);
+}
+
+// A password box with its label as buddy.
 QLineEdit* makePasswordBox(QWidget* parent, const char* name, QLabel* label)
 {
     auto* box = new QLineEdit(parent);
@@ -41,11 +54,7 @@ QLineEdit* makePasswordBox(QWidget* parent, const char* name, QLabel* label)
     // A password on screen can be read over the user's shoulder: keep it hidden.
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(style::passwordStars());
-    label->setBuddy(box);
-    QString spoken = label->text();
-    if (spoken.endsWith(QChar(0xFF1A)) || spoken.endsWith(QLatin1Char(':')))
-        spoken.chop(1);
-    box->setAccessibleName(spoken);
+    nameAfter(box, label);
     return box;
 }
 
@@ -83,6 +92,12 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     m_autoStart = new QCheckBox(QStringLiteral("开机启动提醒"), this);
     m_autoStart->setObjectName(QStringLiteral("Check1"));
 
+    QLabel* label5 = makeLabel(this, "Label5", QStringLiteral("每日提醒时间："), 10.5);
+    m_dailyTime = style::timePicker(this, m_platform.dailyCheckTime());
+    m_dailyTime->setObjectName(QStringLiteral("DTPicker1"));
+    m_dailyTime->setFont(style::songti(10.5));
+    nameAfter(m_dailyTime, label5);
+
     QPushButton* ok = style::button(this, QStringLiteral("cmdOK"), QStringLiteral("确定"));
     QPushButton* cancel = style::button(this, QStringLiteral("cmdCancel"), QStringLiteral("取消"));
     m_apply = style::button(this, QStringLiteral("cmdApply"), QStringLiteral("应用(&A)"));
@@ -96,13 +111,27 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     style::placeTwips(label3, 120, 1365);
     style::placeTwips(m_again, 1080, 1320, 2055);
     style::placeTwips(m_autoStart, 1200, 1920);
-    style::placeTwips(ok, 120, 2400, 975, 420);
-    style::placeTwips(cancel, 1200, 2400, 975, 420);
-    style::placeTwips(m_apply, 2280, 2400, 975, 420);
-    style::placeTwips(label4, 120, 3000);
+    style::placeTwips(label5, 120, 2385);
+    style::placeTwips(m_dailyTime, 1680, 2340, 1095);
+    style::placeTwips(ok, 120, 2400 + kDailyRow, 975, 420);
+    style::placeTwips(cancel, 1200, 2400 + kDailyRow, 975, 420);
+    style::placeTwips(m_apply, 2280, 2400 + kDailyRow, 975, 420);
+    style::placeTwips(label4, 120, 3000 + kDailyRow);
 
     // Load: the boxes start empty; the tick shows whether the reminder is set up now.
     m_autoStart->setChecked(m_platform.isAutoStartEnabled());
+    // The time can be picked where the user's session runs the daily check,
+    // and matters while the reminder is on. Elsewhere the logon entry alone
+    // reminds, and the box says why it is grey.
+    m_dailyOffered = m_platform.isDailyCheckOffered();
+    if (!m_dailyOffered) {
+        const QString why = QStringLiteral("每日提醒需要 systemd 用户会话；这里只在登录时提醒。");
+        m_dailyTime->setToolTip(why);
+        m_dailyTime->setAccessibleDescription(why);
+    }
+    const auto followTick = [this] { m_dailyTime->setEnabled(m_dailyOffered && m_autoStart->isChecked()); };
+    followTick();
+    connect(m_autoStart, &QCheckBox::toggled, this, followTick);
 
     connect(m_apply, &QPushButton::clicked, this, &OptionsWindow::apply);
     connect(ok, &QPushButton::clicked, this, &OptionsWindow::applyAndClose);
@@ -116,15 +145,19 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
 
 void OptionsWindow::setKeyboardOrder()
 {
-    // Down the three passwords, the reminder switch, then the buttons as they stand.
-    keyboard::setTabOrder({m_old, m_new, m_again, m_autoStart, findChild<QPushButton*>(QStringLiteral("cmdOK")),
+    // Down the three passwords, the reminder switch and its time, then the
+    // buttons as they stand.
+    keyboard::setTabOrder({m_old, m_new, m_again, m_autoStart, m_dailyTime,
+                           findChild<QPushButton*>(QStringLiteral("cmdOK")),
                            findChild<QPushButton*>(QStringLiteral("cmdCancel")), m_apply});
     keyboard::focusFirst(this);
 }
 
 void OptionsWindow::apply()
 {
-    const OptionsInput input{m_old->text(), m_new->text(), m_again->text(), m_autoStart->isChecked()};
+    OptionsInput input{m_old->text(), m_new->text(), m_again->text(), m_autoStart->isChecked()};
+    if (m_dailyOffered)
+        input.dailyTime = m_dailyTime->time();
     try {
         const ApplyResult result = applyOptions(m_ctx, m_platform, input);
         // Once the switch was made, the tick follows what a session will do,

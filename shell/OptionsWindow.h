@@ -1,6 +1,6 @@
 #pragma once
-// frmOptions: change or remove the login password and switch the logon
-// reminder on or off. A child window of the main window; the work is done by
+// frmOptions: change or remove the login password, switch the reminder on or
+// off and pick the time of its daily check. A child window of the main window; the work is done by
 // applyOptions, the window only reads its boxes and shows the outcome.
 
 #include <QWidget>
@@ -10,6 +10,7 @@ class Platform;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QTimeEdit;
 
 class OptionsWindow : public QWidget {
     Q_OBJECT
@@ -32,5 +33,8 @@ private:
     QLineEdit* m_new = nullptr;
     QLineEdit* m_again = nullptr;
     QCheckBox* m_autoStart = nullptr;
+    QTimeEdit* m_dailyTime = nullptr;
+    // Whether this session's service manager can run the daily check.
+    bool m_dailyOffered = false;
     QPushButton* m_apply = nullptr;
 };

@@ -1,12 +1,14 @@
 #pragma once
 // What the program asks of the desktop, in one place: starting `start` at
-// logon, starting the other program, opening the help file and web addresses,
-// and the folder that exports go to. Folders are passed in, so that tests use
-// temporary ones; the way files and addresses are opened and programs started
-// is a seam too, so that tests can see what would have been opened.
+// logon and once a day, starting the other program, opening the help file and
+// web addresses, and the folder that exports go to. Folders are passed in, so
+// that tests use temporary ones; the way files and addresses are opened,
+// programs started and the user's service manager asked is a seam too, so
+// that tests can see what would have been done.
 
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -20,13 +22,32 @@ public:
         // Linux: the machine-wide autostart folders an administrator fills,
         // most important first. Only read: the program never writes there.
         QStringList machineAutostart{};
+        // Linux: the user's own systemd unit folder ($XDG_CONFIG_HOME/systemd/user),
+        // where the daily check's time goes. Empty: no daily check is offered
+        // (Windows, and every test that does not ask for one).
+        QString userUnits{};
+        // Linux: where the package put the daily check's units for the
+        // programs in `program`; empty when they are not installed (a build
+        // tree, a portable copy), and then the user's own units are written.
+        QString packagedUnits{};
+    };
+    // What `systemctl --user` answered.
+    struct Answer {
+        int exitCode = -1;  // -1: it did not run, or did not end in time
+        QString output;     // its standard output
+        QString error;      // its standard error, or why it did not run
     };
     struct Launcher {
         std::function<bool(const QUrl&)> openUrl;               // default: QDesktopServices::openUrl
         std::function<bool(const QString& path)> startProgram;  // default: QProcess::startDetached
+        // Runs `systemctl --user` with these arguments. Default: the real one,
+        // ended when it takes longer than a few seconds.
+        std::function<Answer(const QStringList& arguments)> systemctl{};
     };
 
-    explicit Platform(Folders folders, Launcher launcher = {});
+    // Without a launcher: the real ways of opening, starting and asking.
+    explicit Platform(Folders folders);
+    Platform(Folders folders, Launcher launcher);
     // The real folders of this machine and user.
     static Folders systemFolders();
 
@@ -44,6 +65,20 @@ public:
     // Hidden=true. Windows: writes or removes that value. Returns why it
     // could not be done, in Chinese for the user; empty when done.
     QString setAutoStart(bool on) const;
+
+    // The daily check: a systemd user timer that runs `start --notify` once
+    // a day, for those who suspend rather than log out. Offered where the
+    // user's session is run by systemd (its user manager answers).
+    bool isDailyCheckOffered() const;
+    // Whether the timer is enabled for this user.
+    bool isDailyCheckEnabled() const;
+    // The time of day it runs at: the user's pick, else 09:00.
+    QTime dailyCheckTime() const;
+    // Switches it for this user: on writes the time and enables and starts
+    // the timer; off disables and stops it (the time stays for next time).
+    // Returns why it could not be done, in Chinese for the user; empty when
+    // done.
+    QString setDailyCheck(bool on, QTime time) const;
 
     // Starts `start` or `mivra` from the running program's folder; false when it could not.
     bool startProgram(const QString& baseName) const;

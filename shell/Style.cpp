@@ -11,16 +11,18 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimeEdit>
 #include <QWidget>
 
 namespace style {
 
 namespace {
-// Tab leaves the date box for the next control, as in every other box; the
-// arrow keys move between its year, month and day.
-class DatePicker final : public QDateEdit {
+// Tab leaves a date or time box for the next control, as in every other box;
+// the arrow keys move between its year, month and day, or hour and minute.
+template <class Edit>
+class TabLeaves final : public Edit {
 public:
-    using QDateEdit::QDateEdit;
+    using Edit::Edit;
 
 protected:
     bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
@@ -83,13 +85,20 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 QDateEdit* datePicker(QWidget* parent, const QDate& date)
 {
-    auto* picker = new DatePicker(date, parent);
+    auto* picker = new TabLeaves<QDateEdit>(date, parent);
     picker->setObjectName(QStringLiteral("DTPicker1"));
     // The short form of China whatever the desktop's locale: 2024/6/5.
     picker->setLocale(chinaLocale());  // the calendar's month and day names too
     picker->setDisplayFormat(chinaLocale().dateFormat(QLocale::ShortFormat));
     picker->setCalendarPopup(true);
     picker->setDate(date);
+    return picker;
+}
+
+QTimeEdit* timePicker(QWidget* parent, const QTime& time)
+{
+    auto* picker = new TabLeaves<QTimeEdit>(time, parent);
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
     return picker;
 }
 

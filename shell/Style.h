@@ -9,6 +9,8 @@
 #include <QString>
 
 class QDateEdit;
+class QTime;
+class QTimeEdit;
 class QPushButton;
 class QWidget;
 
@@ -40,6 +42,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 // The date picker DTPicker1 of the editors: a date box in the short date
 // form with a drop-down calendar, set to `date`.
 QDateEdit* datePicker(QWidget* parent, const QDate& date);
+// A box for a time of day, hours and minutes: 09:00.
+QTimeEdit* timePicker(QWidget* parent, const QTime& time);
 
 // A framed child window whose size is the size of its frame, title bar and
 // borders included (as a dialog's size is given), and fixed: the main window

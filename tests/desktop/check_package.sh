@@ -5,7 +5,8 @@
 #   `lintian --pedantic` reports nothing (no error, warning, info or pedantic
 #   tag), every program passes `hardening-check`, and the guide and the
 #   changelog are where Debian wants documentation, the changelog naming the
-#   version the package carries.
+#   version the package carries; the daily check's systemd user units pass
+#   `systemd-analyze verify`, and the package enables them for no one.
 set -u
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -19,6 +20,7 @@ cpack=$1 build=$2 version=$3
 need lintian lintian
 need hardening-check devscripts
 need dpkg-deb dpkg
+need systemd-analyze systemd
 
 scratch=$(mktemp -d) || fail "no scratch folder"
 trap 'rm -rf "$scratch"' EXIT
@@ -50,6 +52,31 @@ doc=$root/usr/share/doc/paydove
 top=$(gzip -dc "$doc/changelog.gz" | head -n 1) || fail "no /usr/share/doc/paydove/changelog.gz"
 [[ $top == "paydove ($version) "* ]] ||
     fail "the changelog's newest entry is '$top', the package is version $version: add an entry to packaging/changelog"
+
+# The daily check's units, where systemd looks for a user manager's, run the
+# installed start. systemd-analyze also checks that the program is there, so
+# it reads a copy naming the unpacked one, as a user's manager reads them.
+units=$root/usr/lib/systemd/user
+for unit in paydove-reminder.service paydove-reminder.timer; do
+    [ -f "$units/$unit" ] || fail "no /usr/lib/systemd/user/$unit"
+done
+grep -qx 'ExecStart="/usr/lib/paydove/start" --notify' "$units/paydove-reminder.service" ||
+    fail "the service does not run /usr/lib/paydove/start --notify: $(grep ExecStart "$units/paydove-reminder.service")"
+mkdir -p "$scratch/units" "$scratch/config" && mkdir -m 700 "$scratch/run" || fail "no scratch folders"
+cp "$units/paydove-reminder.timer" "$scratch/units/"
+sed "s#\"/usr/lib/paydove/#\"$root/usr/lib/paydove/#" "$units/paydove-reminder.service" >"$scratch/units/paydove-reminder.service"
+said=$(XDG_RUNTIME_DIR=$scratch/run XDG_CONFIG_HOME=$scratch/config systemd-analyze --user verify \
+    "$scratch/units/paydove-reminder.timer" "$scratch/units/paydove-reminder.service" 2>&1) ||
+    fail "systemd-analyze verify: $said"
+[ -z "$said" ] || fail "systemd-analyze verify: $said"
+# Each user switches the daily check on in the options window: no maintainer
+# script and no link in a .wants folder enables it for everyone.
+dpkg-deb -e "$deb" "$scratch/control" || fail "dpkg-deb could not unpack the control files"
+for script in preinst postinst prerm postrm; do
+    [ ! -e "$scratch/control/$script" ] || fail "the package has a $script"
+done
+wants=$(find "$root" -name '*.wants')
+[ -z "$wants" ] || fail "the package enables units: $wants"
 
 # Two of hardening-check's findings say nothing about these programs, so the
 # build is asked instead. Fortify: C++ copies through the standard library's

@@ -1,10 +1,13 @@
 // The login password store and the options window: changing or removing the
-// password, and the logon reminder switch that goes with it.
+// password, and the reminder switch that goes with it (the logon entry and
+// the daily check at the picked time).
 
+#include "KeyboardCheck.h"
 #include "Options.h"
 #include "OptionsWindow.h"
 #include "Password.h"
 #include "Platform.h"
+#include "RecordingSystemctl.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -17,7 +20,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -37,6 +42,18 @@ protected:
                             {QString::fromUtf8(old), QString::fromUtf8(typed), QString::fromUtf8(again), autoStart});
     }
     QString stored() { return password::stored(ledger.db()); }
+    // The options window inside a main window's area, shown as the menu shows it.
+    OptionsWindow* openWindow(const Platform& where)
+    {
+        host = std::make_unique<QMainWindow>();
+        auto* area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        auto* window = new OptionsWindow(ledger.ctx(), where);
+        area->addSubWindow(window)->show();
+        host->show();
+        return window;
+    }
+    std::unique_ptr<QMainWindow> host;
     void storeInTheClear(const QString& plain) { ledger.db().execute(R"(UPDATE pwd SET "pwd" = ?1)", plain); }
 };
 
@@ -200,12 +217,7 @@ TEST_F(OptionsTest, WindowAppliesThenOkClosesDespiteTheRefusal)
 
 TEST_F(OptionsTest, APasswordThatCannotBeWrittenIsToldInChineseWithoutThePassword)
 {
-    QMainWindow main;
-    auto* area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    auto* window = new OptionsWindow(ledger.ctx(), platform);
-    area->addSubWindow(window)->show();
-    main.show();
+    auto* window = openWindow(platform);
     // The file refuses the write, as a full disk would.
     ledger.db().execScript(
         "CREATE TRIGGER refuse BEFORE UPDATE ON pwd BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
@@ -230,12 +242,7 @@ TEST_F(OptionsTest, AReminderSwitchThatCannotBeMadeIsToldAndTheBoxShowsTheRealSt
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const Platform blocked({ledger.folder(), blocker + QStringLiteral("/autostart"), ledger.folder()});
-    QMainWindow main;
-    auto* area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    auto* window = new OptionsWindow(ledger.ctx(), blocked);
-    area->addSubWindow(window)->show();
-    main.show();
+    auto* window = openWindow(blocked);
     auto* check = window->findChild<QCheckBox*>(QStringLiteral("Check1"));
     auto* apply = window->findChild<QPushButton*>(QStringLiteral("cmdApply"));
     ASSERT_TRUE(check && apply);
@@ -257,3 +264,111 @@ TEST_F(OptionsTest, AReminderSwitchThatCannotBeMadeIsToldAndTheBoxShowsTheRealSt
     EXPECT_FALSE(blocked.isAutoStartEnabled());
     EXPECT_FALSE(apply->isEnabled());  // the password part (nothing to change) is done
 }
+
+#ifndef Q_OS_WIN
+
+namespace {
+
+const QString kEnable = QStringLiteral("enable --now paydove-reminder.timer");
+const QString kDisable = QStringLiteral("disable --now paydove-reminder.timer");
+
+// A platform whose daily check goes to a recording systemctl, in the ledger's folder.
+class DailyCheckOptions : public OptionsTest {
+protected:
+    RecordingSystemctl systemctl;
+    Platform daily{dailyCheckFolders(ledger.folder()), systemctl.launcher()};
+    QString dropIn() const
+    {
+        return fileText(QDir(dailyCheckFolders(ledger.folder()).userUnits)
+                            .filePath(QStringLiteral("paydove-reminder.timer.d/time.conf")));
+    }
+    ApplyResult applyDaily(bool autoStart, std::optional<QTime> time, const char* typed = "")
+    {
+        OptionsInput input{{}, QString::fromUtf8(typed), QString::fromUtf8(typed), autoStart};
+        input.dailyTime = time;
+        return applyOptions(ledger.ctx(), daily, input);
+    }
+};
+
+}  // namespace
+
+TEST_F(DailyCheckOptions, TheDailyCheckFollowsTheTickAtThePickedTime)
+{
+    EXPECT_EQ(applyDaily(true, QTime(21, 30)), ApplyResult::Applied);
+    EXPECT_TRUE(daily.isAutoStartEnabled());
+    EXPECT_EQ(systemctl.commands(), QStringList({QStringLiteral("daemon-reload"), kEnable}));
+    EXPECT_TRUE(dropIn().contains(QStringLiteral("\nOnCalendar=*-*-* 21:30:00\n")));
+
+    systemctl.calls.clear();
+    systemctl.answers[QStringLiteral("is-enabled")] = {0, QStringLiteral("enabled\n"), {}};
+    EXPECT_EQ(applyDaily(false, QTime(21, 30)), ApplyResult::Applied);
+    EXPECT_FALSE(daily.isAutoStartEnabled());
+    EXPECT_EQ(systemctl.commands(), QStringList({QStringLiteral("is-enabled paydove-reminder.timer"), kDisable}));
+
+    // Where the window does not offer it, the logon entry alone.
+    systemctl.calls.clear();
+    EXPECT_EQ(applyDaily(true, std::nullopt), ApplyResult::Applied);
+    EXPECT_TRUE(daily.isAutoStartEnabled());
+    EXPECT_TRUE(systemctl.calls.empty());
+}
+
+TEST_F(DailyCheckOptions, ADailyCheckThatCannotBeMadeIsToldAndThePasswordStillChanges)
+{
+    systemctl.answers[QStringLiteral("enable")] = {1, {}, QStringLiteral("Failed to enable unit: Access denied")};
+    ledger.prompter().expect(QStringLiteral("无法设置每日还款提醒：“systemctl --user enable --now "
+                                            "paydove-reminder.timer”失败（退出码 1）：Failed to enable unit: "
+                                            "Access denied。"));
+    EXPECT_EQ(applyDaily(true, QTime(9, 0), "pw"), ApplyResult::Applied);
+    ledger.prompter().verifyAllShown();
+    EXPECT_TRUE(daily.isAutoStartEnabled());
+    EXPECT_TRUE(password::matches(QStringLiteral("pw"), stored()));
+}
+
+TEST_F(DailyCheckOptions, TheTimeBoxIsOfferedWhereTheUsersManagerAnswersAndFollowsTheTick)
+{
+    // The user picked 07:15 earlier.
+    EXPECT_EQ(daily.setDailyCheck(true, QTime(7, 15)), QString());
+    systemctl.calls.clear();
+
+    auto* window = openWindow(daily);
+    auto* check = window->findChild<QCheckBox*>(QStringLiteral("Check1"));
+    auto* time = window->findChild<QTimeEdit*>(QStringLiteral("DTPicker1"));
+    auto* apply = window->findChild<QPushButton*>(QStringLiteral("cmdApply"));
+    ASSERT_TRUE(check && time && apply);
+    EXPECT_EQ(time->time(), QTime(7, 15));
+    EXPECT_EQ(time->displayFormat(), QStringLiteral("HH:mm"));
+    EXPECT_EQ(time->accessibleName(), QStringLiteral("每日提醒时间"));
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(time->isEnabled());  // it matters only with the reminder on
+    check->setChecked(true);
+    EXPECT_TRUE(time->isEnabled());
+    // Tab goes from the tick to its time, then on to the buttons.
+    EXPECT_EQ(keys::names(keys::tabChain(window)).join(u' ').toStdString(),
+              "Text1 Text2 Text3 Check1 DTPicker1 cmdOK cmdCancel cmdApply");
+
+    time->setTime(QTime(22, 5));
+    systemctl.calls.clear();
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(systemctl.commands(), QStringList({QStringLiteral("daemon-reload"), kEnable}));
+    EXPECT_TRUE(dropIn().contains(QStringLiteral("\nOnCalendar=*-*-* 22:05:00\n")));
+    EXPECT_TRUE(check->isChecked());
+}
+
+TEST_F(DailyCheckOptions, WithoutAUserManagerTheTimeBoxStaysGreyAndSaysWhy)
+{
+    systemctl.answers[QStringLiteral("show")] = {1, {}, QStringLiteral("Failed to connect to bus: No medium found")};
+    auto* window = openWindow(daily);
+    auto* check = window->findChild<QCheckBox*>(QStringLiteral("Check1"));
+    auto* time = window->findChild<QTimeEdit*>(QStringLiteral("DTPicker1"));
+    ASSERT_TRUE(check && time);
+    check->setChecked(true);
+    EXPECT_FALSE(time->isEnabled());
+    EXPECT_TRUE(time->toolTip().contains(QStringLiteral("systemd")));
+
+    systemctl.calls.clear();
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+    EXPECT_TRUE(systemctl.calls.empty());
+    EXPECT_TRUE(daily.isAutoStartEnabled());
+}
+
+#endif

@@ -313,6 +313,10 @@ TEST(AutostartFolders, TheUsersOwnFolderIsWrittenTheMachineWideOnesAreOnlyRead)
         EXPECT_EQ(folders.autostart, c.autostart);
         EXPECT_EQ(folders.machineAutostart, c.machine);
         EXPECT_EQ(folders.exports, home);
+        // The daily check's time beside the autostart folder; no package's
+        // units belong to a test binary.
+        EXPECT_EQ(folders.userUnits, QFileInfo(c.autostart).path() + QStringLiteral("/systemd/user"));
+        EXPECT_TRUE(folders.packagedUnits.isEmpty());
     }
 
     // Whoever runs it, an administrator too, switches it for themselves only.
