@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter)
 {
@@ -33,17 +32,22 @@ QString userDataFolder()
 
 QString dataFolder(const QString& programFolder, const QString& userFolder)
 {
-    // Writable means a file can be created there: the database needs its
-    // journal files beside it, so a writable mivra.dat alone is not enough.
-    // Trying it is the one answer that holds for permissions, read-only
-    // mounts and access lists alike.
-    QTemporaryFile probe(QDir(programFolder).filePath(QStringLiteral(".paydove-XXXXXX")));
-    if (probe.open())
+    // An existing ledger always wins over making one: a program folder that
+    // turned read-only must not hide the user's cards behind a new, empty
+    // ledger elsewhere. Opening it then says what is wrong with it.
+    if (QFileInfo::exists(databasePath(programFolder)))
+        return programFolder;
+    const QDir user(userFolder);
+    if (QFileInfo::exists(databasePath(user.absolutePath())))
+        return user.absolutePath();
+
+    // No ledger yet: beside the programs while they may write there (a
+    // portable copy, a build tree).
+    if (canCreateFilesIn(programFolder))
         return programFolder;
 
     // A system-wide install: the folder is the user's own, and nobody else's
     // business (mivra.dat, its journal, its backups).
-    const QDir user(userFolder);
     if (!user.exists()) {
         QDir().mkpath(QFileInfo(user.absolutePath()).path());
         QDir().mkdir(user.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
