@@ -1,21 +1,61 @@
 #include "DataFile.h"
 
+#include "Backup.h"
 #include "Database.h"
 #include "Prompter.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+// Everyone's bits but the owner's.
+constexpr QFileDevice::Permissions kOthers(QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                           | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}  // namespace
 
 std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter)
 {
     return openProgramDatabaseFile(databasePath(folder), prompter);
 }
 
+void keepPrivate(const QString& dataFile)
+{
+#ifdef Q_OS_UNIX
+    const auto ownerOnly = [](const QString& path) {
+        const QFileInfo info(path);
+        // Another user's file (a shared folder, an administrator's copy) is
+        // theirs to decide about.
+        if (!info.exists() || info.isSymLink() || info.ownerId() != ::geteuid())
+            return;
+        const QFileDevice::Permissions mine =
+            info.permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (info.permissions().testAnyFlags(kOthers))
+            QFile::setPermissions(path, mine);
+    };
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        ownerOnly(dataFile + suffix);
+    const QString folder = backup::folderFor(dataFile);
+    ownerOnly(folder);
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        ownerOnly(QDir(folder).filePath(name));
+    ownerOnly(QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).fileName());
+#else
+    (void)dataFile;
+#endif
+}
+
 std::unique_ptr<Db> openProgramDatabaseFile(const QString& path, Prompter& prompter)
 {
+    keepPrivate(path);
     try {
         return openDatabaseFile(path, settings::databaseKey());
     } catch (const OpenError& e) {

@@ -23,7 +23,14 @@ QString userDataFolder();
 // here, so that they always open the same file.
 QString dataFolder(const QString& programFolder, const QString& userFolder = userDataFolder());
 
-// Opens mivra.dat in `folder` with the key from the settings store. When the
+// The ledger holds card numbers and CVVs: the data file, its backup folder
+// and copies, and the settings file are made readable by their owner alone
+// when the user owns them and they are open to others (a file copied in by
+// hand, a settings file written under the usual umask).
+void keepPrivate(const QString& dataFile);
+
+// Opens mivra.dat in `folder` with the key from the settings store, after
+// keepPrivate. When the
 // file cannot be used the user is told why (the file stays as it was) and
 // nothing is returned.
 std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter);

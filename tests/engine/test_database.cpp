@@ -4,12 +4,14 @@
 #include "ErrorReport.h"
 #include "Journal.h"
 #include "Schema.h"
+#include "Settings.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -517,6 +519,49 @@ TEST(DataFile, ALedgerThatCannotBeWrittenIsToldAndNotReplaced)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
         EXPECT_EQ(QDir(place.programs).entryList(QDir::Files), QStringList{QStringLiteral("mivra.dat")});
+    }
+}
+
+// A ledger, its backups and the settings file that others may read (copied
+// in by hand, written under the usual umask) are made the owner's alone at
+// start; a file of another user's is left to them.
+TEST(DataFile, FilesOthersCouldReadAreMadeTheOwnersAtStart)
+{
+    QTemporaryDir dir;
+    makeLedger(dir.path());
+    const QString data = databasePath(dir.path());
+    const QString folder = dir.filePath(QStringLiteral("backup"));
+    const QString copy = folder + QStringLiteral("/mivra-2024-03-19.dat");
+    const QString others = folder + QStringLiteral("/mivra-2024-03-18.dat");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::copy(data, copy));
+    ASSERT_TRUE(QFile::copy(data, others));
+    settings::setValue(QStringLiteral("WindowState"), 1);
+    const QString settingsFile = QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).fileName();
+    ASSERT_TRUE(QFileInfo::exists(settingsFile));
+
+    const auto open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;  // 0644
+    const auto openFolder = open | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString& path : {data, copy, others, settingsFile})
+        ASSERT_TRUE(QFile::setPermissions(path, open));
+    ASSERT_TRUE(QFile::setPermissions(folder, openFolder));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), kNobody, kNobody), 0);
+    }
+
+    Recorder prompter;
+    EXPECT_TRUE(openProgramDatabase(dir.path(), prompter));
+    EXPECT_EQ(prompter.told, QString());
+    const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & 0x7077; };
+    for (const QString& path : {data, copy, settingsFile}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(mode(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    EXPECT_EQ(mode(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (root) {
+        EXPECT_EQ(mode(others), open);
     }
 }
 
