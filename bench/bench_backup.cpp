@@ -10,6 +10,7 @@
 #include "LedgerGenerator.h"
 
 #include "Backup.h"
+#include "Clock.h"
 #include "Context.h"
 #include "Database.h"
 #include "Db.h"
@@ -117,6 +118,19 @@ void BM_FirstSaveOfTheDay(benchmark::State& state)
     daily.detach(*b.db);
 }
 
+// The same saves, each on a day of its own, with no copy at all: what a new
+// day costs a save by itself.
+void BM_FirstSaveWithoutCopy(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        b.save();
+        state.PauseTiming();
+        b.clock.nextDay();
+        state.ResumeTiming();
+    }
+}
+
 // The old way: the day's copy written whole before the save.
 void BM_FirstSaveCopyingFirst(benchmark::State& state)
 {
@@ -147,6 +161,7 @@ void BM_DailyCopyInSteps(benchmark::State& state)
 
 BENCHMARK(BM_LaterSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_FirstSaveOfTheDay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FirstSaveWithoutCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_FirstSaveCopyingFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_DailyCopyInSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -83,6 +83,8 @@ void removeWithJournal(const QString& path)
 // get their turn.
 constexpr int kStepPages = 256;
 constexpr auto kPause = std::chrono::milliseconds(2);
+// How long the background copy waits after the save that starts it.
+constexpr auto kStartDelay = std::chrono::milliseconds(300);
 
 // Copies every page of `from` into `to`; both are keyed alike. In one step,
 // or, given `hurry`, in small steps with a pause between them until `hurry`
@@ -116,7 +118,16 @@ public:
     {
         m_lock.setStaleLockTime(0);
     }
-    bool tryLock(int waitMs) { return m_lock.tryLock(waitMs); }
+    // True once held; false while another holds it. A folder where the lock
+    // cannot be made at all is no place for a copy either.
+    bool tryLock(int waitMs, const QString& folder)
+    {
+        if (m_lock.tryLock(waitMs))
+            return true;
+        if (m_lock.error() != QLockFile::LockFailedError)
+            throw BackupError(QStringLiteral("无法在备份文件夹“%1”中写入。").arg(native(folder)));
+        return false;
+    }
 
 private:
     QLockFile m_lock;
@@ -229,7 +240,7 @@ QString take(Db& source, const QByteArray& key, const QString& dataFile, Kind ki
     makeFolder(folder);
     const QString target = QDir(folder).filePath(fileName(kind, when));
     FolderLock lock(folder);
-    if (!lock.tryLock(kLockWaitMs))
+    if (!lock.tryLock(kLockWaitMs, folder))
         throw BackupError(QStringLiteral("另一个程序正在备份数据文件，请稍后再试。"));
     writeCopy(source, key, target);
     prune(dataFile, kind, when.date());
@@ -299,8 +310,12 @@ void removeLeftovers(const QString& dataFile)
     if (!QFileInfo(folder).isDir())
         return;
     FolderLock lock(folder);
-    if (!lock.tryLock(0))
-        return;  // another program is writing a copy: its file is no leftover
+    try {
+        if (!lock.tryLock(0, folder))
+            return;  // another program is writing a copy: its file is no leftover
+    } catch (const BackupError&) {
+        return;  // nothing can be removed there either; the next copy says why
+    }
     const QDir dir(folder);
     for (const QString& name :
          dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files | QDir::Hidden))
@@ -317,7 +332,7 @@ void takeDaily(const QString& dataFile, const QByteArray& key, const QDateTime& 
     FolderLock lock(folder);
     // Another program is making a copy; if it is today's, one is enough, and
     // if not, the next day's first save tries again.
-    if (!lock.tryLock(0) || QFileInfo::exists(target))
+    if (!lock.tryLock(0, folder) || QFileInfo::exists(target))
         return;
     try {
         auto source = Db::open(dataFile, key, false);
@@ -391,6 +406,11 @@ void Daily::afterCommit() noexcept
         if (m_thread.joinable())
             m_thread.join();  // the day before's, if it is still going
         m_thread = std::thread([this, dataFile = m_dataFile, now] {
+            // The save that started it has more to do (the lists shown
+            // again): the copy's key derivation and first pages wait for
+            // that, unless the program is ending.
+            for (auto waited = std::chrono::milliseconds(0); waited < kStartDelay && !m_hurry; waited += kPause)
+                std::this_thread::sleep_for(kPause);
             try {
                 takeDaily(dataFile, m_key, now, m_hurry);
             } catch (const BackupError& e) {
