@@ -114,7 +114,7 @@ package: build
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAYDOVE_BUILD_BENCH=ON -DPAYDOVE_BUILD_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_core make_ledger mivra start paydove
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_core bench_backup make_ledger mivra start paydove
 	# Each figure beside its floor on a ledger of BENCH_SIZE transactions
 	# (written once into $(BENCH_BUILD)/ledgers), then the programs' start-up.
 	[ -f $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older/mivra.dat ] || \
@@ -122,6 +122,7 @@ bench: deps
 	bench/compare.sh $(BENCH_BUILD) $(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older 3
 	bench/startup.sh $(BENCH_BUILD) $(BENCH_SIZE) 5
 	bench/cli.sh $(BENCH_BUILD) $(BENCH_SIZE) 9
+	PAYDOVE_BENCH_LEDGER=$(BENCH_BUILD)/ledgers/$(BENCH_SIZE)-older $(BENCH_BUILD)/bench/bench_backup
 
 # make fuzz: each libFuzzer target for FUZZ_SECONDS (default 30), built with
 # clang, ASan and UBSan in its own folder. Inputs it finds are kept in

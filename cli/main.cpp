@@ -229,17 +229,24 @@ int main(int argc, char* argv[])
     const bool printsData =
         command == QLatin1String("due") || command == QLatin1String("list") || command == QLatin1String("history");
     TerminalPrompter prompter(invocation->has(QStringLiteral("--yes")));
+    SystemClock clock;
+    // Today's copy of the file after the first change of the day, as the
+    // ledger makes it: an entry made here is the user's own work too. Made
+    // before the database, so that it outlives the connection it follows.
+    // A failure comes from the copy's thread and is told at the end, once
+    // the copy's thread has ended.
+    QString copyFailed;
+    backup::Daily daily(settings::databaseKey(), clock,
+                        [&copyFailed](const QString& message) { copyFailed = message; });
+
     const auto finish = [&](int code, const QByteArray& data = {}) {
+        daily.finish();
+        if (!copyFailed.isEmpty())
+            prompter.note(copyFailed);
         write(stdout, data);
         writeLines(code == Done && !printsData ? stdout : stderr, prompter.messages());
         return code;
     };
-
-    SystemClock clock;
-    // Today's copy of the file before the first change of the day, as the
-    // ledger takes it: an entry made here is the user's own work too. Made
-    // before the database, so that it outlives the connection that calls it.
-    backup::Daily daily(settings::databaseKey(), clock, prompter);
 
     const QString path = dataFilePath(*invocation, argc, argv);
     // A folder given with --data is a ledger's folder, as the programs' own
@@ -267,7 +274,7 @@ int main(int argc, char* argv[])
         if (command == QLatin1String("history"))
             return finish(Done, render(readHistory(*db), formatOf(*invocation)));
 
-        db->setBeforeWrite([&daily](Db& d) { daily.beforeWrite(d); });
+        daily.attach(*db);
         int code = Refused;
         if (command == QLatin1String("spend"))
             code = spend(ctx, *invocation);

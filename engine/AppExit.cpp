@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -16,6 +17,12 @@ std::map<int, std::function<void()>>& hooks()
     return h;
 }
 int nextToken = 1;
+// Connections are made on more than one thread (the daily copy has its own).
+std::mutex& hooksMutex()
+{
+    static std::mutex m;
+    return m;
+}
 }  // namespace
 
 void setExitHandler(ExitHandler h)
@@ -25,6 +32,7 @@ void setExitHandler(ExitHandler h)
 
 int onFatalExit(std::function<void()> hook)
 {
+    const std::lock_guard lock(hooksMutex());
     const int token = nextToken++;
     hooks().emplace(token, std::move(hook));
     return token;
@@ -32,12 +40,18 @@ int onFatalExit(std::function<void()> hook)
 
 void removeFatalExitHook(int token)
 {
+    const std::lock_guard lock(hooksMutex());
     hooks().erase(token);
 }
 
 void exitProgram(int code)
 {
-    for (auto it = hooks().rbegin(); it != hooks().rend(); ++it)
+    std::map<int, std::function<void()>> toRun;
+    {
+        const std::lock_guard lock(hooksMutex());
+        toRun = hooks();
+    }
+    for (auto it = toRun.rbegin(); it != toRun.rend(); ++it)
         it->second();
     if (handler())
         handler()(code);

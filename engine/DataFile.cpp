@@ -1,22 +1,61 @@
 #include "DataFile.h"
 
+#include "Backup.h"
 #include "Database.h"
 #include "Prompter.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+// Everyone's bits but the owner's.
+constexpr QFileDevice::Permissions kOthers(QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                           | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}  // namespace
 
 std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter)
 {
     return openProgramDatabaseFile(databasePath(folder), prompter);
 }
 
+void keepPrivate(const QString& dataFile)
+{
+#ifdef Q_OS_UNIX
+    const auto ownerOnly = [](const QString& path) {
+        const QFileInfo info(path);
+        // Another user's file (a shared folder, an administrator's copy) is
+        // theirs to decide about.
+        if (!info.exists() || info.isSymLink() || info.ownerId() != ::geteuid())
+            return;
+        const QFileDevice::Permissions mine =
+            info.permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (info.permissions().testAnyFlags(kOthers))
+            QFile::setPermissions(path, mine);
+    };
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        ownerOnly(dataFile + suffix);
+    const QString folder = backup::folderFor(dataFile);
+    ownerOnly(folder);
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        ownerOnly(QDir(folder).filePath(name));
+    ownerOnly(QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).fileName());
+#else
+    (void)dataFile;
+#endif
+}
+
 std::unique_ptr<Db> openProgramDatabaseFile(const QString& path, Prompter& prompter)
 {
+    keepPrivate(path);
     try {
         return openDatabaseFile(path, settings::databaseKey());
     } catch (const OpenError& e) {
@@ -33,17 +72,22 @@ QString userDataFolder()
 
 QString dataFolder(const QString& programFolder, const QString& userFolder)
 {
-    // Writable means a file can be created there: the database needs its
-    // journal files beside it, so a writable mivra.dat alone is not enough.
-    // Trying it is the one answer that holds for permissions, read-only
-    // mounts and access lists alike.
-    QTemporaryFile probe(QDir(programFolder).filePath(QStringLiteral(".paydove-XXXXXX")));
-    if (probe.open())
+    // An existing ledger always wins over making one: a program folder that
+    // turned read-only must not hide the user's cards behind a new, empty
+    // ledger elsewhere. Opening it then says what is wrong with it.
+    if (QFileInfo::exists(databasePath(programFolder)))
+        return programFolder;
+    const QDir user(userFolder);
+    if (QFileInfo::exists(databasePath(user.absolutePath())))
+        return user.absolutePath();
+
+    // No ledger yet: beside the programs while they may write there (a
+    // portable copy, a build tree).
+    if (canCreateFilesIn(programFolder))
         return programFolder;
 
     // A system-wide install: the folder is the user's own, and nobody else's
     // business (mivra.dat, its journal, its backups).
-    const QDir user(userFolder);
     if (!user.exists()) {
         QDir().mkpath(QFileInfo(user.absolutePath()).path());
         QDir().mkdir(user.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

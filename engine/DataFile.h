@@ -15,14 +15,22 @@ QString programFolder(int& argc, char** argv);
 // The user's own data folder: ~/.local/share/Paydove on Linux.
 QString userDataFolder();
 
-// The folder that holds mivra.dat for the programs in `programFolder`: that
-// folder itself while the user may create files in it (a portable copy, a
-// build tree; a mivra.dat there wins), otherwise `userFolder`, created
-// readable by its owner only. Both programs ask here, so that they always
-// open the same file.
+// The folder that holds mivra.dat for the programs in `programFolder`: the
+// folder of an existing ledger, looked for beside the programs first, then in
+// `userFolder`. Only when neither holds one: the programs' folder while the
+// user may create files in it (a portable copy, a build tree), otherwise
+// `userFolder`, created readable by its owner only. All three programs ask
+// here, so that they always open the same file.
 QString dataFolder(const QString& programFolder, const QString& userFolder = userDataFolder());
 
-// Opens mivra.dat in `folder` with the key from the settings store. When the
+// The ledger holds card numbers and CVVs: the data file, its backup folder
+// and copies, and the settings file are made readable by their owner alone
+// when the user owns them and they are open to others (a file copied in by
+// hand, a settings file written under the usual umask).
+void keepPrivate(const QString& dataFile);
+
+// Opens mivra.dat in `folder` with the key from the settings store, after
+// keepPrivate. When the
 // file cannot be used the user is told why (the file stays as it was) and
 // nothing is returned.
 std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter);

@@ -10,12 +10,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <sqlcipher/sqlite3.h>
 
 QString databasePath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("mivra.dat"));
+}
+
+bool canCreateFilesIn(const QString& folder)
+{
+    // Trying it is the one answer that holds for permissions, read-only
+    // mounts and access lists alike.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".paydove-XXXXXX")));
+    return probe.open();
 }
 
 namespace {
@@ -117,7 +126,12 @@ std::unique_ptr<Db> openDatabaseFile(const QString& path, const QByteArray& key,
     // save would then fail. Say so before the file is opened at all: reading
     // it would leave its journal files behind.
     if (!QFileInfo(path).isWritable())
-        throw OpenError(describe(path, QStringLiteral("数据文件是只读的，程序无法保存修改。请检查文件的权限。")));
+        throw OpenError(
+            describe(path, QStringLiteral("数据文件是只读的，程序无法保存修改。请检查文件和文件夹的权限。")));
+    // Nor can it be used in a folder where its journal files cannot be made.
+    if (!canCreateFilesIn(QFileInfo(path).absolutePath()))
+        throw OpenError(describe(path, QStringLiteral("数据文件所在的文件夹是只读的，程序无法保存修改。"
+                                                      "请检查文件和文件夹的权限。")));
 
     std::unique_ptr<Db> db;
     try {

@@ -31,6 +31,10 @@ private:
 // mivra.dat in `folder`.
 QString databasePath(const QString& folder);
 
+// Whether a file can be made in `folder`: the database needs its journal
+// files beside it, so a writable mivra.dat alone is not enough.
+bool canCreateFilesIn(const QString& folder);
+
 // Opens mivra.dat in `folder` with `key`. A missing file is created with every
 // table, the indexes and the one pwd row (no password, auto-update off). A file
 // that cannot be opened (wrong key, not a database, a table missing, a newer

@@ -201,6 +201,11 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, bool cr
     const int keyed = sqlite3_key(handle, key.constData(), static_cast<int>(key.size()));
     if (keyed != SQLITE_OK)
         db->fail(keyed, "key");
+    // Then the wait for a file another program holds, before the first
+    // statement that reads it: the other program closing its connection
+    // tidies the write-ahead log under a lock for a moment, and a read that
+    // met it without waiting failed the whole start with "database is locked".
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     db->execScript(kCipherSettings);
     // Every page read costs a decryption: keep the pages of the whole ledger
     // once read (a decade is some 25 MB, a million transactions 130 MB), so
@@ -213,7 +218,6 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, bool cr
     // built with: on disk they would be written in the clear, beside an
     // encrypted file.
     db->execScript("PRAGMA temp_store = MEMORY");
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     return db;
 }
 

@@ -32,7 +32,9 @@ bool restoreCopy(Context& ctx, const QByteArray& key, const backup::Copy& copy)
     try {
         backup::restore(ctx.db, key, copy.path, ctx.clock.now());
     } catch (const backup::BackupError& e) {
-        ctx.prompter.tell(e.message(), kTitle);
+        // What the check found can run to many lines: behind the message,
+        // so that the box fits the screen.
+        ctx.prompter.tellWithDetails(e.message(), e.details());
         return false;
     }
     ctx.prompter.tell(QStringLiteral("备份已恢复。"), kTitle);
@@ -50,7 +52,7 @@ RestoreWindow::RestoreWindow(MainWindow& main, QByteArray key, QWidget* parent)
     style::resizeTwips(this, 6600, 4200);
 
     const QString dataFile = main.ctx().db.path();
-    m_copies = backup::list(dataFile);
+    m_copies = backup::list(dataFile, main.ctx().clock.today());
 
     auto* label = new QLabel(QStringLiteral("备份文件夹：%1\n选择要恢复的备份（最新的在上面）：")
                                  .arg(QDir::toNativeSeparators(backup::folderFor(dataFile))),
@@ -66,9 +68,9 @@ RestoreWindow::RestoreWindow(MainWindow& main, QByteArray key, QWidget* parent)
     for (const backup::Copy& copy : m_copies)
         m_list->addItem(backup::describe(copy));
     if (m_copies.empty())
-        m_list->addItem(QStringLiteral("还没有备份。程序每天第一次修改数据前会自动备份。"));
-    else
-        m_list->setCurrentRow(0);
+        m_list->addItem(QStringLiteral("还没有备份。程序每天第一次保存修改后会自动备份。"));
+    else if (!m_copies.front().ahead)
+        m_list->setCurrentRow(0);  // the newest real copy; one dated ahead is never chosen for the user
 
     m_restore = style::button(this, QStringLiteral("Command1"), QStringLiteral("恢复"));
     m_restore->setEnabled(!m_copies.empty());

@@ -74,9 +74,18 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
 
     SystemClock clock;
     Context ctx{*db, prompter, clock, start.autoUpdate};
-    // Today's copy of the file, before the first change of the day.
-    backup::Daily daily(settings::databaseKey(), clock, prompter);
-    db->setBeforeWrite([&daily](Db& d) { daily.beforeWrite(d); });
+    // What a copy killed part way left behind, unless the other program is
+    // writing one now.
+    backup::removeLeftovers(db->path());
+    // Today's copy of the file, made in the background after the day's first
+    // save. Its failure comes from the copy's thread: it is told on this one,
+    // once the event loop gets to it (never after `relay` is gone).
+    QObject relay;
+    backup::Daily daily(settings::databaseKey(), clock, [&relay, &prompter](const QString& message) {
+        QMetaObject::invokeMethod(
+            &relay, [&prompter, message] { prompter.tell(message); }, Qt::QueuedConnection);
+    });
+    daily.attach(*db);
     const Platform platform(Platform::systemFolders());
 
     auto splash = std::make_unique<SplashWindow>();
@@ -96,6 +105,9 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     auto* grid = overview ? overview->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")) : nullptr;
     quitAfterFirstPaint(grid ? grid->viewport() : static_cast<QWidget*>(&main));
     const int code = QApplication::exec();
-    db->setBeforeWrite({});
+    daily.detach(*db);
+    // A copy under way is finished, at full speed, before the program ends:
+    // no half copy stays behind.
+    daily.finish();
     return code;
 }

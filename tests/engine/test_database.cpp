@@ -1,13 +1,17 @@
 #include "AppExit.h"
+#include "DataFile.h"
 #include "Database.h"
 #include "ErrorReport.h"
 #include "Journal.h"
 #include "Schema.h"
+#include "Settings.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -92,6 +96,41 @@ TEST(Database, TablesHaveTheirExactColumnsAndDefaults)
     EXPECT_EQ(db.lastInsertId(), 5000000001);
 }
 
+// Runs `work` in a child process and gives what it answered: a child may
+// stop being root, limit the size of the files it writes, or end part way
+// without ending the test.
+QString inChild(const std::function<QString()>& work)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const QByteArray bytes = work().toUtf8();
+        const bool written =
+            ::write(ends[1], bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(ends[1]);
+    QByteArray told;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, n);
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(told);
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Root writes whatever the permissions say: a child that is to meet them
+// stops being root (it cannot come back).
+bool becomeNobody()
+{
+    return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+}
+
 // How a bad-file case tries the file: in a child process, so that it can run
 // as a user who may not write (root may write anything) or under a limit on
 // the size of the files it writes (a full disk).
@@ -102,19 +141,13 @@ enum class Limit { None, NotOwner, FileSize };
 // told, or "opened" / "saved".
 QString openInChild(const QString& folder, Limit limit, bool save)
 {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return QStringLiteral("no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
+    return inChild([&] {
         if (limit == Limit::NotOwner && ::geteuid() == 0) {
-            // Root writes whatever the permissions say: take the folder and
-            // file over as nobody, and stop being root.
+            // Take the folder and file over as nobody, then stop being root.
             const QByteArray dir = QFile::encodeName(folder);
             const QByteArray file = QFile::encodeName(databasePath(folder));
-            if (::chown(dir.constData(), 65534, 65534) != 0 || ::chown(file.constData(), 65534, 65534) != 0
-                || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            if (::chown(dir.constData(), kNobody, kNobody) != 0 || ::chown(file.constData(), kNobody, kNobody) != 0
+                || !becomeNobody())
                 ::_exit(2);
         }
         if (limit == Limit::FileSize) {
@@ -140,19 +173,8 @@ QString openInChild(const QString& folder, Limit limit, bool save)
         } catch (const std::exception& e) {
             told = QString::fromUtf8(e.what());
         }
-        const QByteArray bytes = told.toUtf8();
-        const bool written =
-            ::write(ends[1], bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size();
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(ends[1]);
-    QByteArray told;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        told.append(buffer, n);
-    ::close(ends[0]);
-    ::waitpid(child, nullptr, 0);
-    return QString::fromUtf8(told);
+        return told;
+    });
 }
 
 QByteArray randomBytes(int size)
@@ -365,6 +387,181 @@ TEST(Database, ErrorsSaySqlitesMessage)
     } catch (const DbError& e) {
         EXPECT_EQ(e.code(), SQLITE_ERROR);
         EXPECT_TRUE(e.text().contains(QStringLiteral("no such table"))) << e.what();
+    }
+}
+
+// Answers nothing; keeps what it was told.
+class Recorder final : public Prompter {
+public:
+    Answer ask(const QString& text, const QString&, Buttons) override
+    {
+        told += text;
+        return Answer::Ok;
+    }
+    QString told;
+};
+
+// The setting a trial runs in: a program folder and a user's data folder,
+// both under a folder the child's user may walk into.
+struct Place {
+    QTemporaryDir root;
+    QString programs = root.filePath(QStringLiteral("programs"));
+    QString user = root.filePath(QStringLiteral("home/.local/share/Paydove"));
+
+    Place()
+    {
+        QDir().mkpath(programs);
+        QDir().mkpath(QFileInfo(user).path());
+        const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                         | QFileDevice::ExeOther;
+        QFile::setPermissions(root.path(), all);
+        if (::geteuid() == 0) {
+            // The home and the programs' folder are the child user's own.
+            for (const QString& folder :
+                 {root.filePath(QStringLiteral("home")), root.filePath(QStringLiteral("home/.local")),
+                  root.filePath(QStringLiteral("home/.local/share")), programs}) {
+                EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+            }
+        }
+        QFile::setPermissions(programs, all);
+    }
+    void makeLedger(const QString& folder) const
+    {
+        QDir().mkpath(folder);
+        openDatabase(folder, kKey);
+        if (::geteuid() == 0) {
+            QStringList paths{folder};
+            for (const QString& name : QDir(folder).entryList(QDir::Files))
+                paths << QDir(folder).filePath(name);
+            for (const QString& path : paths) {
+                EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+            }
+        }
+    }
+    // The programs' folder as an installed system has it: the user may read
+    // it and not write it.
+    void lockPrograms() const
+    {
+        QFile::setPermissions(programs, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    }
+};
+
+TEST(DataFile, AnExistingLedgerWinsOverMakingOne)
+{
+    struct Case {
+        const char* name;
+        bool ledgerBesidePrograms;
+        bool ledgerInUserFolder;
+        bool programsReadOnly;
+        bool expectUserFolder;
+    };
+    const Case cases[] = {
+        {"a portable copy", true, false, false, false},
+        {"an installed copy whose folder the user cannot write, with the ledger beside it", true, false, true, false},
+        {"a ledger in the user's folder, the programs' folder writable", false, true, false, true},
+        {"a ledger in both: the one beside the programs", true, true, true, false},
+        {"no ledger, programs' folder writable", false, false, false, false},
+        {"no ledger, programs' folder read-only", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Place place;
+        if (c.ledgerBesidePrograms)
+            place.makeLedger(place.programs);
+        if (c.ledgerInUserFolder)
+            place.makeLedger(place.user);
+        if (c.programsReadOnly)
+            place.lockPrograms();
+        const QString chosen =
+            inChild([&] { return becomeNobody() ? dataFolder(place.programs, place.user) : QString(); });
+        EXPECT_EQ(chosen, c.expectUserFolder ? place.user : place.programs) << chosen.toStdString();
+        // Nothing is made where a ledger was found, nor in the other place.
+        if (c.ledgerBesidePrograms || c.ledgerInUserFolder || !c.expectUserFolder) {
+            EXPECT_EQ(QFileInfo::exists(place.user), c.ledgerInUserFolder);
+        }
+    }
+}
+
+// The ledger beside the programs in a folder the user may not write: not a
+// second, empty ledger in the user's folder, but the one message that says
+// what is wrong, and the file as it was.
+TEST(DataFile, ALedgerThatCannotBeWrittenIsToldAndNotReplaced)
+{
+    struct Case {
+        const char* name;
+        bool fileReadOnly;
+    };
+    for (const Case c : {Case{"a read-only folder", false}, Case{"a read-only folder and file", true}}) {
+        SCOPED_TRACE(c.name);
+        const Place place;
+        place.makeLedger(place.programs);
+        const QString path = databasePath(place.programs);
+        if (c.fileReadOnly)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        place.lockPrograms();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        const QString told = inChild([&] {
+            if (!becomeNobody())
+                return QStringLiteral("still root");
+            Recorder prompter;
+            auto db = openProgramDatabase(dataFolder(place.programs, place.user), prompter);
+            return db ? QStringLiteral("opened") : prompter.told;
+        });
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(path))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("请检查文件和文件夹的权限"))) << told.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(place.user));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_EQ(QDir(place.programs).entryList(QDir::Files), QStringList{QStringLiteral("mivra.dat")});
+    }
+}
+
+// A ledger, its backups and the settings file that others may read (copied
+// in by hand, written under the usual umask) are made the owner's alone at
+// start; a file of another user's is left to them.
+TEST(DataFile, FilesOthersCouldReadAreMadeTheOwnersAtStart)
+{
+    QTemporaryDir dir;
+    makeLedger(dir.path());
+    const QString data = databasePath(dir.path());
+    const QString folder = dir.filePath(QStringLiteral("backup"));
+    const QString copy = folder + QStringLiteral("/mivra-2024-03-19.dat");
+    const QString others = folder + QStringLiteral("/mivra-2024-03-18.dat");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::copy(data, copy));
+    ASSERT_TRUE(QFile::copy(data, others));
+    settings::setValue(QStringLiteral("WindowState"), 1);
+    const QString settingsFile = QSettings(QStringLiteral("Paydove"), QStringLiteral("Paydove")).fileName();
+    ASSERT_TRUE(QFileInfo::exists(settingsFile));
+
+    const auto open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;  // 0644
+    const auto openFolder = open | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString& path : {data, copy, others, settingsFile})
+        ASSERT_TRUE(QFile::setPermissions(path, open));
+    ASSERT_TRUE(QFile::setPermissions(folder, openFolder));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), kNobody, kNobody), 0);
+    }
+
+    Recorder prompter;
+    EXPECT_TRUE(openProgramDatabase(dir.path(), prompter));
+    EXPECT_EQ(prompter.told, QString());
+    const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & 0x7077; };
+    for (const QString& path : {data, copy, settingsFile}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(mode(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    EXPECT_EQ(mode(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (root) {
+        EXPECT_EQ(mode(others), open);
     }
 }
 

@@ -171,4 +171,63 @@ TEST(TwoPrograms, TheReminderRecomputingBesideTheLedgersSavesLosesNothing)
     EXPECT_EQ(reliability::inspect(dir.path()).integrity, "ok");
 }
 
+// Both programs opening and closing the file at once, as at logon when the
+// reminder ends while the ledger starts: the one closing last tidies the
+// write-ahead log under a lock the other's first read meets. Every open must
+// wait for it, never fail with "database is locked".
+TEST(TwoPrograms, OpeningWhileTheOtherClosesNeverFails)
+{
+    QTemporaryDir dir;
+    {
+        Ledger l;
+        l.addCard(QStringLiteral("6222"), QStringLiteral("5"));
+        reliability::copyLedger(l, dir.path());
+    }
+    // The raw key skips the key derivation: many more opens in the time.
+    const QByteArray key = reliability::rawKey(dir.path());
+    constexpr int kOpenMs = 3000;
+    const auto openLoop = [&] {
+        Counts counts;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kOpenMs) {
+            try {
+                auto db = openDatabase(dir.path(), key);
+                readPwdRow(*db);
+                ++counts.runs;
+            } catch (const OpenError& e) {
+                ++(e.details().contains(QStringLiteral("locked")) ? counts.lockErrors : counts.otherErrors);
+            } catch (const DbError& e) {
+                ++(isLock(e) ? counts.lockErrors : counts.otherErrors);
+            }
+        }
+        return counts;
+    };
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const Counts counts = openLoop();
+        const bool written = ::write(pipeEnds[1], &counts, sizeof counts) == static_cast<ssize_t>(sizeof counts);
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    const Counts here = openLoop();
+    Counts there;
+    ASSERT_EQ(::read(pipeEnds[0], &there, sizeof there), static_cast<ssize_t>(sizeof there));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::printf("[ open and close ] %d ms: %d + %d opens; lock errors %d + %d, other errors %d + %d\n", kOpenMs,
+                here.runs, there.runs, here.lockErrors, there.lockErrors, here.otherErrors, there.otherErrors);
+    EXPECT_EQ(here.lockErrors + there.lockErrors, 0);
+    EXPECT_EQ(here.otherErrors + there.otherErrors, 0);
+    EXPECT_GT(here.runs, 20);
+    EXPECT_GT(there.runs, 20);
+}
+
 }  // namespace
