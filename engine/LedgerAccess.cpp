@@ -58,6 +58,23 @@ bool unprotected(const Key& key)
     return key.ledgerKey.isEmpty() || key.source == Source::Settings;
 }
 
+QString unprotectedNotice()
+{
+    return QStringLiteral("数据文件没有受到保护：这台电脑上没有可用的钥匙环，也没有设置登录密码，数据文件用的是"
+                          "程序公开的默认钥匙，拿到文件的人都能读出您的卡片和消费记录。\n\n"
+                          "在“选项”中设置登录密码，或者在带钥匙环的桌面（例如 GNOME、KDE）中使用本程序，"
+                          "数据文件就会换用只属于您的钥匙加密。");
+}
+
+QString protectionLine(const Key& key)
+{
+    if (unprotected(key))
+        return QStringLiteral("数据文件未受保护：没有钥匙环，也没有登录密码。");
+    if (key.source == Source::Password)
+        return QStringLiteral("数据文件已用自己的钥匙加密，钥匙由登录密码保护。");
+    return QStringLiteral("数据文件已用自己的钥匙加密，钥匙保存在钥匙环中。");
+}
+
 Access open(const QString& path, const Opening& how)
 {
     Access access;
@@ -85,8 +102,9 @@ Access open(const QString& path, const Opening& how)
     std::optional<Key> found = findKey(path, how.keyring, settingsKey, how.questions);
     if (!found) {
         // Asked for the password and not given it (or nobody to ask): the
-        // program ends as a cancelled login does.
-        if (wrapped || !how.questions.recoveryCode) {
+        // program ends as a cancelled login does. So does the reminder at
+        // logon, which cannot ask for a recovery code: the ledger will.
+        if (wrapped || !how.create) {
             access.gaveUp = true;
             return access;
         }

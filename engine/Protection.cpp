@@ -271,14 +271,14 @@ QString moveToOwnKey(const QString& path, const QByteArray& oldKey, const QByteA
     const QByteArray newKey = ledgerkey::sqlcipherKey(ledgerKey);
     // What a move killed part way left behind.
     QFile::remove(rekeyed(path));
-    for (const backup::Copy& copy : backup::list(path))
+    for (const backup::Copy& copy : backup::list(path, now.date()))
         QFile::remove(rekeyed(copy.path));
 
     if (!keyFits(path, newKey)) {
         if (QString problem = moveLedger(path, oldKey, newKey, now); !problem.isEmpty())
             return problem;
     }
-    for (const backup::Copy& copy : backup::list(path)) {
+    for (const backup::Copy& copy : backup::list(path, now.date())) {
         // A copy under neither key (from a key the user set long ago) is left as it is.
         if (keyFits(copy.path, newKey) || !keyFits(copy.path, oldKey))
             continue;

@@ -42,7 +42,7 @@ protected:
     std::vector<QString> copies() const
     {
         std::vector<QString> out;
-        for (const backup::Copy& c : backup::list(path))
+        for (const backup::Copy& c : backup::list(path, kNow.date()))
             out.push_back(c.path);
         return out;
     }

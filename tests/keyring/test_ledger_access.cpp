@@ -103,7 +103,7 @@ TEST_F(LedgerAccess, AnOlderLedgerMovesToItsOwnKeyWithItsCopiesAndTheSettingsKey
     EXPECT_EQ(moved.key.source, protection::Source::Keyring);
     EXPECT_EQ(banks(*moved.db), QStringLiteral("中国银行"));
     EXPECT_FALSE(protection::keyFits(path, setKey));
-    for (const backup::Copy& copy : backup::list(path))
+    for (const backup::Copy& copy : backup::list(path, QDate(2026, 12, 14)))
         EXPECT_TRUE(protection::keyFits(copy.path, moved.key.sqlcipher)) << copy.path.toStdString();
     EXPECT_EQ(settings::databaseKey(), kDefaultKey) << "the key the user set is gone from the settings";
 }
