@@ -158,6 +158,7 @@ void OptionsWindow::apply()
     OptionsInput input{m_old->text(), m_new->text(), m_again->text(), m_autoStart->isChecked()};
     if (m_dailyOffered)
         input.dailyTime = m_dailyTime->time();
+    input.ledgerKey = m_ledgerKey;
     try {
         const ApplyResult result = applyOptions(m_ctx, m_platform, input);
         // Once the switch was made, the tick follows what a session will do,

@@ -6,6 +6,9 @@
 #include <QWidget>
 
 struct Context;
+namespace protection {
+struct Key;
+}
 class Platform;
 class QCheckBox;
 class QLineEdit;
@@ -18,6 +21,8 @@ public:
     OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent = nullptr);
     // The window's size (it has no frame), in pixels.
     static QSize areaNeeded(const QWidget* reference);
+    // The ledger's key, kept wrapped under the password the window changes.
+    void setLedgerKey(const protection::Key* key) { m_ledgerKey = key; }
 
 private:
     // The order Tab follows through the window, and where the focus starts.
@@ -28,6 +33,7 @@ private:
     void closeWindow();
 
     Context& m_ctx;
+    const protection::Key* m_ledgerKey = nullptr;
     const Platform& m_platform;
     QLineEdit* m_old = nullptr;
     QLineEdit* m_new = nullptr;

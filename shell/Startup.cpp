@@ -32,8 +32,11 @@
 
 void registerShellWindows(MainWindow& main)
 {
-    main.registerWindow(QStringLiteral("frmOptions"),
-                        [](MainWindow& w) -> QWidget* { return new OptionsWindow(w.ctx(), w.platform()); });
+    main.registerWindow(QStringLiteral("frmOptions"), [](MainWindow& w) -> QWidget* {
+        auto* options = new OptionsWindow(w.ctx(), w.platform());
+        options->setLedgerKey(&w.ledgerKey());
+        return options;
+    });
     main.registerWindow(QStringLiteral("frmAbout"),
                         [](MainWindow& w) -> QWidget* { return new AboutWindow(w.platform(), w.ctx().prompter); });
     main.registerWindow(
