@@ -66,15 +66,6 @@ QString unprotectedNotice()
                           "数据文件就会换用只属于您的钥匙加密。");
 }
 
-QString protectionLine(const Key& key)
-{
-    if (unprotected(key))
-        return QStringLiteral("数据文件未受保护：没有钥匙环，也没有登录密码。");
-    if (key.source == Source::Password)
-        return QStringLiteral("数据文件已用自己的钥匙加密，钥匙由登录密码保护。");
-    return QStringLiteral("数据文件已用自己的钥匙加密，钥匙保存在钥匙环中。");
-}
-
 Access open(const QString& path, const Opening& how)
 {
     Access access;

@@ -43,10 +43,8 @@ Access open(const QString& path, const Opening& how);
 
 // Whether the ledger's key is kept only in the clear: in the settings.
 bool unprotected(const Key& key);
-// What the user is told, once, about a ledger that is not protected, and
-// what the About window repeats: one line for About, the whole text for the notice.
+// What the user is told, once, about a ledger that is not protected.
 QString unprotectedNotice();
-QString protectionLine(const Key& key);
 
 // After the login password was typed (mivra): the key is kept wrapped under
 // it beside the ledger; a ledger under the settings' key gets a key of its

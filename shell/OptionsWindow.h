@@ -22,12 +22,15 @@ public:
     // The window's size (it has no frame), in pixels.
     static QSize areaNeeded(const QWidget* reference);
     // The ledger's key, kept wrapped under the password the window changes.
-    void setLedgerKey(const protection::Key* key) { m_ledgerKey = key; }
+    // A ledger with its own key offers its recovery code again.
+    void setLedgerKey(const protection::Key* key);
 
 private:
     // The order Tab follows through the window, and where the focus starts.
     void setKeyboardOrder();
     void apply();
+    // The recovery code, after the login password when there is one.
+    void showRecoveryCode();
     void applyAndClose();
     // Closes the MDI sub-window that holds this window, or the window itself.
     void closeWindow();
@@ -43,4 +46,5 @@ private:
     // Whether this session's service manager can run the daily check.
     bool m_dailyOffered = false;
     QPushButton* m_apply = nullptr;
+    QPushButton* m_recoveryCode = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "RecordingSystemctl.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -174,6 +176,41 @@ TEST_F(OptionsTest, TheLedgersWrappedKeyFollowsEveryPasswordChange)
     // No password: nothing to unwrap it with, and no file left beside the ledger.
     ASSERT_EQ(change("second", ""), ApplyResult::Applied);
     EXPECT_FALSE(QFile::exists(wrapped));
+}
+
+TEST_F(OptionsTest, TheRecoveryCodeShowsAgainAfterTheLoginPassword)
+{
+    EXPECT_FALSE(
+        openWindow(platform)->findChild<QPushButton*>(QStringLiteral("cmdRecoveryCode"))->isVisibleTo(host.get()))
+        << "a ledger under the settings' key has no code";
+
+    const QByteArray own = ledgerkey::generate();
+    const protection::Key key{ledgerkey::sqlcipherKey(own), protection::Source::Keyring, own, std::nullopt};
+    password::store(ledger.db(), QStringLiteral("open sesame"));
+    OptionsWindow* window = openWindow(platform);
+    window->setLedgerKey(&key);
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("cmdRecoveryCode"));
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(window->rect().contains(button->geometry())) << "the window grew to hold it";
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* login = QApplication::activeModalWidget();
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->objectName(), QStringLiteral("frmLogin"));
+        auto* box = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        QTest::keyClicks(box, QStringLiteral("open sesame"));
+        QTimer::singleShot(0, [&] {
+            QWidget* code = QApplication::activeModalWidget();
+            ASSERT_TRUE(code);
+            EXPECT_EQ(code->objectName(), QStringLiteral("frmRecoveryCode"));
+            shown = code->findChild<QLineEdit*>(QStringLiteral("txtRecoveryCode"))->text();
+            QTest::keyClick(code, Qt::Key_Escape);
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    button->click();
+    EXPECT_EQ(shown, ledgerkey::recoveryCode(own));
 }
 
 TEST_F(OptionsTest, WrongOldPasswordIsRefusedButTheReminderSwitchStays)
