@@ -42,6 +42,8 @@ PACKAGES += dbus-daemon
 # The daily check's tests: systemd-analyze checks its units, and a systemd
 # user manager of the test's own runs them.
 PACKAGES += systemd
+# The ledger's key: QtKeychain, and the keyring daemon its tests start.
+PACKAGES += qtkeychain-qt6-dev gnome-keyring
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -89,6 +89,31 @@ QLineEdit* textBox(QWidget* parent, int index)
     return box;
 }
 
+// The CVV shows as dots until the box has the focus: it is there to be read
+// or typed when the user goes to it, not to anyone looking at the screen.
+class RevealOnFocus final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+            if (event->type() == QEvent::FocusIn)
+                box->setEchoMode(QLineEdit::Normal);
+            else if (event->type() == QEvent::FocusOut)
+                box->setEchoMode(QLineEdit::Password);
+        }
+        return false;
+    }
+};
+
+void hideUntilFocused(QLineEdit* box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->installEventFilter(new RevealOnFocus(box));
+}
+
 QComboBox* makeCombo(QWidget* parent, const char* name)
 {
     auto* box = new QComboBox(parent);
@@ -151,6 +176,7 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
     m_name = textBox(this, 1);
     m_number = textBox(this, 2);
     m_cvv = textBox(this, 3);
+    hideUntilFocused(m_cvv);
     m_holder = textBox(this, 4);
     m_limit = textBox(this, 5);
     m_autoRepayNumber = textBox(this, 6);

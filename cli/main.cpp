@@ -15,6 +15,7 @@
 #include "ErrorReport.h"
 #include "InstalmentOps.h"
 #include "Journal.h"
+#include "Keyring.h"
 #include "Locale.h"
 #include "Money.h"
 #include "Password.h"
@@ -232,15 +233,16 @@ int main(int argc, char* argv[])
     SystemClock clock;
     // Today's copy of the file after the first change of the day, as the
     // ledger makes it: an entry made here is the user's own work too. Made
-    // before the database, so that it outlives the connection it follows.
+    // before the database, so that it outlives the connection it follows;
+    // under the ledger's key, once it is known.
     // A failure comes from the copy's thread and is told at the end, once
     // the copy's thread has ended.
     QString copyFailed;
-    backup::Daily daily(settings::databaseKey(), clock,
-                        [&copyFailed](const QString& message) { copyFailed = message; });
+    std::optional<backup::Daily> daily;
 
     const auto finish = [&](int code, const QByteArray& data = {}) {
-        daily.finish();
+        if (daily)
+            daily->finish();
         if (!copyFailed.isEmpty())
             prompter.note(copyFailed);
         write(stdout, data);
@@ -256,9 +258,30 @@ int main(int argc, char* argv[])
         prompter.note(QStringLiteral("找不到数据文件“%1”。").arg(QDir::toNativeSeparators(path)));
         return finish(Unusable);
     }
-    std::unique_ptr<Db> db = openProgramDatabaseFile(path, prompter);
-    if (!db)
+    // The keyring answers through an event loop.
+    const QCoreApplication keyringLoop(argc, argv);
+    SystemKeyring keyring;
+    protection::Questions questions;
+    // Where only the login password unlocks the ledger's key, it is asked
+    // here as the ledger asks it; the recovery code is the ledger's to ask.
+    questions.password = [](bool again) -> std::optional<QString> {
+        if (again)
+            std::fputs("密码错误，再试一次！\n", stderr);
+        const QString typed = typedLine("密码：");
+        if (typed.isEmpty())
+            return std::nullopt;
+        return typed;
+    };
+    protection::Access access = openProgramLedger(path, prompter, {keyring, questions, true, false});
+    if (!access.db) {
+        if (access.gaveUp)
+            return finish(Refused);
         return finish(Unusable);
+    }
+    std::unique_ptr<Db> db = std::move(access.db);
+    daily.emplace(access.key.sqlcipher, clock, [&copyFailed](const QString& message) { copyFailed = message; });
+    // A password that unwrapped the ledger's key was the login.
+    const bool passwordGiven = access.key.password.has_value();
 
     Context ctx{*db, prompter, clock};
     try {
@@ -267,14 +290,14 @@ int main(int argc, char* argv[])
             // Nothing due: nothing at all, as start ends without a window.
             return finish(Done, due.rows.empty() ? QByteArray() : render(due, formatOf(*invocation)));
         }
-        if (!loggedIn(*db, prompter))
+        if (!passwordGiven && !loggedIn(*db, prompter))
             return finish(Refused);
         if (command == QLatin1String("list"))
             return finish(Done, render(readList(ctx, invocation->operands[0]), formatOf(*invocation)));
         if (command == QLatin1String("history"))
             return finish(Done, render(readHistory(*db), formatOf(*invocation)));
 
-        daily.attach(*db);
+        daily->attach(*db);
         int code = Refused;
         if (command == QLatin1String("spend"))
             code = spend(ctx, *invocation);

@@ -43,6 +43,7 @@ void keepPrivate(const QString& dataFile)
     };
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         ownerOnly(dataFile + suffix);
+    ownerOnly(protection::wrappedKeyPath(dataFile));
     const QString folder = backup::folderFor(dataFile);
     ownerOnly(folder);
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
@@ -62,6 +63,17 @@ std::unique_ptr<Db> openProgramDatabaseFile(const QString& path, Prompter& promp
         prompter.tellWithDetails(e.message(), e.details());
     }
     return nullptr;
+}
+
+protection::Access openProgramLedger(const QString& path, Prompter& prompter, const protection::Opening& how)
+{
+    keepPrivate(path);
+    try {
+        return protection::open(path, how);
+    } catch (const OpenError& e) {
+        prompter.tellWithDetails(e.message(), e.details());
+    }
+    return {};
 }
 
 QString userDataFolder()

@@ -1,6 +1,8 @@
 #pragma once
 // Where the programs keep mivra.dat, and opening it as they do.
 
+#include "LedgerAccess.h"
+
 #include <QString>
 #include <memory>
 
@@ -36,3 +38,9 @@ void keepPrivate(const QString& dataFile);
 std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter);
 // The same for a data file of any name (paydove --data).
 std::unique_ptr<Db> openProgramDatabaseFile(const QString& path, Prompter& prompter);
+
+// Opens the ledger at `path` as the programs do, after keepPrivate, with its
+// key from wherever it is kept (LedgerAccess.h). When the file cannot be used
+// the user is told why (the file stays as it was) and the access holds no
+// database.
+protection::Access openProgramLedger(const QString& path, Prompter& prompter, const protection::Opening& how);

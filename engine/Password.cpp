@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Db.h"
+#include "Sodium.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -11,15 +12,6 @@
 namespace password {
 
 namespace {
-
-void ensureSodium()
-{
-    // sodium_init() is safe to call more than once, but once per run is enough;
-    // a function-local static makes the first call thread-safe.
-    static const bool ready = sodium_init() >= 0;
-    if (!ready)
-        throw std::runtime_error("libsodium could not be initialised");
-}
 
 bool isHash(const QString& stored)
 {
@@ -47,7 +39,7 @@ QString hash(const QString& plain)
 {
     if (plain.isEmpty())
         return {};
-    ensureSodium();
+    sodium::ensureReady();
     const SecretBytes bytes(plain);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -64,7 +56,7 @@ bool matches(const QString& typed, const QString& stored)
     if (!isHash(stored))
         return typed == stored;  // kept in the clear by an older file
 
-    ensureSodium();
+    sodium::ensureReady();
     const QByteArray hashed = stored.toLatin1();
     // libsodium reads the hash as a C string inside a buffer of STRBYTES; a
     // longer value cannot be one of ours.

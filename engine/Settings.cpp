@@ -22,9 +22,24 @@ void setValue(const QString& key, const QVariant& v)
     store.setValue(key, v);
 }
 
+void remove(const QString& key)
+{
+    QSettings store(QStringLiteral("Paydove"), QStringLiteral("Paydove"));
+    store.beginGroup(QStringLiteral("Settings"));
+    store.remove(key);
+}
+
 QByteArray databaseKey()
 {
     return value(QStringLiteral("DatabaseKey"), QString::fromLatin1(kDefaultDatabaseKey)).toString().toUtf8();
+}
+
+void setDatabaseKey(const QByteArray& key)
+{
+    if (key.isEmpty())
+        remove(QStringLiteral("DatabaseKey"));
+    else
+        setValue(QStringLiteral("DatabaseKey"), QString::fromUtf8(key));
 }
 
 }  // namespace settings

@@ -11,9 +11,13 @@ namespace settings {
 
 QVariant value(const QString& key, const QVariant& fallback);
 void setValue(const QString& key, const QVariant& value);
+void remove(const QString& key);
 
 // The key of mivra.dat. A setting, so that a user can move to a key of their
 // own; its default is the key the file format has always used.
 QByteArray databaseKey();
+// Keeps `key` as the key of mivra.dat, or, given nothing, goes back to the
+// default.
+void setDatabaseKey(const QByteArray& key);
 
 }  // namespace settings

@@ -14,6 +14,8 @@
 #include "DueCards.h"
 #include "ErrorReport.h"
 #include "FirstPaint.h"
+#include "Keyring.h"
+#include "LedgerAccess.h"
 #include "MessageBoxPrompter.h"
 #include "OperationError.h"
 #include "Platform.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -151,11 +154,35 @@ int main(int argc, char* argv[])
     // An account that has never used the ledger has nothing to be reminded
     // of: start ends without making a ledger (and a key) for it. The ledger
     // program makes them on its first run.
-    if (!QFileInfo::exists(databasePath(folder)))
+    const QString path = databasePath(folder);
+    if (!QFileInfo::exists(path))
         return 0;
-    auto db = openProgramDatabase(folder, prompter);
-    if (!db)
+    // The ledger's key may be in the keyring, which answers through an event
+    // loop: a plain application object for as long as it takes, gone before
+    // the one that shows windows is made (a program has one at a time).
+    protection::Access access;
+    std::optional<OpenError> problem;
+    {
+        const QCoreApplication keyringLoop(argc, argv);
+        SystemKeyring keyring;
+        try {
+            keepPrivate(path);
+            // Nobody to ask at logon: a ledger whose key only the login
+            // password unwraps is left to the ledger program.
+            access = protection::open(path, {keyring, {}, false, false});
+        } catch (const OpenError& e) {
+            problem = e;
+        }
+    }
+    if (problem) {
+        prompter.tellWithDetails(problem->message(), problem->details());
         return 1;
+    }
+    if (!access.db) {
+        std::fprintf(stderr, "start: 这台电脑上取不到数据文件的钥匙（需要登录密码或恢复码），请直接打开 mivra。\n");
+        return 0;
+    }
+    std::unique_ptr<Db> db = std::move(access.db);
     SystemClock clock;
     Context ctx{*db, prompter, clock};
     try {

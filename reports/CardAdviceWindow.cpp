@@ -17,7 +17,7 @@ namespace reports {
 namespace {
 
 constexpr ListWindow::Column kColumns[] = {
-    {"推荐", 600},      {"发卡行", 1000},  {"卡名称", 1200},   {"卡号", 2400}, {"帐单日期", 1200},
+    {"推荐", 600},      {"发卡行", 1000},  {"卡名称", 1200},   {"尾号", 700},  {"帐单日期", 1200},
     {"还款日期", 1200}, {"免息天数", 900}, {"可用额度", 1200}, {"说明", 1500},
 };
 
@@ -35,7 +35,7 @@ CardAdviceWindow::CardAdviceWindow(MainWindow& main, QWidget* parent)
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
     addHint(QStringLiteral("免息天数最多的卡排在最前"), 1200);
     setColumns(kColumns);
-    // The rank moves with the ledger; the card number names a row.
+    // The rank moves with the ledger; the card's last digits name a row.
     setKeyColumn(3);
     setTabOrder(grid(), m_refresh);
     setTabOrder(m_refresh, m_close);
@@ -68,7 +68,9 @@ void CardAdviceWindow::fill()
             card.hasCredit ? QString::number(++rank) : QString(),
             card.bank,
             card.name,
-            card.number,
+            // The last four digits tell the user's cards apart; the whole
+            // number is for the card editor, not for whoever sees the screen.
+            card.number.right(4),
             dates::shortDate(card.terms.billing),
             dates::shortDate(card.terms.due),
             QString::number(card.terms.interestFreeDays),

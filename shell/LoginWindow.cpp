@@ -15,8 +15,13 @@
 #include <QScreen>
 
 LoginWindow::LoginWindow(Db& db, Prompter& prompter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_db(db), m_prompter(prompter),
-      m_password(new QLineEdit(this))
+    : LoginWindow([&db](const QString& typed) { return password::checkLogin(db, typed); }, prompter, parent)
+{
+}
+
+LoginWindow::LoginWindow(std::function<bool(const QString&)> accepts, Prompter& prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_accepts(std::move(accepts)),
+      m_prompter(prompter), m_password(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("登录"));
@@ -67,7 +72,7 @@ void LoginWindow::tryLogin()
 {
     bool accepted = false;
     try {
-        accepted = password::checkLogin(m_db, m_password->text());
+        accepted = m_accepts(m_password->text());
     } catch (const std::exception& e) {
         // Upgrading a password kept in the clear writes to the file.
         reportOperationError(m_prompter, e);

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "Protection.h"
 #include "ToolbarMenus.h"
 
 struct Context;
@@ -45,6 +46,10 @@ public:
 
     Context& ctx() { return m_ctx; }
     const Platform& platform() const { return m_platform; }
+    // The key the ledger was opened with and where it is kept: the restore
+    // opens copies with it, the options keep it wrapped under a new password.
+    protection::Key& ledgerKey() { return m_ledgerKey; }
+    void setLedgerKey(const protection::Key& key) { m_ledgerKey = key; }
     QMdiArea* mdiArea() const { return m_mdi; }
 
     // Makes the window `name` known to the menus. The factory builds it; the
@@ -177,6 +182,7 @@ private:
     };
     Context& m_ctx;
     const Platform& m_platform;
+    protection::Key m_ledgerKey;
     QMdiArea* m_mdi;
     QToolBar* m_toolbar = nullptr;
     QHash<int, QToolButton*> m_dropDowns;

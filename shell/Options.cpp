@@ -1,6 +1,8 @@
 #include "Options.h"
 
 #include "Context.h"
+#include "Db.h"
+#include "LedgerAccess.h"
 #include "Password.h"
 #include "Platform.h"
 #include "Prompter.h"
@@ -36,6 +38,12 @@ ApplyResult applyOptions(Context& ctx, const Platform& platform, const OptionsIn
             return ApplyResult::WrongOld;
         }
         password::store(ctx.db, input.newPassword);
+        if (input.ledgerKey) {
+            const QString unwrapped = protection::passwordChanged(ctx.db.path(), *input.ledgerKey, input.newPassword);
+            if (!unwrapped.isEmpty())
+                ctx.prompter.tell(QStringLiteral("登录密码已修改，但数据文件的钥匙没能随之更新：") + unwrapped
+                                  + QStringLiteral("\n请记住原来的密码或恢复码，重新启动程序后再修改一次。"));
+        }
     }
     return ApplyResult::Applied;
 }

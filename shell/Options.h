@@ -2,6 +2,8 @@
 // What the options window does when it applies: the password change and the
 // reminder switch (at logon, and the daily check that goes with it).
 
+#include "Protection.h"
+
 #include <QString>
 #include <QTime>
 #include <optional>
@@ -26,6 +28,9 @@ struct OptionsInput {
     // The daily check's time, where the window offers the daily check; it
     // follows autoStart. None: the logon entry alone.
     std::optional<QTime> dailyTime{};
+    // The ledger's own key, kept wrapped under the login password: a new
+    // password wraps it anew, none removes the wrapped copy.
+    const protection::Key* ledgerKey = nullptr;
 };
 
 ApplyResult applyOptions(Context& ctx, const Platform& platform, const OptionsInput& input);

@@ -3,9 +3,14 @@
 #include "Context.h"
 #include "Db.h"
 #include "Keyboard.h"
+#include "LedgerAccess.h"
+#include "LedgerKey.h"
+#include "LoginWindow.h"
 #include "Options.h"
+#include "Password.h"
 #include "Platform.h"
 #include "Prompter.h"
+#include "RecoveryCodeWindows.h"
 #include "Style.h"
 #include "Twips.h"
 
@@ -26,6 +31,9 @@ constexpr int kWidth = 3330;
 constexpr int kHeight = 3915;
 // The daily check's row pushes what stands below it down by this much.
 constexpr int kDailyRow = 480;
+// The row of the recovery code's button, below the hint, where the ledger
+// has a key of its own.
+constexpr int kRecoveryRow = 480;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, double points)
 {
@@ -62,7 +70,7 @@ QLineEdit* makePasswordBox(QWidget* parent, const char* name, QLabel* label)
 
 QSize OptionsWindow::areaNeeded(const QWidget* reference)
 {
-    return {twipsToPixels(kWidth, reference), twipsToPixels(kHeight, reference)};
+    return {twipsToPixels(kWidth, reference), twipsToPixels(kHeight + kRecoveryRow, reference)};
 }
 
 OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent)
@@ -117,6 +125,10 @@ OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* pa
     style::placeTwips(cancel, 1200, 2400 + kDailyRow, 975, 420);
     style::placeTwips(m_apply, 2280, 2400 + kDailyRow, 975, 420);
     style::placeTwips(label4, 120, 3000 + kDailyRow);
+    m_recoveryCode = style::button(this, QStringLiteral("cmdRecoveryCode"), QStringLiteral("显示恢复码(&R)..."));
+    style::placeTwips(m_recoveryCode, 120, kHeight, 2000, 420);
+    m_recoveryCode->hide();
+    connect(m_recoveryCode, &QPushButton::clicked, this, &OptionsWindow::showRecoveryCode);
 
     // Load: the boxes start empty; the tick shows whether the reminder is set up now.
     m_autoStart->setChecked(m_platform.isAutoStartEnabled());
@@ -149,8 +161,34 @@ void OptionsWindow::setKeyboardOrder()
     // buttons as they stand.
     keyboard::setTabOrder({m_old, m_new, m_again, m_autoStart, m_dailyTime,
                            findChild<QPushButton*>(QStringLiteral("cmdOK")),
-                           findChild<QPushButton*>(QStringLiteral("cmdCancel")), m_apply});
+                           findChild<QPushButton*>(QStringLiteral("cmdCancel")), m_apply, m_recoveryCode});
     keyboard::focusFirst(this);
+}
+
+void OptionsWindow::setLedgerKey(const protection::Key* key)
+{
+    m_ledgerKey = key;
+    const bool own = key && !protection::unprotected(*key);
+    m_recoveryCode->setVisible(own);
+    setFixedSize(twipsToPixels(kWidth, this), twipsToPixels(kHeight + (own ? kRecoveryRow : 0), this));
+    // The sub-window around it follows.
+    if (QWidget* frame = parentWidget())
+        frame->adjustSize();
+}
+
+void OptionsWindow::showRecoveryCode()
+{
+    if (!m_ledgerKey || m_ledgerKey->ledgerKey.isEmpty())
+        return;
+    // Whoever sits at an unlocked screen must not read the code off it
+    // without the password.
+    if (password::loginNeeded(m_ctx.db)) {
+        LoginWindow login(m_ctx.db, m_ctx.prompter, this);
+        login.exec();
+        if (!login.OK)
+            return;
+    }
+    RecoveryCodeWindow(ledgerkey::recoveryCode(m_ledgerKey->ledgerKey), this).exec();
 }
 
 void OptionsWindow::apply()
@@ -158,6 +196,7 @@ void OptionsWindow::apply()
     OptionsInput input{m_old->text(), m_new->text(), m_again->text(), m_autoStart->isChecked()};
     if (m_dailyOffered)
         input.dailyTime = m_dailyTime->time();
+    input.ledgerKey = m_ledgerKey;
     try {
         const ApplyResult result = applyOptions(m_ctx, m_platform, input);
         // Once the switch was made, the tick follows what a session will do,

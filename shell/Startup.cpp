@@ -21,19 +21,30 @@
 #include "SplashWindow.h"
 
 #include "DataFile.h"
+#include "Keyring.h"
+#include "LedgerAccess.h"
+#include "LedgerKey.h"
 #include "ProgramStart.h"
+#include "RecoveryCodeWindows.h"
 
 #include <QApplication>
+#include <QFile>
 
 void registerShellWindows(MainWindow& main)
 {
-    main.registerWindow(QStringLiteral("frmOptions"),
-                        [](MainWindow& w) -> QWidget* { return new OptionsWindow(w.ctx(), w.platform()); });
+    main.registerWindow(QStringLiteral("frmOptions"), [](MainWindow& w) -> QWidget* {
+        auto* options = new OptionsWindow(w.ctx(), w.platform());
+        options->setLedgerKey(&w.ledgerKey());
+        return options;
+    });
     main.registerWindow(QStringLiteral("frmAbout"),
                         [](MainWindow& w) -> QWidget* { return new AboutWindow(w.platform(), w.ctx().prompter); });
     main.registerWindow(
         QStringLiteral("frmRestore"),
-        [](MainWindow& w) -> QWidget* { return new RestoreWindow(w, settings::databaseKey()); },
+        [](MainWindow& w) -> QWidget* {
+            const QByteArray key = w.ledgerKey().sqlcipher;
+            return new RestoreWindow(w, key.isEmpty() ? settings::databaseKey() : key);
+        },
         MainWindow::Placement::TopLevel);
     main.reserveArea(OptionsWindow::areaNeeded(&main));
     main.reserveArea(AboutWindow::areaNeeded(&main));
@@ -53,17 +64,78 @@ LedgerStart decideLedgerStart(Db& db, Prompter& prompter, const std::function<bo
     return {true, 0, pwd.autoUpdate};
 }
 
+namespace {
+
+// What opening the ledger may ask: the login password, where only it unlocks
+// the ledger's key, and the recovery code, where nothing on this computer
+// does.
+protection::Questions ledgerQuestions(const QString& path, MessageBoxPrompter& prompter)
+{
+    protection::Questions questions;
+    questions.password = [path, &prompter](bool) -> std::optional<QString> {
+        QFile file(protection::wrappedKeyPath(path));
+        const QByteArray wrapped = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+        std::optional<QString> accepted;
+        LoginWindow login(
+            [&](const QString& typed) {
+                const bool right = ledgerkey::unwrap(wrapped, typed).has_value();
+                if (right)
+                    accepted = typed;
+                return right;
+            },
+            prompter);
+        prompter.setParent(&login);
+        login.exec();
+        prompter.setParent(nullptr);
+        return accepted;
+    };
+    questions.recoveryCode = [path](const QString& problem) { return RecoveryInputWindow::ask(path, problem); };
+    return questions;
+}
+
+// The recovery code of a ledger that just got its own key, once; or, once
+// per user, that the ledger is not protected.
+void tellHowTheLedgerIsKept(const protection::Access& access, Prompter& prompter)
+{
+    if (!access.newRecoveryCode.isEmpty()) {
+        RecoveryCodeWindow(access.newRecoveryCode).exec();
+        return;
+    }
+    const QString shown = QStringLiteral("UnprotectedNoticeShown");
+    if (!protection::unprotected(access.key) || settings::value(shown, false).toBool())
+        return;
+    prompter.tell(protection::unprotectedNotice(), QStringLiteral("数据保护"));
+    settings::setValue(shown, true);
+}
+
+}  // namespace
+
 int runLedger(QApplication& app, WindowRegistrar registerWindows)
 {
     installTranslations(app);
     installAccessibleComboNames();
     MessageBoxPrompter prompter;
-    auto db = openProgramDatabase(dataFolder(QApplication::applicationDirPath()), prompter);
-    if (!db)
-        return 1;
+    const QString path = databasePath(dataFolder(QApplication::applicationDirPath()));
+    SystemKeyring keyring;
+    protection::Access access =
+        openProgramLedger(path, prompter, {keyring, ledgerQuestions(path, prompter), true, true});
+    if (!access.db)
+        return access.gaveUp ? 0 : 1;
+    std::unique_ptr<Db>& db = access.db;
 
+    // A password that unwrapped the ledger's key was the login.
+    QString typed;
     const LedgerStart start = decideLedgerStart(*db, prompter, [&] {
-        LoginWindow login(*db, prompter);
+        if (access.key.password)
+            return true;
+        LoginWindow login(
+            [&](const QString& password) {
+                const bool right = password::checkLogin(*db, password);
+                if (right)
+                    typed = password;
+                return right;
+            },
+            prompter);
         prompter.setParent(&login);
         login.exec();
         prompter.setParent(nullptr);
@@ -71,6 +143,16 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     });
     if (!start.run)
         return start.exitCode;
+    if (!typed.isEmpty()) {
+        try {
+            if (const QString code = protection::afterLogin(path, db, access.key, typed, keyring); !code.isEmpty())
+                access.newRecoveryCode = code;
+        } catch (const OpenError& e) {
+            prompter.tellWithDetails(e.message(), e.details());
+            return 1;
+        }
+    }
+    tellHowTheLedgerIsKept(access, prompter);
 
     SystemClock clock;
     Context ctx{*db, prompter, clock, start.autoUpdate};
@@ -81,7 +163,7 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     // save. Its failure comes from the copy's thread: it is told on this one,
     // once the event loop gets to it (never after `relay` is gone).
     QObject relay;
-    backup::Daily daily(settings::databaseKey(), clock, [&relay, &prompter](const QString& message) {
+    backup::Daily daily(access.key.sqlcipher, clock, [&relay, &prompter](const QString& message) {
         QMetaObject::invokeMethod(
             &relay, [&prompter, message] { prompter.tell(message); }, Qt::QueuedConnection);
     });
@@ -92,6 +174,7 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     splash->showNow();
 
     MainWindow main(ctx, platform);
+    main.setLedgerKey(access.key);
     prompter.setParent(&main);
     registerShellWindows(main);
     if (registerWindows)

@@ -102,6 +102,13 @@ QStringList bankNames(Db& db)
     return names;
 }
 
+QString cvvShown(const QString& stored)
+{
+    if (stored.trimmed().isEmpty() || stored == QStringLiteral("无"))
+        return stored;
+    return QStringLiteral("***");
+}
+
 ListColumns cardColumns()
 {
     static constexpr ListColumn columns[16] = {
@@ -122,7 +129,9 @@ void readCardRows(Db& db, CellSink& sink)
     while (st.next()) {
         // A missing value reads as the empty text, as the file holds none.
         for (int c = 0; c < listcol::Count; ++c) {
-            if (c != listcol::Limit)
+            if (c == listcol::Cvv)
+                sink.storedText(c, cvvShown(st.text(c)).toStdString());
+            else if (c != listcol::Limit)
                 sink.storedText(c, st.utf8(c));
             else if (!st.isNull(c))
                 sink.amount(c, st.money(c));

@@ -43,6 +43,11 @@ QStringList expiryYearChoices(int thisYear, const QString& stored = {});
 QStringList bankNames(Db& db);
 
 // The card list's sixteen columns: the card table's, in its order.
+// What a list or an export shows of a stored CVV: "***", or the text as it
+// stands when there is none ("", "无"). The CVV proves that the card is in
+// the holder's hand; only the card editor shows it, on request.
+QString cvvShown(const QString& stored);
+
 namespace listcol {
 enum : int {
     Id = 0,

@@ -1,5 +1,6 @@
 #include "ExportOps.h"
 
+#include "CardOps.h"
 #include "Context.h"
 #include "Db.h"
 #include "Prompter.h"
@@ -30,6 +31,7 @@ const QString kHeading =
                    "是否关联自动还款，自动还款卡号，是否独立额度，共享卡号，备注");
 
 constexpr int kCardColumns = 16;
+constexpr int kCvvColumn = 5;
 constexpr int kLimitColumn = 7;
 
 }  // namespace
@@ -50,6 +52,8 @@ QString buildExportText(Db& db)
         for (int c = 0; c < kCardColumns; ++c) {
             if (c == kLimitColumn && !st.isNull(c))
                 text += st.money(c).toString();
+            else if (c == kCvvColumn)
+                text += cvvShown(st.text(c));
             else
                 text += st.text(c);
             // Every value but the last (备注) is followed by an ASCII comma;

@@ -289,6 +289,28 @@ TEST_F(CardWindowsTest, DoubleClickedCardFillsTheEditor)
     }
 }
 
+TEST_F(CardWindowsTest, TheCvvShowsOnlyInTheEditorAndThereOnlyWhileItsBoxHasTheFocus)
+{
+    addCard("1001");
+    openList();
+    ASSERT_EQ(list()->grid()->rows(), 2);
+    EXPECT_EQ(list()->grid()->textMatrix(1, 5), QStringLiteral("***"));
+    doubleClickRow(1);
+    settle();
+    ASSERT_TRUE(editor());
+    QLineEdit* cvv = text1(3);
+    EXPECT_EQ(cvv->text(), QStringLiteral("123")) << "saved as it was";
+    EXPECT_EQ(cvv->echoMode(), QLineEdit::Password);
+    // Tabbing into the box shows it; leaving hides it again.
+    QWidget* before = combo(9);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(cvv->hasFocus());
+    EXPECT_EQ(cvv->echoMode(), QLineEdit::Normal);
+    QTest::keyClick(cvv, Qt::Key_Tab);
+    EXPECT_EQ(cvv->echoMode(), QLineEdit::Password);
+}
+
 TEST_F(CardWindowsTest, AnExpiryYearOutsideTheChoicesIsListedAndKeptWhenTheCardIsSaved)
 {
     ledger.clock().setToday(QDate(2026, 12, 14));

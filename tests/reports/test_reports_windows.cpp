@@ -69,7 +69,8 @@ TEST_F(ReportsTest, RecommendationWindowRanksTheCardsFromTheMenu)
 {
     ledger.clock().setToday(QDate(2024, 3, 20));
     const auto shortTerm = ledger.addCard(QStringLiteral("1111"), QStringLiteral("25"));
-    ledger.addCard(QStringLiteral("2222"), QStringLiteral("20"));
+    // A whole card number shows as its last four digits.
+    ledger.addCard(QStringLiteral("6225880011112222"), QStringLiteral("20"));
     const auto empty = ledger.addCard(QStringLiteral("3333"), QStringLiteral("20"));
     ledger.db().execute(R"(UPDATE card SET "最后还款日" = '15', "发卡行" = '招商银行')");
     ledger.db().execute(R"(UPDATE cardzhang SET "当前可用余额" = 0 WHERE "卡号id" = ?1)", QString::number(empty));
@@ -82,7 +83,7 @@ TEST_F(ReportsTest, RecommendationWindowRanksTheCardsFromTheMenu)
     EXPECT_EQ(list->windowTitle(), QStringLiteral("刷卡推荐"));
     FlexGrid& grid = *list->grid();
     ASSERT_EQ(grid.rows(), 4);
-    const QStringList best = {QStringLiteral("1"),    QStringLiteral("招商银行"),  QStringLiteral("卡2222"),
+    const QStringList best = {QStringLiteral("1"),    QStringLiteral("招商银行"),  QStringLiteral("卡6225880011112222"),
                               QStringLiteral("2222"), QStringLiteral("2024/4/20"), QStringLiteral("2024/5/15"),
                               QStringLiteral("56"),   QStringLiteral("10000"),     QString()};
     for (int c = 0; c < grid.cols(); ++c)

@@ -382,6 +382,9 @@ TEST(SourceReview, NoSqlTextIsJoinedWithAValue)
         "engine/Journal.cpp: prefix",
         "engine/Journal.cpp: updateOf",
         "engine/Journal.cpp: when",
+        // The comparison of a ledger rewritten under its own key with the
+        // original: the schema's own table names and SQLite's.
+        "engine/Protection.cpp: table",
     };
     std::vector<std::string> found;
     std::set<std::string> seen;

@@ -3,6 +3,8 @@
 // the daily check at the picked time).
 
 #include "KeyboardCheck.h"
+#include "LedgerAccess.h"
+#include "LedgerKey.h"
 #include "Options.h"
 #include "OptionsWindow.h"
 #include "Password.h"
@@ -10,6 +12,7 @@
 #include "RecordingSystemctl.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -143,6 +147,70 @@ TEST_F(OptionsTest, SettingChangingAndRemovingThePassword)
     EXPECT_EQ(apply("second", "", "", false), ApplyResult::Applied);
     EXPECT_EQ(stored(), QString());
     EXPECT_FALSE(password::loginNeeded(ledger.db()));
+}
+
+TEST_F(OptionsTest, TheLedgersWrappedKeyFollowsEveryPasswordChange)
+{
+    // A ledger with its own key, kept wrapped under the login password.
+    const QByteArray own = ledgerkey::generate();
+    const protection::Key key{ledgerkey::sqlcipherKey(own), protection::Source::Password, own, std::nullopt};
+    const QString wrapped = protection::wrappedKeyPath(ledger.db().path());
+    const auto unwraps = [&](const char* typed) {
+        QFile file(wrapped);
+        return file.open(QIODevice::ReadOnly) && ledgerkey::unwrap(file.readAll(), QString::fromUtf8(typed)) == own;
+    };
+    const auto change = [&](const char* old, const char* typed) {
+        OptionsInput input{QString::fromUtf8(old), QString::fromUtf8(typed), QString::fromUtf8(typed), false};
+        input.ledgerKey = &key;
+        return applyOptions(ledger.ctx(), platform, input);
+    };
+    ASSERT_EQ(change("", "first"), ApplyResult::Applied);
+    EXPECT_TRUE(unwraps("first"));
+    ASSERT_EQ(change("first", "second"), ApplyResult::Applied);
+    EXPECT_TRUE(unwraps("second"));
+    EXPECT_FALSE(unwraps("first"));
+    // A wrong old password changes nothing, the wrapped key included.
+    ledger.prompter().expect(QStringLiteral("原密码输入错误"));
+    ASSERT_EQ(change("wrong", "third"), ApplyResult::WrongOld);
+    EXPECT_TRUE(unwraps("second"));
+    // No password: nothing to unwrap it with, and no file left beside the ledger.
+    ASSERT_EQ(change("second", ""), ApplyResult::Applied);
+    EXPECT_FALSE(QFile::exists(wrapped));
+}
+
+TEST_F(OptionsTest, TheRecoveryCodeShowsAgainAfterTheLoginPassword)
+{
+    EXPECT_FALSE(
+        openWindow(platform)->findChild<QPushButton*>(QStringLiteral("cmdRecoveryCode"))->isVisibleTo(host.get()))
+        << "a ledger under the settings' key has no code";
+
+    const QByteArray own = ledgerkey::generate();
+    const protection::Key key{ledgerkey::sqlcipherKey(own), protection::Source::Keyring, own, std::nullopt};
+    password::store(ledger.db(), QStringLiteral("open sesame"));
+    OptionsWindow* window = openWindow(platform);
+    window->setLedgerKey(&key);
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("cmdRecoveryCode"));
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(window->rect().contains(button->geometry())) << "the window grew to hold it";
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* login = QApplication::activeModalWidget();
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->objectName(), QStringLiteral("frmLogin"));
+        auto* box = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        QTest::keyClicks(box, QStringLiteral("open sesame"));
+        QTimer::singleShot(0, [&] {
+            QWidget* code = QApplication::activeModalWidget();
+            ASSERT_TRUE(code);
+            EXPECT_EQ(code->objectName(), QStringLiteral("frmRecoveryCode"));
+            shown = code->findChild<QLineEdit*>(QStringLiteral("txtRecoveryCode"))->text();
+            QTest::keyClick(code, Qt::Key_Escape);
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    button->click();
+    EXPECT_EQ(shown, ledgerkey::recoveryCode(own));
 }
 
 TEST_F(OptionsTest, WrongOldPasswordIsRefusedButTheReminderSwitchStays)

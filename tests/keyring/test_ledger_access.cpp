@@ -1,0 +1,173 @@
+// Opening the ledger as the programs do: a new ledger and an older one get a
+// key of their own in the real keyring, with a recovery code shown once; the
+// login password protects the file where no keyring answers.
+
+#include "Backup.h"
+#include "Database.h"
+#include "Db.h"
+#include "Keyring.h"
+#include "LedgerAccess.h"
+#include "LedgerKey.h"
+#include "Password.h"
+#include "Settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kDefaultKey = QByteArrayLiteral("tevtevtevtevtevtev");
+
+// A session where no keyring answers: a bare desktop, a server. (The tests'
+// own session has a real keyring running; one process cannot also be
+// without it.)
+class NoKeyring final : public Keyring {
+public:
+    Lookup read(const QString&) override { return {Status::Unavailable, {}, QStringLiteral("none here")}; }
+    QString write(const QString&, const QByteArray&) override { return QStringLiteral("none here"); }
+    QString remove(const QString&) override { return {}; }
+};
+
+QString banks(Db& db)
+{
+    Statement st = db.prepare(R"(SELECT group_concat("名称", ',') FROM (SELECT "名称" FROM bank ORDER BY "编号"))");
+    return st.next() ? st.text(0) : QString();
+}
+
+void addBank(Db& db, const QString& name)
+{
+    Transaction tx(db);
+    db.execute(R"(INSERT INTO bank ("名称") VALUES (?1))", name);
+    tx.commit();
+}
+
+class LedgerAccess : public ::testing::Test {
+protected:
+    LedgerAccess() : path(databasePath(dir.path())) { settings::setDatabaseKey({}); }
+    ~LedgerAccess() override
+    {
+        keyring.remove(path);
+        settings::setDatabaseKey({});
+    }
+
+    protection::Access open(bool protect, Keyring& with)
+    {
+        return protection::open(path, {with, {}, true, protect, nullptr});
+    }
+    protection::Access open(bool protect) { return open(protect, keyring); }
+
+    SystemKeyring keyring;
+    QTemporaryDir dir;
+    const QString path;
+};
+
+TEST_F(LedgerAccess, ANewLedgerGetsItsOwnKeyInTheKeyringAndItsCodeOnce)
+{
+    {
+        auto first = open(true);
+        ASSERT_TRUE(first.db);
+        ASSERT_FALSE(first.newRecoveryCode.isEmpty());
+        EXPECT_FALSE(protection::unprotected(first.key));
+        addBank(*first.db, QStringLiteral("招商银行"));
+        const auto code = ledgerkey::readRecoveryCode(first.newRecoveryCode);
+        EXPECT_EQ(code.key, keyring.read(path).key);
+    }
+    EXPECT_FALSE(protection::keyFits(path, kDefaultKey));
+    // Every later start, and the reminder, find it without a word.
+    for (const bool protect : {true, false}) {
+        auto again = open(protect);
+        ASSERT_TRUE(again.db);
+        EXPECT_TRUE(again.newRecoveryCode.isEmpty());
+        EXPECT_EQ(again.key.source, protection::Source::Keyring);
+        EXPECT_EQ(banks(*again.db), QStringLiteral("招商银行"));
+    }
+}
+
+TEST_F(LedgerAccess, AnOlderLedgerMovesToItsOwnKeyWithItsCopiesAndTheSettingsKeyGoes)
+{
+    const QByteArray setKey = QByteArrayLiteral("a key the user once set");
+    settings::setDatabaseKey(setKey);
+    {
+        auto db = openDatabase(dir.path(), setKey);
+        addBank(*db, QStringLiteral("中国银行"));
+        backup::take(*db, setKey, path, backup::Kind::Daily, QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+    }
+    // The reminder leaves it as it is.
+    EXPECT_EQ(open(false).key.source, protection::Source::Settings);
+    EXPECT_EQ(keyring.read(path).status, Keyring::Status::Missing);
+
+    auto moved = open(true);
+    ASSERT_TRUE(moved.db);
+    ASSERT_FALSE(moved.newRecoveryCode.isEmpty());
+    EXPECT_EQ(moved.key.source, protection::Source::Keyring);
+    EXPECT_EQ(banks(*moved.db), QStringLiteral("中国银行"));
+    EXPECT_FALSE(protection::keyFits(path, setKey));
+    for (const backup::Copy& copy : backup::list(path, QDate(2026, 12, 14)))
+        EXPECT_TRUE(protection::keyFits(copy.path, moved.key.sqlcipher)) << copy.path.toStdString();
+    EXPECT_EQ(settings::databaseKey(), kDefaultKey) << "the key the user set is gone from the settings";
+}
+
+TEST_F(LedgerAccess, AMoveCutShortAfterTheKeyWasKeptFinishesWithThatKey)
+{
+    {
+        auto db = openDatabase(dir.path(), kDefaultKey);
+        addBank(*db, QStringLiteral("工商银行"));
+    }
+    // Killed after the keyring took the key, before the file was rewritten.
+    const QByteArray kept = ledgerkey::generate();
+    ASSERT_EQ(keyring.write(path, kept).toStdString(), "");
+    auto moved = open(true);
+    ASSERT_TRUE(moved.db);
+    EXPECT_EQ(moved.key.ledgerKey, kept);
+    EXPECT_EQ(ledgerkey::readRecoveryCode(moved.newRecoveryCode).key, kept);
+    EXPECT_EQ(banks(*moved.db), QStringLiteral("工商银行"));
+}
+
+TEST_F(LedgerAccess, WithoutAKeyringTheLoginPasswordProtectsTheFile)
+{
+    NoKeyring none;
+    {
+        auto first = open(true, none);
+        ASSERT_TRUE(first.db);
+        EXPECT_TRUE(first.newRecoveryCode.isEmpty());
+        EXPECT_TRUE(protection::unprotected(first.key)) << "no keyring, no password: the settings' key";
+        password::store(*first.db, QStringLiteral("开门"));
+        addBank(*first.db, QStringLiteral("建设银行"));
+        // The next login with the password gives the file its own key, wrapped under it.
+        const QString code = protection::afterLogin(path, first.db, first.key, QStringLiteral("开门"), none);
+        ASSERT_FALSE(code.isEmpty());
+        ASSERT_TRUE(first.db);
+        EXPECT_EQ(banks(*first.db), QStringLiteral("建设银行"));
+        EXPECT_FALSE(protection::unprotected(first.key));
+    }
+    EXPECT_FALSE(protection::keyFits(path, kDefaultKey));
+
+    // The reminder at logon cannot ask: it ends quietly.
+    auto reminder = protection::open(path, {none, {}, false, false, nullptr});
+    EXPECT_TRUE(reminder.gaveUp);
+    EXPECT_FALSE(reminder.db);
+
+    // The ledger asks for the password before anything else.
+    int asked = 0;
+    protection::Questions questions;
+    questions.password = [&](bool) -> std::optional<QString> {
+        ++asked;
+        return QStringLiteral("开门");
+    };
+    auto ledger = protection::open(path, {none, questions, true, true, nullptr});
+    ASSERT_TRUE(ledger.db);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ledger.key.source, protection::Source::Password);
+
+    // A new password re-wraps the key; the old one opens nothing.
+    ASSERT_EQ(protection::passwordChanged(path, ledger.key, QStringLiteral("新密码")).toStdString(), "");
+    ledger.db.reset();
+    QFile wrapped(protection::wrappedKeyPath(path));
+    ASSERT_TRUE(wrapped.open(QIODevice::ReadOnly));
+    const QByteArray bytes = wrapped.readAll();
+    EXPECT_EQ(ledgerkey::unwrap(bytes, QStringLiteral("新密码")), ledger.key.ledgerKey);
+    EXPECT_FALSE(ledgerkey::unwrap(bytes, QStringLiteral("开门")));
+}
+
+}  // namespace
