@@ -264,13 +264,15 @@ int main(int argc, char* argv[])
     protection::Questions questions;
     // Where only the login password unlocks the ledger's key, it is asked
     // here as the ledger asks it; the recovery code is the ledger's to ask.
-    questions.password = [](bool again) -> std::optional<QString> {
-        if (again)
+    questions.password = [](const protection::Questions::Unlocks& unlocks) -> std::optional<QString> {
+        while (true) {
+            const QString typed = typedLine("密码：");
+            if (typed.isEmpty())
+                return std::nullopt;
+            if (unlocks(typed))
+                return typed;
             std::fputs("密码错误，再试一次！\n", stderr);
-        const QString typed = typedLine("密码：");
-        if (typed.isEmpty())
-            return std::nullopt;
-        return typed;
+        }
     };
     protection::Access access = openProgramLedger(path, prompter, {keyring, questions, true, false});
     if (!access.db) {

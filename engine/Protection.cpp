@@ -211,16 +211,18 @@ std::optional<Key> findKey(const QString& path, Keyring& keyring, const QByteArr
             return key;
     }
     if (const auto wrapped = readWrapped(path); wrapped && questions.password) {
-        bool again = false;
-        while (const auto typed = questions.password(again)) {
-            if (const auto own = ledgerkey::unwrap(*wrapped, *typed)) {
-                Key key{ledgerkey::sqlcipherKey(*own), Source::Password, *own, *typed};
-                if (keyFits(path, key.sqlcipher))
-                    return key;
-            }
-            again = true;
-        }
-        return std::nullopt;
+        std::optional<Key> found;
+        questions.password([&](const QString& typed) {
+            const auto own = ledgerkey::unwrap(*wrapped, typed);
+            if (!own)
+                return false;
+            Key key{ledgerkey::sqlcipherKey(*own), Source::Password, *own, typed};
+            if (!keyFits(path, key.sqlcipher))
+                return false;
+            found = std::move(key);
+            return true;
+        });
+        return found;
     }
     if (keyFits(path, settingsKey))
         return Key{settingsKey, Source::Settings, {}, std::nullopt};

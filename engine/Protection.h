@@ -34,9 +34,11 @@ struct Key {
 // where nobody can answer (the reminder at logon); each gives nothing when
 // the user gives up.
 struct Questions {
-    // The login password, to unwrap the key kept beside the ledger. `again`
-    // is set after a wrong one.
-    std::function<std::optional<QString>(bool again)> password;
+    // The login password, to unwrap the key kept beside the ledger: asks
+    // until `unlocks` takes the typed password (which unwraps the key once),
+    // and gives that password.
+    using Unlocks = std::function<bool(const QString& typed)>;
+    std::function<std::optional<QString>(const Unlocks& unlocks)> password;
     // The recovery code; `problem` says why the last one was refused.
     std::function<std::optional<QString>(const QString& problem)> recoveryCode;
 };

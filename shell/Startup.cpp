@@ -23,12 +23,10 @@
 #include "DataFile.h"
 #include "Keyring.h"
 #include "LedgerAccess.h"
-#include "LedgerKey.h"
 #include "ProgramStart.h"
 #include "RecoveryCodeWindows.h"
 
 #include <QApplication>
-#include <QFile>
 
 void registerShellWindows(MainWindow& main)
 {
@@ -69,25 +67,30 @@ namespace {
 // What opening the ledger may ask: the login password, where only it unlocks
 // the ledger's key, and the recovery code, where nothing on this computer
 // does.
+// The login window, checking the typed password with `accepts`: the
+// accepted password, or nothing when the user cancelled.
+std::optional<QString> askLogin(const std::function<bool(const QString&)>& accepts, MessageBoxPrompter& prompter)
+{
+    std::optional<QString> accepted;
+    LoginWindow login(
+        [&](const QString& typed) {
+            const bool right = accepts(typed);
+            if (right)
+                accepted = typed;
+            return right;
+        },
+        prompter);
+    prompter.setParent(&login);
+    login.exec();
+    prompter.setParent(nullptr);
+    return accepted;
+}
+
 protection::Questions ledgerQuestions(const QString& path, MessageBoxPrompter& prompter)
 {
     protection::Questions questions;
-    questions.password = [path, &prompter](bool) -> std::optional<QString> {
-        QFile file(protection::wrappedKeyPath(path));
-        const QByteArray wrapped = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
-        std::optional<QString> accepted;
-        LoginWindow login(
-            [&](const QString& typed) {
-                const bool right = ledgerkey::unwrap(wrapped, typed).has_value();
-                if (right)
-                    accepted = typed;
-                return right;
-            },
-            prompter);
-        prompter.setParent(&login);
-        login.exec();
-        prompter.setParent(nullptr);
-        return accepted;
+    questions.password = [&prompter](const protection::Questions::Unlocks& unlocks) {
+        return askLogin(unlocks, prompter);
     };
     questions.recoveryCode = [path](const QString& problem) { return RecoveryInputWindow::ask(path, problem); };
     return questions;
@@ -128,18 +131,10 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     const LedgerStart start = decideLedgerStart(*db, prompter, [&] {
         if (access.key.password)
             return true;
-        LoginWindow login(
-            [&](const QString& password) {
-                const bool right = password::checkLogin(*db, password);
-                if (right)
-                    typed = password;
-                return right;
-            },
-            prompter);
-        prompter.setParent(&login);
-        login.exec();
-        prompter.setParent(nullptr);
-        return login.OK;
+        const auto accepted =
+            askLogin([&](const QString& password) { return password::checkLogin(*db, password); }, prompter);
+        typed = accepted.value_or(QString());
+        return accepted.has_value();
     });
     if (!start.run)
         return start.exitCode;

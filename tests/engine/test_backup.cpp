@@ -20,19 +20,6 @@ const QByteArray kKey = QByteArrayLiteral("test-key");
 const QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-void addBank(Db& db, const QString& name)
-{
-    Transaction tx(db);
-    db.execute(R"(INSERT INTO bank ("名称") VALUES (?1))", name);
-    tx.commit();
-}
-
-QString banks(Db& db)
-{
-    Statement st = db.prepare(R"(SELECT group_concat("名称", ',') FROM (SELECT "名称" FROM bank ORDER BY "编号"))");
-    return st.next() ? st.text(0) : QString();
-}
-
 QString banksIn(const QString& copyPath)
 {
     auto db = Db::open(copyPath, kKey, false);

@@ -21,9 +21,7 @@ const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 30));
 
 QString banksIn(const QString& path, const QByteArray& key)
 {
-    auto db = Db::open(path, key, false);
-    Statement st = db->prepare(R"(SELECT group_concat("名称", ',') FROM (SELECT "名称" FROM bank ORDER BY "编号"))");
-    return st.next() ? st.text(0) : QString();
+    return banks(*Db::open(path, key, false));
 }
 
 class MoveToOwnKey : public ::testing::Test {
@@ -32,9 +30,7 @@ protected:
     {
         auto db = openDatabase(dir.path(), kOldKey);
         for (const char* name : {"招商银行", "中国银行"}) {
-            Transaction tx(*db);
-            db->execute(R"(INSERT INTO bank ("名称") VALUES (?1))", QString::fromUtf8(name));
-            tx.commit();
+            addBank(*db, QString::fromUtf8(name));
             backup::take(*db, kOldKey, path, backup::Kind::Daily, kNow.addDays(db->lastInsertId() - 3));
         }
     }

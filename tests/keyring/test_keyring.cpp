@@ -50,12 +50,16 @@ struct Answers {
 
     protection::Questions questions()
     {
-        return {[this](bool) {
-                    ++passwordAsked;
-                    auto next = passwords.empty() ? std::nullopt : passwords.front();
-                    if (!passwords.empty())
+        // Each queued password is typed in turn until one unlocks the key.
+        return {[this](const protection::Questions::Unlocks& unlocks) -> std::optional<QString> {
+                    while (!passwords.empty()) {
+                        ++passwordAsked;
+                        const std::optional<QString> next = passwords.front();
                         passwords.pop_front();
-                    return next;
+                        if (!next || unlocks(*next))
+                            return next;
+                    }
+                    return std::nullopt;
                 },
                 [this](const QString& problem) {
                     problems << problem;

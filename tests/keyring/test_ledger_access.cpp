@@ -10,6 +10,7 @@
 #include "LedgerKey.h"
 #include "Password.h"
 #include "Settings.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,19 +29,6 @@ public:
     QString write(const QString&, const QByteArray&) override { return QStringLiteral("none here"); }
     QString remove(const QString&) override { return {}; }
 };
-
-QString banks(Db& db)
-{
-    Statement st = db.prepare(R"(SELECT group_concat("名称", ',') FROM (SELECT "名称" FROM bank ORDER BY "编号"))");
-    return st.next() ? st.text(0) : QString();
-}
-
-void addBank(Db& db, const QString& name)
-{
-    Transaction tx(db);
-    db.execute(R"(INSERT INTO bank ("名称") VALUES (?1))", name);
-    tx.commit();
-}
 
 class LedgerAccess : public ::testing::Test {
 protected:
@@ -151,9 +139,10 @@ TEST_F(LedgerAccess, WithoutAKeyringTheLoginPasswordProtectsTheFile)
     // The ledger asks for the password before anything else.
     int asked = 0;
     protection::Questions questions;
-    questions.password = [&](bool) -> std::optional<QString> {
+    questions.password = [&](const protection::Questions::Unlocks& unlocks) -> std::optional<QString> {
         ++asked;
-        return QStringLiteral("开门");
+        const QString typed = QStringLiteral("开门");
+        return unlocks(typed) ? std::optional<QString>(typed) : std::nullopt;
     };
     auto ledger = protection::open(path, {none, questions, true, true, nullptr});
     ASSERT_TRUE(ledger.db);

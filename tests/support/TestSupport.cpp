@@ -87,6 +87,19 @@ Money Ledger::cardLimit(std::int64_t cardId)
     return st.next() ? st.money(0) : Money();
 }
 
+QString banks(Db& db)
+{
+    Statement st = db.prepare(R"(SELECT group_concat("名称", ',') FROM (SELECT "名称" FROM bank ORDER BY "编号"))");
+    return st.next() ? st.text(0) : QString();
+}
+
+void addBank(Db& db, const QString& name)
+{
+    Transaction tx(db);
+    db.execute(R"(INSERT INTO bank ("名称") VALUES (?1))", name);
+    tx.commit();
+}
+
 Money yuan(const char* text)
 {
     const auto m = Money::parse(QString::fromUtf8(text));

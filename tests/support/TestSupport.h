@@ -112,6 +112,11 @@ private:
 
 Money yuan(const char* text);
 
+// The banks' names in table order, joined by ","; and one more bank, in a
+// transaction of its own.
+QString banks(Db& db);
+void addBank(Db& db, const QString& name);
+
 // Every row of the ledger's tables as one text: two calls give the same text
 // exactly when nothing was written in between.
 QString ledgerRows(Db& db);
