@@ -44,9 +44,9 @@ PACKAGES += dbus-daemon
 PACKAGES += systemd
 # The ledger's key: QtKeychain, and the keyring daemon its tests start.
 PACKAGES += qtkeychain-qt6-dev gnome-keyring
-# Importing statements: .xlsx workbooks (a zip read by QuaZip), OFX/QFX
-# (LibOFX); the Excel export (libxlsxwriter).
-PACKAGES += libquazip1-qt6-dev libofx-dev libxlsxwriter-dev
+# Importing statements: .xlsx workbooks (a zip read by minizip, which
+# libxlsxwriter uses too), OFX/QFX (LibOFX); the Excel export (libxlsxwriter).
+PACKAGES += libminizip-dev libofx-dev libxlsxwriter-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
