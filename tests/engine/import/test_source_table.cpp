@@ -453,14 +453,12 @@ TEST(ExcelReader, RefusesAZipBombQuickly)
               QStringLiteral("无法导入“炸弹.xlsx”：Excel 文件解压后太大（超过 128 MB），不像是一份账单。"));
     EXPECT_LT(timer.elapsed(), 200);
 
-    // The same archive claiming small parts: refused all the same, having
-    // unpacked no more than it claimed.
+    // The same archive claiming small parts passes the first check; the
+    // unpacking then stops where the claim ends, and the sheet, cut short
+    // there, is refused as damaged.
     timer.restart();
-    const QString lie =
-        refusalOf(readStatementFile(writeFile(dir, QStringLiteral("谎报.xlsx"), withDeclaredSizes(bomb, 4096))));
-    EXPECT_TRUE(lie == QStringLiteral("无法导入“谎报.xlsx”：Excel 文件已损坏或不完整。")
-                || lie == QStringLiteral("无法导入“谎报.xlsx”：Excel 文件解压后太大（超过 128 MB），不像是一份账单。"))
-        << lie.toStdString();
+    EXPECT_EQ(refusalOf(readStatementFile(writeFile(dir, QStringLiteral("谎报.xlsx"), withDeclaredSizes(bomb, 4096)))),
+              QStringLiteral("无法导入“谎报.xlsx”：Excel 文件已损坏或不完整。"));
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
