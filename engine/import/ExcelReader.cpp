@@ -25,6 +25,11 @@ namespace {
 using detail::refusal;
 
 constexpr int kMaxParts = 10000;
+// What a real workbook never comes near, and a forged one could ask for from
+// its 128 MB: millions of empty strings, styles or relationships, each of
+// which costs more to keep than its few bytes in the file.
+constexpr qsizetype kMaxStrings = 2'000'000;
+constexpr qsizetype kMaxListed = 100'000;
 
 enum class Failure { None, Damaged, TooLarge, Cancelled, TooManyRows, TooManyColumns };
 
@@ -547,6 +552,8 @@ private:
             return found;  // a workbook may do without; the defaults stand
         const bool ok = parse(name, [&](Part& part) {
             QXmlStreamReader& xml = part.xml();
+            if (found.size() > kMaxListed)
+                return false;
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
                 const QString type = attribute(xml, QLatin1String("Type"));
                 found.insert(attribute(xml, QLatin1String("Id")),
@@ -568,6 +575,8 @@ private:
             QXmlStreamReader& xml = part.xml();
             if (!xml.isStartElement())
                 return true;
+            if (ids.size() > kMaxListed)
+                return false;
             if (xml.name() == QLatin1String("sheet"))
                 ids.append(relationshipId(xml));
             else if (xml.name() == QLatin1String("workbookPr")) {
@@ -617,6 +626,10 @@ private:
                 item = TextCollector();
             } else if (xml.isEndElement() && xml.name() == QLatin1String("si")) {
                 inItem = false;
+                if (strings_.size() == kMaxStrings) {
+                    failure_ = Failure::TooLarge;
+                    return false;
+                }
                 strings_.append(item.text);
             } else if (inItem) {
                 item.take(xml);
@@ -633,6 +646,8 @@ private:
         bool inCellXfs = false;
         return parse(name, [&](Part& part) {
             QXmlStreamReader& xml = part.xml();
+            if (custom.size() > kMaxListed || styles_.size() > kMaxListed)
+                return false;
             if (xml.isStartElement()) {
                 if (xml.name() == QLatin1String("numFmt")) {
                     custom.insert(attribute(xml, QLatin1String("numFmtId")).toInt(),

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
+#include <QTimeZone>
 #include <cmath>
 #include <libofx/libofx.h>
 
@@ -15,8 +17,15 @@ namespace {
 
 using detail::refusal;
 
+// The days each transaction's own text gives, by its FITID.
+struct Days {
+    QString posted;
+    QString initiated;
+};
+
 struct Collected {
     QString fileName;
+    QHash<QByteArray, Days> days;
     detail::ProgressTicker* ticker = nullptr;
     SourceTable table;
     bool sawStatement = false;  // an account or a statement came by: the file was understood
@@ -24,14 +33,55 @@ struct Collected {
     bool tooMany = false;
 };
 
-// LibOFX gives a day as the moment it began where the file says (a time
-// zone of its own, or noon when the file gives no time); the machine's zone
-// turns it back into the day the file names.
+// LibOFX gives a day as a moment in universal time (noon when the file
+// gives no time), which for a bank in another time zone can fall on another
+// day. The day the file itself names is what the statement shows, so each
+// transaction's days are read from its text first, found by its FITID; the
+// moment is the fallback.
 QString day(time_t when, int valid)
 {
     if (!valid)
         return {};
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(when)).date().toString(QStringLiteral("yyyy-MM-dd"));
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(when), QTimeZone::utc())
+        .date()
+        .toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The value after <TAG> up to the next element, in an upper-cased block.
+QByteArray valueOf(const QByteArray& block, const QByteArray& upperBlock, const char* tag)
+{
+    const QByteArray open = QByteArray("<") + tag + ">";
+    const qsizetype at = upperBlock.indexOf(open);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + open.size();
+    const qsizetype end = upperBlock.indexOf('<', start);
+    return block.mid(start, end < 0 ? -1 : end - start).trimmed();
+}
+
+// "20261103", "20261103120000.000[+8:CST]" → "2026-11-03".
+QString fileDay(const QByteArray& value)
+{
+    const QDate date = QDate::fromString(QString::fromLatin1(value.left(8)), QStringLiteral("yyyyMMdd"));
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QHash<QByteArray, Days> daysByFitid(const QByteArray& bytes)
+{
+    QHash<QByteArray, Days> days;
+    const QByteArray upper = bytes.toUpper();
+    for (qsizetype at = upper.indexOf("<STMTTRN>"); at >= 0;) {
+        const qsizetype next = upper.indexOf("<STMTTRN>", at + 9);
+        const qsizetype end = next < 0 ? upper.size() : next;
+        const QByteArray block = bytes.mid(at, end - at);
+        const QByteArray upperBlock = upper.mid(at, end - at);
+        const QByteArray fitid = valueOf(block, upperBlock, "FITID");
+        if (!fitid.isEmpty())
+            days.insert(fitid, Days{fileDay(valueOf(block, upperBlock, "DTPOSTED")),
+                                    fileDay(valueOf(block, upperBlock, "DTUSER"))});
+        at = next;
+    }
+    return days;
 }
 
 // LibOFX hands the amount over as a double, read from the file's decimal
@@ -66,8 +116,17 @@ int onTransaction(const OfxTransactionData data, void* context)
         c.cancelled = true;
         return 0;
     }
-    const QString posted = day(data.date_posted, data.date_posted_valid);
-    const QString initiated = day(data.date_initiated, data.date_initiated_valid);
+    QString posted = day(data.date_posted, data.date_posted_valid);
+    QString initiated = day(data.date_initiated, data.date_initiated_valid);
+    if (data.fi_id_valid) {
+        const auto found = c.days.constFind(QByteArray(data.fi_id).trimmed());
+        if (found != c.days.cend()) {
+            if (!found->posted.isEmpty())
+                posted = found->posted;
+            if (!found->initiated.isEmpty())
+                initiated = found->initiated;
+        }
+    }
     // The headings' row is row 0; transaction n is row n.
     const int number = static_cast<int>(count);
     c.table.rows.push_back(
@@ -105,7 +164,7 @@ void quietLibrary()
 
 namespace detail {
 
-ReadResult readOfx(const QString& path, const QString& fileName, const Progress& progress)
+ReadResult readOfx(const QString& path, const QByteArray& bytes, const QString& fileName, const Progress& progress)
 {
     ProgressTicker ticker(progress, 2000);
     if (!ticker.ask(0, 1))
@@ -113,6 +172,7 @@ ReadResult readOfx(const QString& path, const QString& fileName, const Progress&
 
     Collected collected;
     collected.fileName = fileName;
+    collected.days = daysByFitid(bytes);
     collected.ticker = &ticker;
     collected.table.fileName = fileName;
     collected.table.format = SourceFormat::Ofx;

@@ -45,9 +45,9 @@ private:
 };
 
 // The readers of the other kinds, given the file's bytes (already within
-// kMaxFileBytes) or, for OFX, which LibOFX reads from its path.
+// kMaxFileBytes); LibOFX reads an OFX file from its path.
 ReadResult readWorkbook(const QByteArray& bytes, const QString& fileName, const Progress& progress);
-ReadResult readOfx(const QString& path, const QString& fileName, const Progress& progress);
+ReadResult readOfx(const QString& path, const QByteArray& bytes, const QString& fileName, const Progress& progress);
 
 // The first bytes of an Excel 97–2003 file (an OLE2 compound document).
 bool isOle2(const QByteArray& bytes);

@@ -115,7 +115,7 @@ ReadResult readStatementFile(const QString& path, const Progress& progress)
     if (isZip(bytes))
         return readWorkbook(bytes, fileName, progress);
     if (looksLikeOfx(bytes) || suffix == QLatin1String("ofx") || suffix == QLatin1String("qfx"))
-        return readOfx(path, fileName, progress);
+        return readOfx(path, bytes, fileName, progress);
     if (suffix == QLatin1String("xlsx"))
         return refusal(fileName, QStringLiteral("Excel 文件已损坏或不完整"));
     // Anything else is read as text: many banks' ".xls" downloads are text

@@ -463,7 +463,9 @@ TEST(ExcelReader, RefusesAZipBombQuickly)
 }
 
 // A credit card statement as OFX 1 (SGML, with its header) and as OFX 2
-// (XML): a purchase with the day it was made, a refund without, a payment.
+// (XML): a purchase with the day it was made, at the ends of Beijing's day
+// (the day it names is kept on a machine in any time zone), a refund without
+// the day it was made, a payment.
 QByteArray ofxStatement(bool xml)
 {
     const QByteArray body = "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20261210120000"
@@ -471,7 +473,8 @@ QByteArray ofxStatement(bool xml)
                             "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS>"
                             "<CCSTMTRS><CURDEF>CNY<CCACCTFROM><ACCTID>6225880112345678</CCACCTFROM>"
                             "<BANKTRANLIST><DTSTART>20261101<DTEND>20261130"
-                            "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261104<DTUSER>20261103<TRNAMT>-88.50<FITID>A1"
+                            "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261104000000[+8:CST]<DTUSER>20261103235959.000[+8:CST]"
+                            "<TRNAMT>-88.50<FITID>A1"
                             "<NAME>Supermarket<MEMO>Groceries</STMTTRN>"
                             "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20261112<TRNAMT>20.05<FITID>A2<NAME>Refund</STMTTRN>"
                             "<STMTTRN><TRNTYPE>PAYMENT<DTPOSTED>20261125120000<TRNAMT>1500.00<FITID>A3<NAME>Payment"
