@@ -28,9 +28,9 @@ struct ColumnMap {
     int amount = -1;       // a signed amount, or one the direction column gives a sign
     int income = -1;       // separate columns for money in and money out
     int expense = -1;
-    int direction = -1;    // 收/支, 借/贷, 收入/支出…
-    int card = -1;         // the card's number, its last four, or a wallet's "…信用卡(1234)"
-    std::vector<int> text; // joined with a blank, in this order: 摘要, 交易对方, 商品, 备注…
+    int direction = -1;     // 收/支, 借/贷, 收入/支出…
+    int card = -1;          // the card's number, its last four, or a wallet's "…信用卡(1234)"
+    std::vector<int> text;  // joined with a blank, in this order: 摘要, 交易对方, 商品, 备注…
 
     // Enough to read rows: a date and an amount in some form.
     bool usable() const { return (date >= 0 || postingDate >= 0) && (amount >= 0 || income >= 0 || expense >= 0); }
@@ -62,10 +62,10 @@ enum class RowKind {
 };
 
 struct PlannedRow {
-    int line = 0;         // where the row is in the file (SourceRow::line)
-    QDate date;           // invalid when unreadable (then `warning` says so)
-    Money amount;         // always positive; the kind says which way
-    QString text;         // what the spending's or repayment's remark will be
+    int line = 0;  // where the row is in the file (SourceRow::line)
+    QDate date;    // invalid when unreadable (then `warning` says so)
+    Money amount;  // always positive; the kind says which way
+    QString text;  // what the spending's or repayment's remark will be
     RowKind kind = RowKind::Spending;
     std::int64_t cardId = 0;  // the card it goes to; 0 when none was found
     QString card;             // the card as the preview shows it: name and last four, or what the row named
