@@ -43,6 +43,12 @@ void setStepHook(StepHook hook)
     gStepHook = hook;
 }
 
+void stepPoint()
+{
+    if (gStepHook)
+        gStepHook();
+}
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Db* db, sqlite3_stmt* stmt, bool cached) : m_db(db), m_stmt(stmt), m_cached(cached) {}

@@ -173,6 +173,9 @@ private:
 // sets it.
 using StepHook = void (*)();
 void setStepHook(StepHook hook);
+// Runs the hook at a point outside SQL where the tests also stop the
+// process: a file written, made durable or renamed into place.
+void stepPoint();
 
 // One transaction per user operation. The outermost guard begins an immediate
 // transaction; a guard made inside another becomes a savepoint, so that an
