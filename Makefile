@@ -47,6 +47,8 @@ PACKAGES += qtkeychain-qt6-dev gnome-keyring
 # Importing statements: .xlsx workbooks (a zip read by QuaZip), OFX/QFX
 # (LibOFX); the Excel export (libxlsxwriter).
 PACKAGES += libquazip1-qt6-dev libofx-dev libxlsxwriter-dev
+# The tests unpack the workbooks the export writes with minizip, as libxlsxwriter packs them.
+PACKAGES += libminizip-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

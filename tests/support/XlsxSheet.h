@@ -2,13 +2,14 @@
 // A workbook read back as a spreadsheet reads it: the first sheet's cells
 // with their kind (a string or a number), value, number format and whether
 // the font is bold. For the tests of what the program writes; the binaries
-// that include this link QuaZip.
+// that include this link minizip.
 
+#include <QFile>
 #include <QString>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <map>
-#include <quazip/quazipfile.h>
+#include <minizip/unzip.h>
 #include <vector>
 
 namespace xlsx {
@@ -35,12 +36,20 @@ struct Sheet {
 
 inline QByteArray entry(const QString& book, const QString& name)
 {
-    QuaZipFile file(book, name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    unzFile zip = unzOpen(QFile::encodeName(book).constData());
+    if (zip && unzLocateFile(zip, name.toUtf8().constData(), 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char chunk[4096];
+        int got = 0;
+        while ((got = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, got);
+        unzCloseCurrentFile(zip);
+    } else {
         ADD_FAILURE() << "no " << name.toStdString() << " in " << book.toStdString();
-        return {};
     }
-    return file.readAll();
+    if (zip)
+        unzClose(zip);
+    return bytes;
 }
 
 inline void expectWellFormed(const QXmlStreamReader& xml, const char* what)
