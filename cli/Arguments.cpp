@@ -25,7 +25,7 @@ const std::array<CommandRule, 8>& commands()
         {"list",
          1,
          "要列出什么（cards、banks、spending、repayments、plans 或 statements）",
-         {{"--csv", false}, {"--json", false}}},
+         {{"--csv", false}, {"--json", false}, {"--xlsx", true}}},
         {"spend", 2, "卡号和金额", {{"--date", true}, {"--remark", true}, {"--fee", false}, {"--yes", false}}},
         {"repay",
          2,
@@ -167,8 +167,9 @@ std::optional<Invocation> parseArguments(const QStringList& words, QString& erro
             QStringLiteral("不能列出“%1”：请写 %2 之一。").arg(out.operands[0], listNames().join(QStringLiteral("、")));
         return std::nullopt;
     }
-    if (out.has(QStringLiteral("--csv")) && out.has(QStringLiteral("--json"))) {
-        error = QStringLiteral("--csv 和 --json 只能选一个。");
+    if (out.has(QStringLiteral("--csv")) + out.has(QStringLiteral("--json")) + out.has(QStringLiteral("--xlsx")) > 1) {
+        error = out.has(QStringLiteral("--xlsx")) ? QStringLiteral("--csv、--json 和 --xlsx 只能选一个。")
+                                                  : QStringLiteral("--csv 和 --json 只能选一个。");
         return std::nullopt;
     }
     if (out.has(QStringLiteral("--date")) && !parseDay(out.value(QStringLiteral("--date")))) {
@@ -201,9 +202,10 @@ QString helpText()
         "      更新帐单后列出有应还金额的信用卡（与登录时的还款提醒相同）；没有应还款时什么也不输出。\n"
         "      Brings the statements up to date and lists the cards with an amount due, as the logon\n"
         "      reminder does; prints nothing when nothing is due.\n"
-        "  list cards|banks|spending|repayments|plans|statements [--csv|--json]\n"
-        "      列出与窗口相同的行和列；--csv 与“导出当前列表…”写出的字节相同。\n"
-        "      The rows and columns of the list window; --csv writes what 导出当前列表… writes.\n"
+        "  list cards|banks|spending|repayments|plans|statements [--csv|--json|--xlsx 文件]\n"
+        "      列出与窗口相同的行和列；--csv 与“导出当前列表…”写出的字节相同；--xlsx 写成 Excel 工作簿。\n"
+        "      The rows and columns of the list window; --csv writes what 导出当前列表… writes;\n"
+        "      --xlsx writes them as an Excel workbook to the file named.\n"
         "  spend 卡号 金额 [--date YYYY-MM-DD] [--remark 备注] [--fee]\n"
         "      新增一笔消费（--fee：费用、罚息、额度以外的消费）。Records a spending.\n"
         "  repay 卡号 金额 [--date YYYY-MM-DD] [--remark 备注] [--deposit] [--penalty 金额] [--yes]\n"

@@ -8,12 +8,15 @@
 #include "Csv.h"
 #include "Database.h"
 #include "DueCards.h"
+#include "ExportOps.h"
 #include "InstalmentOps.h"
 #include "Journal.h"
 #include "RepaymentOps.h"
 #include "SpendingOps.h"
 #include "StatementOverviewOps.h"
 #include "Statements.h"
+#include "TextWidth.h"
+#include "Xlsx.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,7 +106,12 @@ Table readRows(ListColumns columns, Read&& read)
 {
     ShownRows sink(columns);
     read(sink);
-    return {shownHeadings(columns), sink.take()};
+    std::vector<ColumnKind> kinds;
+    for (const ListColumn& column : columns) {
+        if (column.shown())
+            kinds.push_back(column.kind);
+    }
+    return {shownHeadings(columns), sink.take(), std::move(kinds)};
 }
 
 // One line of a text table: cells padded to their column's width, two blanks
@@ -244,18 +252,15 @@ QByteArray render(const Table& table, Format format)
     return textTable(table);
 }
 
-int displayWidth(const QString& text)
+std::optional<QString> writeWorkbook(const Table& table, const QString& sheetName, const QString& path)
 {
-    int width = 0;
-    for (const char32_t u : text.toUcs4()) {
-        const bool wide =
-            (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0x303E) || (u >= 0x3041 && u <= 0x33FF)
-            || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xA000 && u <= 0xA4CF)
-            || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F)
-            || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
-        width += wide ? 2 : 1;
-    }
-    return width;
+    const reports::XlsxResult book = reports::xlsxWorkbook(
+        sheetName, static_cast<int>(table.rows.size()) + 1, static_cast<int>(table.headings.size()),
+        [&table](int r, int c) { return r == 0 ? table.headings[c] : table.rows[static_cast<std::size_t>(r - 1)][c]; },
+        table.kinds);
+    if (const auto* failure = std::get_if<QString>(&book))
+        return *failure;
+    return cards::writePrivateFile(path, std::get<QByteArray>(book));
 }
 
 }  // namespace cli

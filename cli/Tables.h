@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class Db;
@@ -17,6 +18,7 @@ namespace cli {
 struct Table {
     QStringList headings;
     std::vector<QStringList> rows;
+    std::vector<ColumnKind> kinds;  // each heading's column; none: every column is text
 };
 
 enum class Format {
@@ -41,8 +43,8 @@ Table readHistory(Db& db);
 
 QByteArray render(const Table& table, Format format);
 
-// How many columns of a terminal a text takes: two for the wide characters of
-// Chinese, Japanese and Korean, one for others.
-int displayWidth(const QString& text);
+// The table as the list export writes a workbook (one sheet named `sheetName`),
+// to `path`, readable by its owner only; what went wrong, if anything.
+std::optional<QString> writeWorkbook(const Table& table, const QString& sheetName, const QString& path);
 
 }  // namespace cli

@@ -294,6 +294,15 @@ int main(int argc, char* argv[])
         }
         if (!passwordGiven && !loggedIn(*db, prompter))
             return finish(Refused);
+        if (command == QLatin1String("list") && invocation->has(QStringLiteral("--xlsx"))) {
+            const QString file = invocation->value(QStringLiteral("--xlsx"));
+            if (const auto failure =
+                    writeWorkbook(readList(ctx, invocation->operands[0]), invocation->operands[0], file)) {
+                prompter.note(QStringLiteral("文件“%1”没有保存：%2").arg(QDir::toNativeSeparators(file), *failure));
+                return finish(Refused);
+            }
+            return finish(Done);
+        }
         if (command == QLatin1String("list"))
             return finish(Done, render(readList(ctx, invocation->operands[0]), formatOf(*invocation)));
         if (command == QLatin1String("history"))

@@ -17,8 +17,15 @@ namespace reports {
 namespace {
 
 constexpr ListWindow::Column kColumns[] = {
-    {"推荐", 600},      {"发卡行", 1000},  {"卡名称", 1200},   {"尾号", 700},  {"帐单日期", 1200},
-    {"还款日期", 1200}, {"免息天数", 900}, {"可用额度", 1200}, {"说明", 1500},
+    {"推荐", 600, ColumnKind::Number},
+    {"发卡行", 1000},
+    {"卡名称", 1200},
+    {"尾号", 700},
+    {"帐单日期", 1200, ColumnKind::Date},
+    {"还款日期", 1200, ColumnKind::Date},
+    {"免息天数", 900, ColumnKind::Number},
+    {"可用额度", 1200, ColumnKind::Amount},
+    {"说明", 1500},
 };
 
 QColor noCreditColour()

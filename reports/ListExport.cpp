@@ -4,12 +4,15 @@
 #include "Csv.h"
 #include "ExportOps.h"
 #include "FlexGrid.h"
+#include "ListWindow.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Prompter.h"
 #include "SaveDialog.h"
+#include "Xlsx.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace reports {
 
@@ -17,12 +20,35 @@ namespace {
 
 const QString kCommand = QStringLiteral("mnuFile导出当前列表");
 const QString kTitle = QStringLiteral("导出当前列表");
+const QString kCsvFilter = QStringLiteral("CSV 文件 (*.csv)");
+const QString kXlsxFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+
+// The file's bytes in the form its name asks for: a workbook for .xlsx, CSV
+// for any other name. Empty with `failure` set when no workbook could be made.
+QByteArray exportBytes(QWidget& window, const FlexGrid& grid, const QString& path, QString& failure)
+{
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+        return gridCsv(grid);
+    const auto* list = qobject_cast<ListWindow*>(&window);
+    XlsxResult book = gridXlsx(grid, list ? list->columnKinds() : std::vector<ColumnKind>{}, window.windowTitle());
+    if (auto* error = std::get_if<QString>(&book)) {
+        failure = *error;
+        return {};
+    }
+    return std::get<QByteArray>(std::move(book));
+}
 
 }  // namespace
 
 QByteArray gridCsv(const FlexGrid& grid)
 {
     return csvText(grid.rows(), grid.cols(), [&grid](int r, int c) { return grid.textMatrix(r, c); });
+}
+
+XlsxResult gridXlsx(const FlexGrid& grid, const std::vector<ColumnKind>& kinds, const QString& sheetName)
+{
+    return xlsxWorkbook(
+        sheetName, grid.rows(), grid.cols(), [&grid](int r, int c) { return grid.textMatrix(r, c); }, kinds);
 }
 
 ListExportResult exportList(Context& ctx, QWidget* window, const QString& folder)
@@ -36,14 +62,23 @@ ListExportResult exportList(Context& ctx, QWidget* window, const QString& folder
     if (name.isEmpty() || !cards::isPlainFileName(name, true))
         name = QStringLiteral("列表");
     const QString suggested = QDir(folder).filePath(name + QStringLiteral(".csv"));
+    QString chosenFilter = kCsvFilter;
+    const QString typed = askSaveFileName(
+        window, kTitle, suggested, kCsvFilter + QStringLiteral(";;") + kXlsxFilter + QStringLiteral(";;所有文件 (*)"),
+        &chosenFilter);
     const QString path =
-        withSuffix(askSaveFileName(window, kTitle, suggested, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)")),
-                   QStringLiteral("csv"));
+        withSuffix(typed, chosenFilter == kXlsxFilter ? QStringLiteral("xlsx") : QStringLiteral("csv"));
     if (path.isEmpty())
         return ListExportResult::Cancelled;
-    if (const std::optional<QString> failure = cards::writePrivateFile(path, gridCsv(*grid))) {
+    QString failure;
+    const QByteArray bytes = exportBytes(*window, *grid, path, failure);
+    if (failure.isEmpty()) {
+        if (const std::optional<QString> written = cards::writePrivateFile(path, bytes))
+            failure = *written;
+    }
+    if (!failure.isEmpty()) {
         ctx.prompter.tell(QStringLiteral("导出失败，文件“") + QDir::toNativeSeparators(path)
-                          + QStringLiteral("”没有保存：\n") + *failure);
+                          + QStringLiteral("”没有保存：\n") + failure);
         return ListExportResult::Failed;
     }
     ctx.prompter.tell(QStringLiteral("列表已导出到“") + QDir::toNativeSeparators(path) + QStringLiteral("”。"));

@@ -6,23 +6,30 @@
 namespace reports {
 
 namespace {
-SaveFileAsker& asker()
+SaveFileAsker& saveAsker()
 {
     static SaveFileAsker current;
     return current;
 }
+
+OpenFileAsker& openAsker()
+{
+    static OpenFileAsker current;
+    return current;
+}
 }  // namespace
 
-QString askSaveFileName(QWidget* parent, const QString& title, const QString& suggestedPath, const QString& filter)
+QString askSaveFileName(QWidget* parent, const QString& title, const QString& suggestedPath, const QString& filter,
+                        QString* selectedFilter)
 {
-    if (asker())
-        return asker()(parent, title, suggestedPath, filter);
-    return QFileDialog::getSaveFileName(parent, title, suggestedPath, filter);
+    if (saveAsker())
+        return saveAsker()(parent, title, suggestedPath, filter, selectedFilter);
+    return QFileDialog::getSaveFileName(parent, title, suggestedPath, filter, selectedFilter);
 }
 
 void setSaveFileAsker(SaveFileAsker replacement)
 {
-    asker() = std::move(replacement);
+    saveAsker() = std::move(replacement);
 }
 
 QString withSuffix(const QString& path, const QString& suffix)
@@ -30,6 +37,18 @@ QString withSuffix(const QString& path, const QString& suffix)
     if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
         return path;
     return path + QLatin1Char('.') + suffix;
+}
+
+QString askOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    if (openAsker())
+        return openAsker()(parent, title, folder, filter);
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+void setOpenFileAsker(OpenFileAsker replacement)
+{
+    openAsker() = std::move(replacement);
 }
 
 }  // namespace reports

@@ -180,6 +180,9 @@ void ListWindow::setColumns(std::span<const Column> columns)
     m_grid->setFixedRows(0);
     m_grid->setCols(static_cast<int>(columns.size()));
     m_grid->setRows(1);
+    m_kinds.clear();
+    for (const Column& column : columns)
+        m_kinds.push_back(column.kind);
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         m_grid->setColWidth(c, columns[static_cast<std::size_t>(c)].width);
         m_grid->setTextMatrix(0, c, QString::fromUtf8(columns[static_cast<std::size_t>(c)].heading));

@@ -45,6 +45,8 @@ public:
 
     // Sets the grid to these columns (headings in row 0, widths) and one row.
     void setColumns(std::span<const Column> columns);
+    // What each column's cells are (ColumnKind), in the grid's order.
+    const std::vector<ColumnKind>& columnKinds() const { return m_kinds; }
 
     // Closes the list.
     void closeWindow();
@@ -111,6 +113,7 @@ private:
         int width;  // 0: its own width
     };
     FlexGrid* m_grid;
+    std::vector<ColumnKind> m_kinds;
     std::vector<BottomItem> m_bottom;
     QString m_editorName;
     bool m_editorOpen = false;

@@ -33,10 +33,23 @@ QStringList periodChoices()
 ListColumns planColumns()
 {
     static constexpr ListColumn columns[std::tuple_size_v<PlanRow>] = {
-        {"编号", 600},          {"卡名称", 1200},   {"卡号", 2400},     {"发卡行", 1000},   {"持卡人", 1000},
-        {"人民币额度", 1000},   {"分期日期", 1200}, {"分期金额", 1000}, {"分期费用", 1000}, {"分期期数", 1000},
-        {"每期还款金额", 1200}, {"备注", 2000},     {"有效期", 1000},   {"帐单日", 1000},   {"最后还款日", 1000},
-        {"是否独立帐单", 1200}, {"帐单卡", 1000},
+        {"编号", 600, ColumnKind::Number},
+        {"卡名称", 1200},
+        {"卡号", 2400},
+        {"发卡行", 1000},
+        {"持卡人", 1000},
+        {"人民币额度", 1000, ColumnKind::Amount},
+        {"分期日期", 1200, ColumnKind::Date},
+        {"分期金额", 1000, ColumnKind::Amount},
+        {"分期费用", 1000, ColumnKind::Amount},
+        {"分期期数", 1000, ColumnKind::Number},
+        {"每期还款金额", 1200, ColumnKind::Amount},
+        {"备注", 2000},
+        {"有效期", 1000},
+        {"帐单日", 1000, ColumnKind::Number},
+        {"最后还款日", 1000, ColumnKind::Number},
+        {"是否独立帐单", 1200},
+        {"帐单卡", 1000},
     };
     return columns;
 }

@@ -97,9 +97,20 @@ std::int64_t repaymentCount(Db& db)
 ListColumns repaymentColumns()
 {
     static constexpr ListColumn columns[repaycol::Count] = {
-        {"编号", 600},        {"卡名称", 1200},     {"卡号", 2000},         {"发卡行", 1000}, {"持卡人", 1000},
-        {"人民币额度", 1000}, {"还款日期", 1200},   {"还款金额", 1000},     {"备注", 2000},   {"有效期", 1000},
-        {"帐单日", 800},      {"最后还款日", 1000}, {"是否独立帐单", 1200}, {"帐单卡", 1000},
+        {"编号", 600, ColumnKind::Number},
+        {"卡名称", 1200},
+        {"卡号", 2000},
+        {"发卡行", 1000},
+        {"持卡人", 1000},
+        {"人民币额度", 1000, ColumnKind::Amount},
+        {"还款日期", 1200, ColumnKind::Date},
+        {"还款金额", 1000, ColumnKind::Amount},
+        {"备注", 2000},
+        {"有效期", 1000},
+        {"帐单日", 800, ColumnKind::Number},
+        {"最后还款日", 1000, ColumnKind::Number},
+        {"是否独立帐单", 1200},
+        {"帐单卡", 1000},
     };
     return columns;
 }

@@ -18,6 +18,7 @@
 #include "StatementOverviewOps.h"
 #include "TerminalPrompter.h"
 #include "TestSupport.h"
+#include "XlsxSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,9 @@ TEST_F(Cli, BadUsageEndsWithOneAndTouchesNothing)
         {QStringLiteral("repay"), QStringLiteral("2468"), QStringLiteral("5"), QStringLiteral("--penalty")},
         {QStringLiteral("list"), QStringLiteral("things")},
         {QStringLiteral("list"), QStringLiteral("cards"), QStringLiteral("--csv"), QStringLiteral("--json")},
+        {QStringLiteral("list"), QStringLiteral("cards"), QStringLiteral("--csv"), QStringLiteral("--xlsx"),
+         QStringLiteral("x.xlsx")},
+        {QStringLiteral("list"), QStringLiteral("cards"), QStringLiteral("--xlsx")},
         {QStringLiteral("due"), QStringLiteral("--fee=3")},
         {QStringLiteral("undo"), QStringLiteral("1")},
         {QStringLiteral("redo"), QStringLiteral("--yes")},
@@ -481,6 +485,28 @@ TEST_F(Cli, ListsShowTheWindowsRowsInEveryFormat)
         for (const QStringList& row : rows)
             EXPECT_FALSE(row.contains(cvv)) << row.join(u',').toStdString();
         EXPECT_FALSE(csv.out.contains(cvv));
+
+        // A workbook, as the list export writes one: every column of its own kind.
+        const QString book = QDir(ledger.folder()).filePath(name + QStringLiteral(".xlsx"));
+        const Outcome xlsx = run({QStringLiteral("list"), name, QStringLiteral("--xlsx"), book});
+        ASSERT_EQ(xlsx.code, 0) << show(xlsx);
+        EXPECT_TRUE(xlsx.out.isEmpty()) << show(xlsx);
+        EXPECT_EQ(QFile(book).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions());
+        const xlsx::Sheet sheet = xlsx::readSheet(book);
+        for (int c = 0; c < static_cast<int>(headings.size()); ++c) {
+            const QString column = QChar(u'A' + c);
+            EXPECT_EQ(sheet.at(column + u'1').value, headings[c]);
+            const QString text = list.rows[0][c];
+            if (text.isEmpty())
+                continue;
+            const xlsx::Cell& cell = sheet.at(column + u'2');
+            const ColumnKind kind = list.columns[static_cast<std::size_t>(c)].kind;
+            EXPECT_EQ(cell.number, kind != ColumnKind::Text) << headings[c].toStdString();
+            if (kind == ColumnKind::Text) {
+                EXPECT_EQ(cell.value, text);
+            }
+        }
 
         // Text: a line for the headings and one for each row, every line's
         // cells starting where the heading's do.

@@ -27,11 +27,14 @@ protected:
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        reports::setSaveFileAsker([this](QWidget*, const QString& title, const QString& suggested, const QString&) {
-            askedTitle = title;
-            suggestedPath = suggested;
-            return answerPath;
-        });
+        reports::setSaveFileAsker(
+            [this](QWidget*, const QString& title, const QString& suggested, const QString&, QString* selectedFilter) {
+                if (selectedFilter && !answerFilter.isEmpty())
+                    *selectedFilter = answerFilter;
+                askedTitle = title;
+                suggestedPath = suggested;
+                return answerPath;
+            });
     }
     ~ReportsTest() override { reports::setSaveFileAsker({}); }
 
@@ -60,7 +63,8 @@ protected:
     Ledger ledger;
     Platform platform;
     std::unique_ptr<MainWindow> window;
-    QString answerPath;  // what the save dialog gives; empty: cancelled
+    QString answerPath;    // what the save dialog gives; empty: cancelled
+    QString answerFilter;  // the filter the save dialog says was chosen; empty: the one shown first
     QString askedTitle;
     QString suggestedPath;
 };

@@ -4,6 +4,7 @@
 #include "Csv.h"
 #include "ListExport.h"
 #include "ReportsFixture.h"
+#include "XlsxSheet.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +158,56 @@ TEST_F(ReportsTest, ListExportFieldsAndRefusals)
     trigger("mnuFile导出当前列表");
     ASSERT_FALSE(ledger.prompter().prompts().empty());
     EXPECT_TRUE(ledger.prompter().prompts().back().text.startsWith(QStringLiteral("导出失败")));
+}
+
+TEST_F(ReportsTest, ExportsTheListAsAWorkbookWhenTheNameOrTheChosenFilterAsks)
+{
+    addCard(ledger, QStringLiteral("白金卡"), QStringLiteral("6225880011112222"), QStringLiteral("招商银行"),
+            QStringLiteral("=1+1"), yuan("12345.6"));
+    window->openWindow(QStringLiteral("frmdocument"));
+    settle();
+
+    struct Case {
+        const char* typed;
+        const char* filter;  // the dialog's chosen filter; empty: the first, CSV
+        const char* written;
+    };
+    const Case cases[] = {
+        {"卡片.xlsx", "", "卡片.xlsx"},
+        {"卡片.XLSX", "", "卡片.XLSX"},
+        {"卡片", "Excel 工作簿 (*.xlsx)", "卡片.xlsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        answerPath = ledger.folder() + QStringLiteral("/") + QString::fromUtf8(c.typed);
+        answerFilter = QString::fromUtf8(c.filter);
+        const QString path = ledger.folder() + QStringLiteral("/") + QString::fromUtf8(c.written);
+        QFile::remove(path);
+        ledger.prompter().expect(QStringLiteral("列表已导出到“") + path + QStringLiteral("”。"));
+        trigger("mnuFile导出当前列表");
+
+        QFile file(path);
+        ASSERT_TRUE(file.exists());
+        EXPECT_EQ(
+            file.permissions()
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+        const xlsx::Sheet sheet = xlsx::readSheet(path);
+        // The card list's columns: 编号, 卡名称, 卡号 ... 人民币额度 (H) ... 备注 (P).
+        EXPECT_TRUE(sheet.at(QStringLiteral("C1")).bold);
+        EXPECT_EQ(sheet.at(QStringLiteral("C1")).value, QStringLiteral("卡号"));
+        EXPECT_TRUE(sheet.at(QStringLiteral("A2")).number);
+        const xlsx::Cell& number = sheet.at(QStringLiteral("C2"));
+        EXPECT_FALSE(number.number);
+        EXPECT_EQ(number.value, QStringLiteral("6225880011112222"));
+        const xlsx::Cell& limit = sheet.at(QStringLiteral("H2"));
+        EXPECT_TRUE(limit.number);
+        EXPECT_EQ(limit.value.toDouble(), 12345.6);
+        EXPECT_EQ(limit.format, QStringLiteral("0.00"));
+        EXPECT_EQ(sheet.at(QStringLiteral("P2")).value, QStringLiteral("=1+1"));
+    }
+    // No CSV was written beside them.
+    EXPECT_TRUE(QDir(ledger.folder()).entryList({QStringLiteral("*.csv")}).isEmpty());
 }
 
 }  // namespace
