@@ -28,9 +28,10 @@ struct ColumnMap {
     int amount = -1;       // a signed amount, or one the direction column gives a sign
     int income = -1;       // separate columns for money in and money out
     int expense = -1;
-    int direction = -1;    // 收/支, 借/贷, 收入/支出…
-    int card = -1;         // the card's number, its last four, or a wallet's "…信用卡(1234)"
-    std::vector<int> text; // joined with a blank, in this order: 摘要, 交易对方, 商品, 备注…
+    int direction = -1;  // 收/支, 借/贷, 收入/支出…
+    int type = -1;  // the sort of transaction (交易类型, 交易分类): 商户消费, 转账, 信用卡还款…
+    int card = -1;  // the card's number, its last four, or a wallet's "…信用卡(1234)"
+    std::vector<int> text;  // joined with a blank, in this order: 摘要, 交易对方, 商品, 备注…
 
     // Enough to read rows: a date and an amount in some form.
     bool usable() const { return (date >= 0 || postingDate >= 0) && (amount >= 0 || income >= 0 || expense >= 0); }
@@ -62,16 +63,17 @@ enum class RowKind {
 };
 
 struct PlannedRow {
-    int line = 0;         // where the row is in the file (SourceRow::line)
-    QDate date;           // invalid when unreadable (then `warning` says so)
-    Money amount;         // always positive; the kind says which way
-    QString text;         // what the spending's or repayment's remark will be
+    int line = 0;  // where the row is in the file (SourceRow::line)
+    QDate date;    // invalid when unreadable (then `warning` says so)
+    Money amount;  // always positive; the kind says which way
+    QString text;  // what the spending's or repayment's remark will be
     RowKind kind = RowKind::Spending;
     std::int64_t cardId = 0;  // the card it goes to; 0 when none was found
     QString card;             // the card as the preview shows it: name and last four, or what the row named
     bool duplicate = false;   // looks already recorded (same card, day and amount, similar text)
     bool ticked = true;       // will be imported; off for duplicates, warnings and rows left out
     QString warning;          // why the row cannot be imported as it is; empty when it can
+    QString note;             // what a row left out is ("收入", "转账或充值"…), or "已记录" for a duplicate
 };
 
 struct Plan {
@@ -92,6 +94,7 @@ struct ImportOutcome {
     int repayments = 0;
     bool written = false;  // false: refused (said why in `refusal`), nothing written
     QString refusal;
+    Money limitRaised;  // what spending beyond the available credit added to the cards' limits, all told
 };
 
 // Writes the ticked rows of `plan` that have a card, a date and an amount,
