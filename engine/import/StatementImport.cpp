@@ -34,12 +34,21 @@ QString cellOf(const SourceRow& row, int column)
     return column >= 0 && column < row.cells.size() ? row.cells[column].trimmed() : QString();
 }
 
+// The column each role takes, in the order of Role (the text's columns are a
+// list of their own); also the order a remembered mapping is kept in.
+constexpr int ColumnMap::*kColumnOf[] = {
+    &ColumnMap::date,    &ColumnMap::postingDate, &ColumnMap::amount, &ColumnMap::income,
+    &ColumnMap::expense, &ColumnMap::direction,   &ColumnMap::type,   nullptr,
+    &ColumnMap::card};
+constexpr int kTextRole = static_cast<int>(Role::Text);
+static_assert(std::size(kColumnOf) == static_cast<int>(Role::Card) + 1);
+
 // The columns one row's cells name, and how many of its cells are headings.
 ColumnMap columnsOf(const QStringList& cells, int& matched)
 {
     ColumnMap map;
     matched = 0;
-    int ranks[9];
+    int ranks[std::size(kColumnOf)];
     std::fill(std::begin(ranks), std::end(ranks), 1000);
     std::vector<std::pair<int, int>> text;  // rank, column
     for (int i = 0; i < cells.size(); ++i) {
@@ -51,35 +60,7 @@ ColumnMap columnsOf(const QStringList& cells, int& matched)
             text.emplace_back(word->rank, i);
             continue;
         }
-        int* column = nullptr;
-        switch (word->role) {
-        case Role::Date:
-            column = &map.date;
-            break;
-        case Role::PostingDate:
-            column = &map.postingDate;
-            break;
-        case Role::Amount:
-            column = &map.amount;
-            break;
-        case Role::Income:
-            column = &map.income;
-            break;
-        case Role::Expense:
-            column = &map.expense;
-            break;
-        case Role::Direction:
-            column = &map.direction;
-            break;
-        case Role::Type:
-            column = &map.type;
-            break;
-        case Role::Card:
-            column = &map.card;
-            break;
-        case Role::Text:
-            break;
-        }
+        int* column = &(map.*kColumnOf[static_cast<int>(word->role)]);
         int& best = ranks[static_cast<int>(word->role)];
         if (word->rank < best) {
             best = word->rank;
@@ -100,30 +81,26 @@ QString settingKey(const QString& layout)
 
 const QString kColumnsGroup = QStringLiteral("ImportColumns");
 
+// "date;postingDate;amount;income;expense;direction;type;card;text,text…"
 QString mapText(const ColumnMap& m)
 {
+    QStringList parts;
+    for (int role = 0; role < static_cast<int>(std::size(kColumnOf)); ++role) {
+        if (role != kTextRole)
+            parts << QString::number(m.*kColumnOf[role]);
+    }
     QStringList text;
     for (const int c : m.text)
         text << QString::number(c);
-    return QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9")
-        .arg(m.date)
-        .arg(m.postingDate)
-        .arg(m.amount)
-        .arg(m.income)
-        .arg(m.expense)
-        .arg(m.direction)
-        .arg(m.type)
-        .arg(m.card)
-        .arg(text.join(u','));
+    parts << text.join(u',');
+    return parts.join(u';');
 }
 
 std::optional<ColumnMap> mapFromText(const QString& text, int columns)
 {
     const QStringList parts = text.split(u';');
-    if (parts.size() != 9)
+    if (parts.size() != static_cast<qsizetype>(std::size(kColumnOf)))
         return std::nullopt;
-    ColumnMap m;
-    int* fields[] = {&m.date, &m.postingDate, &m.amount, &m.income, &m.expense, &m.direction, &m.type, &m.card};
     const auto column = [columns](const QString& part) -> std::optional<int> {
         bool ok = false;
         const int c = part.toInt(&ok);
@@ -131,14 +108,18 @@ std::optional<ColumnMap> mapFromText(const QString& text, int columns)
             return std::nullopt;
         return c;
     };
-    for (int i = 0; i < 8; ++i) {
-        const auto c = column(parts[i]);
+    ColumnMap m;
+    qsizetype part = 0;
+    for (int role = 0; role < static_cast<int>(std::size(kColumnOf)); ++role) {
+        if (role == kTextRole)
+            continue;
+        const auto c = column(parts[part++]);
         if (!c)
             return std::nullopt;
-        *fields[i] = *c;
+        m.*kColumnOf[role] = *c;
     }
-    for (const QString& part : parts[8].split(u',', Qt::SkipEmptyParts)) {
-        const auto c = column(part);
+    for (const QString& t : parts.back().split(u',', Qt::SkipEmptyParts)) {
+        const auto c = column(t);
         if (!c || *c < 0)
             return std::nullopt;
         m.text.push_back(*c);
