@@ -44,6 +44,7 @@ constexpr HeadingWord kWords[] = {
     {"卡号", Role::Card, 0},          {"交易卡号", Role::Card, 0},      {"卡号末四位", Role::Card, 1},
     {"卡号后四位", Role::Card, 1},    {"卡号末4位", Role::Card, 1},     {"卡号后4位", Role::Card, 1},
     {"支付方式", Role::Card, 2},      {"付款方式", Role::Card, 2},      {"收/付款方式", Role::Card, 2},
+    {"交易状态", Role::Status, 0},    {"当前状态", Role::Status, 0},    {"状态", Role::Status, 1},
 };
 // clang-format on
 

@@ -19,6 +19,7 @@ enum class Role {
     Type,         // the sort of transaction: 商户消费, 转账, 信用卡还款…
     Text,         // what the remark is made of
     Card,         // the card used or named
+    Status,       // a wallet's 交易成功, 交易关闭…
 };
 
 struct HeadingWord {

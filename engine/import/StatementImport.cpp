@@ -41,7 +41,7 @@ constexpr int ColumnMap::*kColumnOf[] = {
     &ColumnMap::expense, &ColumnMap::direction,   &ColumnMap::type,   nullptr,
     &ColumnMap::card};
 constexpr int kTextRole = static_cast<int>(Role::Text);
-static_assert(std::size(kColumnOf) == static_cast<int>(Role::Card) + 1);
+static_assert(std::size(kColumnOf) == static_cast<int>(Role::Status) + 1);
 
 // The columns one row's cells name, and how many of its cells are headings.
 ColumnMap columnsOf(const QStringList& cells, int& matched)
@@ -81,7 +81,7 @@ QString settingKey(const QString& layout)
 
 const QString kColumnsGroup = QStringLiteral("ImportColumns");
 
-// "date;postingDate;amount;income;expense;direction;type;card;text,text…"
+// "date;postingDate;amount;income;expense;direction;type;card;status;text,text…"
 QString mapText(const ColumnMap& m)
 {
     QStringList parts;
@@ -211,6 +211,12 @@ Flow flowOf(const QString& cell)
         || t == u"DR" || t == u"D")
         return Flow::Out;
     return Flow::Unknown;
+}
+
+// A payment that did not go through: closed, failed, cancelled.
+bool didNotHappen(const QString& status)
+{
+    return containsAny(status, {u"关闭", u"失败", u"撤销", u"取消"});
 }
 
 // Money moved between the user's own accounts, or into a wallet's balance.
@@ -525,6 +531,8 @@ Plan planImport(Db& db, const SourceTable& table, const ColumnMap& columns, std:
         };
         if (amount && amount->isZero()) {
             leave(QStringLiteral("金额为零"));
+        } else if (didNotHappen(cellOf(source, columns.status))) {
+            leave(QStringLiteral("交易未成功"));
         } else if (flow == Flow::Neutral) {
             leave(QStringLiteral("不计收支"));
         } else if (flow == Flow::Out && isRepayment(about)) {

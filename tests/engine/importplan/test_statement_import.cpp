@@ -178,6 +178,7 @@ TEST(FindColumns, FindsTheHeadingRowAndItsColumns)
         m.direction = direction;
         m.type = type;
         m.card = card;
+        m.status = status;
         m.text = std::move(text);
         return m;
     };
@@ -186,19 +187,19 @@ TEST(FindColumns, FindsTheHeadingRowAndItsColumns)
          {"微信支付账单明细", "微信昵称：[张三]", "起始时间：[2026-12-01 00:00:00]", "",
           "交易时间|交易类型|交易对方|商品|收/支|金额(元)|支付方式|当前状态|交易单号|商户单号|备注",
           "2026-12-03 12:00:00|商户消费|星巴克|拿铁|支出|¥28.00|招商银行信用卡(1234)|支付成功|1|2|/"},
-         map(4, 0, -1, 5, -1, -1, 4, 1, 6, {2, 3, 10})},
+         map(4, 0, -1, 5, -1, -1, 4, 1, 6, 7, {2, 3, 10})},
         {"a bank statement: the transaction date, not the posting date; the yuan booked, not the sale's amount",
          {"记账日期|交易日期|交易摘要|交易金额|入账金额|卡号末四位", "2026-12-04|2026-12-03|消费|10|10|1234"},
-         map(0, 1, 0, 4, -1, -1, -1, -1, 5, {2})},
+         map(0, 1, 0, 4, -1, -1, -1, -1, 5, -1, {2})},
         {"blanks, full-width brackets and colons in the headings",
          {" 交易 日期： | 金额（元） | 摘 要 ", "2026-12-03|10|午餐"},
-         map(0, 0, -1, 1, -1, -1, -1, -1, -1, {2})},
+         map(0, 0, -1, 1, -1, -1, -1, -1, -1, -1, {2})},
         {"money in and out in columns of their own, a posting date alone",
          {"入账日期|摘要|存入|支出|余额", "2026-12-03|工资|100||100"},
-         map(0, -1, 0, -1, 2, 3, -1, -1, -1, {1})},
+         map(0, -1, 0, -1, 2, 3, -1, -1, -1, -1, {1})},
         {"no date among the headings: no heading row",
          {"摘要|金额", "午餐|10"},
-         map(-1, -1, -1, -1, -1, -1, -1, -1, -1, {})},
+         map(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, {})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +282,7 @@ TEST_F(WalletLedger, AWalletBillNamesItsCardsByLastFourAndLeavesOutWhatNoCardPai
         "2026-12-05 11:00:00|餐饮美食|面馆|牛肉面|支出|18.00|交通银行信用卡(4321)|交易成功|",
         "昨天|餐饮美食|面馆|牛肉面|支出|18.00|招商银行信用卡(1234)|交易成功|",
         "2026-12-06 11:00:00|餐饮美食|面馆|牛肉面|支出|十八元|招商银行信用卡(1234)|交易成功|",
+        "2026-12-07 11:00:00|数码电器|商城|耳机|支出|399.00|招商银行信用卡(1234)|交易关闭|",
         "共12笔记录",
         "收入：2笔 228.00元",
         "支出合计|||||1347.50|||",
@@ -311,6 +313,7 @@ TEST_F(WalletLedger, AWalletBillNamesItsCardsByLastFourAndLeavesOutWhatNoCardPai
         {13, RowKind::Spending, 0, "18", false, "第 13 行：尾号4321对应多张卡", "面馆 牛肉面"},
         {14, RowKind::Spending, cmb, "18", false, "第 14 行：日期无法识别", "面馆 牛肉面"},
         {15, RowKind::Spending, cmb, "0", false, "第 15 行：金额无法识别", "面馆 牛肉面"},
+        {16, RowKind::Left, 0, "399", false, "交易未成功", "商城 耳机"},
     };
     ASSERT_EQ(plan.rows.size(), std::size(expected));
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
