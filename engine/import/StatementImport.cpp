@@ -39,7 +39,7 @@ QString cellOf(const SourceRow& row, int column)
 constexpr int ColumnMap::*kColumnOf[] = {
     &ColumnMap::date,    &ColumnMap::postingDate, &ColumnMap::amount, &ColumnMap::income,
     &ColumnMap::expense, &ColumnMap::direction,   &ColumnMap::type,   nullptr,
-    &ColumnMap::card};
+    &ColumnMap::card,    &ColumnMap::status};
 constexpr int kTextRole = static_cast<int>(Role::Text);
 static_assert(std::size(kColumnOf) == static_cast<int>(Role::Status) + 1);
 
@@ -202,7 +202,7 @@ Flow flowOf(const QString& cell)
     const QString t = plainForms(cell).trimmed().toUpper();
     if (t.isEmpty())
         return Flow::Unknown;
-    if (t == u"/" || containsAny(t, {u"不计收支", u"中性"}))
+    if (t == u"/" || t == u"其他" || containsAny(t, {u"不计收支", u"中性"}))
         return Flow::Neutral;
     if (containsAny(t, {u"收入", u"收款", u"存入", u"转入", u"贷", u"退款"}) || t == u"收" || t == u"入" || t == u"CR"
         || t == u"C")

@@ -167,7 +167,7 @@ TEST(FindColumns, FindsTheHeadingRowAndItsColumns)
         ColumnMap expected;
     };
     const auto map = [](int row, int date, int posting, int amount, int income, int expense, int direction, int type,
-                        int card, std::vector<int> text) {
+                        int card, int status, std::vector<int> text) {
         ColumnMap m;
         m.headingRow = row;
         m.date = date;
