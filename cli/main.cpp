@@ -1,7 +1,7 @@
 // paydove, the command line: the ledger's lists, the reminder's rows, the
-// three everyday entries (a spending, a repayment, an instalment plan) and
-// undo and redo of any save, run through the same engine operations as the
-// windows, on the same data file.
+// three everyday entries (a spending, a repayment, an instalment plan), the
+// import of a statement, and undo and redo of any save, run through the same
+// engine operations as the windows, on the same data file.
 // It links the engine alone: no window system is loaded, ever.
 
 #include "Arguments.h"
