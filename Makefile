@@ -44,9 +44,9 @@ PACKAGES += dbus-daemon
 PACKAGES += systemd
 # The ledger's key: QtKeychain, and the keyring daemon its tests start.
 PACKAGES += qtkeychain-qt6-dev gnome-keyring
-# Importing statements: .xlsx workbooks (a zip read by QuaZip), OFX/QFX
-# (LibOFX); the Excel export (libxlsxwriter).
-PACKAGES += libquazip1-qt6-dev libofx-dev libxlsxwriter-dev
+# Importing statements: .xlsx workbooks (a zip read by minizip, which
+# libxlsxwriter uses too), OFX/QFX (LibOFX); the Excel export (libxlsxwriter).
+PACKAGES += libminizip-dev libofx-dev libxlsxwriter-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -134,7 +134,8 @@ bench: deps
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 30
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_TARGETS  := fuzz_number fuzz_money fuzz_export_name fuzz_group_text fuzz_dates fuzz_heading_matcher
+FUZZ_TARGETS  := fuzz_number fuzz_money fuzz_export_name fuzz_group_text fuzz_dates fuzz_statement_text \
+                 fuzz_heading_matcher
 
 fuzz-deps:
 	$(call install-missing,$(FUZZ_PACKAGES))

@@ -11,7 +11,9 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
+#include "ShownText.h"
 #include "Style.h"
+#include "TextLimits.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -172,6 +174,8 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
         style::placeTwips(label, 120, top + 120);
         m_boxes[i] = box;
     }
+    setTextLength(m_boxes[0], shown::kNameLength);
+    limitTextLengths(*this);
     // Three boxes share the words 服务电话; say which is which.
     for (int i = 0; i < 3; ++i)
         m_boxes[3 + i]->setAccessibleDescription(QStringLiteral("服务电话%1").arg(i + 1));

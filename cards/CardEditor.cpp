@@ -1,5 +1,8 @@
 #include "CardEditor.h"
+
 #include "OperationError.h"
+#include "ShownText.h"
+#include "TextLimits.h"
 
 #include "AccessibleCombo.h"
 #include "CardOps.h"
@@ -181,6 +184,10 @@ CardEditor::CardEditor(MainWindow& main, QWidget* parent)
     m_limit = textBox(this, 5);
     m_autoRepayNumber = textBox(this, 6);
     m_remark = textBox(this, 7);
+    for (QLineEdit* box : {m_name, m_holder})
+        setTextLength(box, shown::kNameLength);
+    for (QLineEdit* box : {m_number, m_cvv, m_limit, m_autoRepayNumber})
+        setTextLength(box, shown::kNumberLength);
     m_bank = makeCombo(this, "Combo1");
     m_billingDay = makeCombo(this, "Combo2");
     m_dueDay = makeCombo(this, "Combo3");

@@ -43,6 +43,12 @@ void setStepHook(StepHook hook)
     gStepHook = hook;
 }
 
+void stepPoint()
+{
+    if (gStepHook)
+        gStepHook();
+}
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Db* db, sqlite3_stmt* stmt, bool cached) : m_db(db), m_stmt(stmt), m_cached(cached) {}
@@ -307,8 +313,6 @@ void Db::rollbackOpenTransaction() noexcept
 Transaction::Transaction(Db& db) : m_db(db), m_outer(!db.inTransaction())
 {
     if (m_outer) {
-        if (m_db.m_beforeWrite)
-            m_db.m_beforeWrite(m_db);
         // Immediate: take the write lock now, so that a busy file shows at the
         // start of an operation rather than half way through it.
         m_db.execScript("BEGIN IMMEDIATE");

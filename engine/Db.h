@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -140,10 +139,6 @@ public:
     // Rolls back whatever transaction is open; used before the program ends at once.
     void rollbackOpenTransaction() noexcept;
 
-    // Runs before each outermost transaction begins, i.e. before the program
-    // writes (the daily backup). An empty function removes it.
-    void setBeforeWrite(std::function<void(Db&)> hook) { m_beforeWrite = std::move(hook); }
-
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
     [[noreturn]] void fail(int rc, std::string_view context = {}) const;
@@ -163,7 +158,6 @@ private:
     std::unordered_map<std::string, Cached> m_cache;
     int m_exitHook = 0;
     int m_savepointDepth = 0;
-    std::function<void(Db&)> m_beforeWrite;
 };
 
 // A seam for tests: the tests of crash safety stop the process part way
@@ -173,6 +167,9 @@ private:
 // sets it.
 using StepHook = void (*)();
 void setStepHook(StepHook hook);
+// Runs the hook at a point outside SQL where the tests also stop the
+// process: a file written, made durable or renamed into place.
+void stepPoint();
 
 // One transaction per user operation. The outermost guard begins an immediate
 // transaction; a guard made inside another becomes a savepoint, so that an

@@ -66,6 +66,21 @@ QString unprotectedNotice()
                           "数据文件就会换用只属于您的钥匙加密。");
 }
 
+bool takeUnprotectedNotice(const Key& key)
+{
+    const QString told = QStringLiteral("UnprotectedNoticeShown");
+    if (!unprotected(key) || settings::value(told, false).toBool())
+        return false;
+    settings::setValue(told, true);
+    return true;
+}
+
+QString unprotectedLine()
+{
+    return QStringLiteral("注意：数据文件没有受到保护，用的是程序公开的默认钥匙。"
+                          "在“选项”中设置登录密码即可保护它。");
+}
+
 Access open(const QString& path, const Opening& how)
 {
     Access access;

@@ -45,6 +45,11 @@ Access open(const QString& path, const Opening& how);
 bool unprotected(const Key& key);
 // What the user is told, once, about a ledger that is not protected.
 QString unprotectedNotice();
+// Whether the notice is due now: the ledger is not protected and this user
+// has not been told yet. Answering true counts as told.
+bool takeUnprotectedNotice(const Key& key);
+// The same in one line, for the About window, as long as it is true.
+QString unprotectedLine();
 
 // After the login password was typed (mivra): the key is kept wrapped under
 // it beside the ledger; a ledger under the settings' key gets a key of its

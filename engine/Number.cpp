@@ -41,6 +41,12 @@ std::optional<ParsedNumber> parseNumber(const QString& text, const QLocale& loca
     qsizetype fractionDigits = 0;
     bool seenPoint = false;
     bool anyDigit = false;
+    // Group separators stand between groups of three digits of the whole
+    // part, the first group one to three digits: "1,234" but never "1,2,3",
+    // which is a list someone typed, not 123.
+    bool grouped = false;
+    qsizetype groupDigits = 0;  // digits of the whole part since the last separator
+    const auto groupsFit = [&] { return !grouped || groupDigits == 3; };
     for (; i < n; ++i) {
         const QChar c = s[i];
         if (isAsciiDigit(c)) {
@@ -48,15 +54,22 @@ std::optional<ParsedNumber> parseNumber(const QString& text, const QLocale& loca
             anyDigit = true;
             if (seenPoint)
                 ++fractionDigits;
+            else
+                ++groupDigits;
         } else if (c == point && !seenPoint) {
+            if (!groupsFit())
+                return std::nullopt;
             seenPoint = true;
         } else if (c == group && !seenPoint && i > 0 && isAsciiDigit(s[i - 1]) && i + 1 < n && isAsciiDigit(s[i + 1])) {
-            // a separator between two digits of the whole part
+            if (grouped ? groupDigits != 3 : groupDigits > 3)
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
         } else {
             break;
         }
     }
-    if (!anyDigit)
+    if (!anyDigit || (!seenPoint && !groupsFit()))
         return std::nullopt;
 
     std::int64_t exponent = 0;

@@ -55,7 +55,9 @@ bool replace(const QString& from, const QString& to)
 #ifdef Q_OS_WIN
     QFile::remove(to);
 #endif
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    const bool renamed = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    stepPoint();
+    return renamed;
 }
 
 // Every row of `table` in both files, in rowid order, value by value.
@@ -117,9 +119,11 @@ QString rewrite(Db& db, const QByteArray& key, const QString& target)
     } catch (const backup::BackupError& e) {
         return e.message();
     }
+    stepPoint();
     QString problem = differences(db, target, key);
     if (problem.isEmpty() && !flushToDisk(target))
         problem = QStringLiteral("无法把新文件写到磁盘上。");
+    stepPoint();
     if (!problem.isEmpty())
         QFile::remove(target);
     return problem;
@@ -153,6 +157,7 @@ QString moveLedger(const QString& path, const QByteArray& oldKey, const QByteArr
     } catch (const backup::BackupError& e) {
         return e.message();
     }
+    stepPoint();
     const QString target = rekeyed(path);
     if (QString problem = rewrite(*db, newKey, target); !problem.isEmpty())
         return problem;

@@ -1,5 +1,7 @@
 #include "CardCombo.h"
 
+#include "ShownText.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QStandardItemModel>
@@ -52,7 +54,7 @@ void fillCardEntries(QComboBox& box, const std::vector<CardEntry>& cards)
     box.clear();
     for (const CardEntry& card : cards) {
         box.addItem(card.number);
-        box.setItemData(box.count() - 1, card.entry, kEntryRole);
+        box.setItemData(box.count() - 1, shown::withoutDirectionControls(card.entry), kEntryRole);
     }
     // The list is as wide as its longest entry (a name can be long), however
     // narrow the box: an entry cut short would hide the digits people look for.

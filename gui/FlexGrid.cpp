@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 
+#include "ShownText.h"
 #include "Twips.h"
 
 #include <QHeaderView>
@@ -45,8 +46,10 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
+        // The whole text on hover too: a long one is cut short with an
+        // ellipsis in its column.
         const QString t = m_store.text(index.row(), index.column());
-        return t.isEmpty() ? QVariant() : QVariant(t);
+        return t.isEmpty() ? QVariant() : QVariant(shown::withoutDirectionControls(t));
     }
     case Qt::BackgroundRole: {
         const QColor c = m_store.background(index.row(), index.column());

@@ -86,6 +86,10 @@ void autoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
     // The view draws a cell's text inside a margin on either side and next to
     // a grid line: a column as wide as its text alone would cut the text short.
     const int cellPadding = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    // No column grows wider than about thirty Chinese characters: one long
+    // name or remark would otherwise push every other column off the
+    // screen. A longer text ends in an ellipsis and shows whole on hover.
+    const int widestAllowed = metrics.horizontalAdvance(QString(30, QChar(0x6C49)));
     for (int c = 0; c < grid.cols(); ++c) {
         if (grid.colWidth(c) == 0)
             continue;
@@ -99,7 +103,7 @@ void autoSizeColumns(const QWidget& window, FlexGrid& grid, int marginTwips)
             }
             return cache.width(metrics, fontKey, shape);
         });
-        grid.setColWidth(c, pixelsToTwips(widest + cellPadding, &window) + marginTwips + 100);
+        grid.setColWidth(c, pixelsToTwips(std::min(widest, widestAllowed) + cellPadding, &window) + marginTwips + 100);
     }
 }
 

@@ -25,6 +25,8 @@ namespace {
 // The window's size with its frame and title bar, twips.
 constexpr int kOuterWidth = 6015;
 constexpr int kOuterHeight = 3735;
+// The line about an unprotected data file, below the rest.
+constexpr int kNoteHeight = 600;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, bool wrap)
 {
@@ -50,10 +52,10 @@ QWidget* makeRule(QWidget* parent, const char* name, const QColor& color, int to
 
 QSize AboutWindow::areaNeeded(const QWidget* reference)
 {
-    return {twipsToPixels(kOuterWidth, reference), twipsToPixels(kOuterHeight, reference)};
+    return {twipsToPixels(kOuterWidth, reference), twipsToPixels(kOuterHeight + kNoteHeight, reference)};
 }
 
-AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* parent)
+AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, const QString& protectionNote, QWidget* parent)
     : QWidget(parent), m_platform(platform), m_prompter(prompter)
 {
     initPaydoveResources();
@@ -117,7 +119,16 @@ AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, QWidget* 
     // A fixed dialog border: the frame keeps its size, 6015 × 3735 twips with
     // its title bar, and the texts above stand inside it. A dialog: the main
     // window opens it centred in its inner area.
-    style::setFramedSizeTwips(this, kOuterWidth, kOuterHeight);
+    int height = kOuterHeight;
+    if (!protectionNote.isEmpty()) {
+        // Said again here after the one-time notice at start, for as long as
+        // it is true, since a notice read once is easily forgotten.
+        auto* note = makeLabel(this, "lblProtection", protectionNote, style::songti(9), true);
+        note->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
+        style::placeTwips(note, 240, kOuterHeight - 600, 5535, kNoteHeight - 60);
+        height += kNoteHeight;
+    }
+    style::setFramedSizeTwips(this, kOuterWidth, height);
     setProperty(style::kCentred, true);
 }
 

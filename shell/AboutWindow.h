@@ -13,8 +13,11 @@ class QPushButton;
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
-    AboutWindow(const Platform& platform, Prompter& prompter, QWidget* parent = nullptr);
-    // The size of the window with its frame, in pixels.
+    // `protectionNote`: a line saying the data file is not protected, shown
+    // at the foot of the window (which grows for it); empty when it is.
+    AboutWindow(const Platform& platform, Prompter& prompter, const QString& protectionNote = {},
+                QWidget* parent = nullptr);
+    // The size of the window with its frame, in pixels, as large as it can be.
     static QSize areaNeeded(const QWidget* reference);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "ListWindow.h"
 #include "Style.h"
+#include "TextLimits.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -41,6 +42,12 @@ EditorWindow::EditorWindow(MainWindow& main, const QString& name, const QString&
 void EditorWindow::closeEditor()
 {
     style::closeWindow(this);
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    limitTextLengths(*this);
+    QWidget::showEvent(event);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)

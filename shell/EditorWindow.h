@@ -27,6 +27,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Gives the boxes their lengths once the editor has built them.
+    void showEvent(QShowEvent* event) override;
 
     // A note that says why the editor can only be looked at (`reason`, "此消费
     // 已还款，只能查看", without its full stop: a repaid spending, a saved

@@ -35,8 +35,10 @@ void registerShellWindows(MainWindow& main)
         options->setLedgerKey(&w.ledgerKey());
         return options;
     });
-    main.registerWindow(QStringLiteral("frmAbout"),
-                        [](MainWindow& w) -> QWidget* { return new AboutWindow(w.platform(), w.ctx().prompter); });
+    main.registerWindow(QStringLiteral("frmAbout"), [](MainWindow& w) -> QWidget* {
+        const QString note = protection::unprotected(w.ledgerKey()) ? protection::unprotectedLine() : QString();
+        return new AboutWindow(w.platform(), w.ctx().prompter, note);
+    });
     main.registerWindow(
         QStringLiteral("frmRestore"),
         [](MainWindow& w) -> QWidget* {
@@ -104,11 +106,8 @@ void tellHowTheLedgerIsKept(const protection::Access& access, Prompter& prompter
         RecoveryCodeWindow(access.newRecoveryCode).exec();
         return;
     }
-    const QString shown = QStringLiteral("UnprotectedNoticeShown");
-    if (!protection::unprotected(access.key) || settings::value(shown, false).toBool())
-        return;
-    prompter.tell(protection::unprotectedNotice(), QStringLiteral("数据保护"));
-    settings::setValue(shown, true);
+    if (protection::takeUnprotectedNotice(access.key))
+        prompter.tell(protection::unprotectedNotice(), QStringLiteral("数据保护"));
 }
 
 }  // namespace

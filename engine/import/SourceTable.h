@@ -18,7 +18,9 @@ namespace import {
 
 // One row as the file holds it: its cells, trimmed of surrounding blanks,
 // and where a user finds it in the file (the line of a text file, the row of
-// a sheet, the number of a transaction in an OFX file), counted from 1.
+// a sheet, the number of a transaction in an OFX file), counted from 1. An
+// empty cell keeps its place; a row ends at its last cell that is not empty.
+// The headings given to an OFX file, which are not in it, are on line 0.
 struct SourceRow {
     int line = 0;
     QStringList cells;
@@ -29,7 +31,13 @@ enum class SourceFormat { Text, Excel, Ofx };
 // Every row of the file that is not blank, preamble and summary lines
 // included, in the file's order. An OFX file, which names its fields itself,
 // is given with a first row of headings the matcher knows (交易日期, 入账日期,
-// 交易金额, 摘要, 备注, 卡号), so that it goes the same way as any other file.
+// 交易金额, 摘要, 备注, 卡号), so that it goes the same way as any other file:
+// the day of the purchase (the posting day when the file gives none), the
+// posting day, the amount with OFX's sign (money spent is negative), the
+// payee, the memo and the account's number.
+// A workbook's cells: numbers as Excel shows them (at most 15 significant
+// digits, no exponent: "1234.57", a card number whole), cells styled as a date
+// as "2026-12-03" (with " 08:15:30" when they hold a time).
 struct SourceTable {
     QString fileName;  // the file's name without its folder, as messages show it
     SourceFormat format = SourceFormat::Text;

@@ -1,5 +1,7 @@
 #include "DueNotice.h"
 
+#include "ShownText.h"
+
 #include "CardLookup.h"
 
 #include <QStringList>
@@ -13,9 +15,9 @@ namespace {
 // screen.
 QString cardText(const DueAmount& card)
 {
-    QString name = card.name.trimmed();
+    QString name = shown::withoutDirectionControls(card.name).trimmed();
     if (name.isEmpty())
-        name = card.bank.trimmed();
+        name = shown::withoutDirectionControls(card.bank).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("信用卡");
     const QString number = card.number.trimmed();

@@ -570,3 +570,44 @@ TEST_F(CardWindowsTest, EditorLayoutShowsEveryPromptWholeAndNothingOverlaps)
         placed << part;
     }
 }
+
+TEST_F(CardWindowsTest, LongAndReorderingNamesStayInTheirColumnWholeAndInOrder)
+{
+    const QString longName(10000, u'长');
+    const std::int64_t longCard = addCard("1001");
+    const std::int64_t evilCard = addCard("1002");
+    ledger.db().execute(R"(UPDATE card SET "卡名称" = ?1 WHERE "编号" = ?2)", longName, longCard);
+    // A right-to-left override: "evil" would show as "live".
+    ledger.db().execute(R"(UPDATE card SET "卡名称" = ?1 WHERE "编号" = ?2)", QStringLiteral(u"\u202Eevil"), evilCard);
+    openList();
+    FlexGrid* grid = list()->grid();
+    ASSERT_EQ(grid->rows(), 3);
+
+    // The long name is cut short in a column of a sensible width, whole on hover.
+    EXPECT_LT(twipsToPixels(grid->colWidth(1), grid), 600);
+    const QModelIndex longCell = grid->model()->index(1, 1);
+    EXPECT_EQ(longCell.data(Qt::ToolTipRole).toString(), longName);
+    EXPECT_EQ(grid->model()->index(2, 1).data(Qt::DisplayRole).toString(), QStringLiteral("evil"));
+    EXPECT_EQ(grid->model()->index(2, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("evil"));
+
+    // The editor shows the stored long name whole and saves it whole…
+    doubleClickRow(1);
+    settle();
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(text1(1)->text(), longName);
+    ledger.prompter().expect(QStringLiteral("信用卡更新成功！"));
+    button(editor(), "Command1")->click();
+    settle();
+    Statement stored = ledger.db().prepare(R"(SELECT "卡名称" FROM card WHERE "编号" = ?1)");
+    stored.bindAll(longCard);
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.text(0), longName);
+
+    // …while typing stops at the length a name needs.
+    button(list(), "Command1")->click();
+    settle();
+    ASSERT_TRUE(editor());
+    text1(1)->setFocus();
+    QTest::keyClicks(text1(1), QString(80, u'a'));
+    EXPECT_EQ(text1(1)->text().size(), 60);
+}

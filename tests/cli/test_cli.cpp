@@ -417,6 +417,9 @@ TEST_F(Cli, ListsShowTheWindowsRowsInEveryFormat)
     ASSERT_EQ(run({QStringLiteral("repay"), QStringLiteral("2468"), QStringLiteral("100")}).code, 0);
     ASSERT_EQ(run({QStringLiteral("plan"), QStringLiteral("2468"), QStringLiteral("100"), QStringLiteral("2")}).code,
               0);
+    // Every card has a CVV, which no list and no export shows.
+    const QString cvv = QStringLiteral("0739");
+    ledger.db().execute(R"(UPDATE card SET "CVV" = ?1)", cvv);
 
     const auto asLists = [](const auto& rows) {
         std::vector<QStringList> out;
@@ -475,6 +478,9 @@ TEST_F(Cli, ListsShowTheWindowsRowsInEveryFormat)
             rows.push_back(cells);
         }
         EXPECT_EQ(rows, list.rows);
+        for (const QStringList& row : rows)
+            EXPECT_FALSE(row.contains(cvv)) << row.join(u',').toStdString();
+        EXPECT_FALSE(csv.out.contains(cvv));
 
         // Text: a line for the headings and one for each row, every line's
         // cells starting where the heading's do.

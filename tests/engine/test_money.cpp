@@ -22,7 +22,16 @@ TEST(Money, ParsesTypedAmountsExactly)
         {"-0.01", true, -100},
         {"+3", true, 30000},
         {"1,234.5", true, 12345000},
-        {"12,34", true, 12340000},  // separators only between digits of the whole part
+        // Group separators stand only between groups of three digits of the
+        // whole part: "1,2,3" is a list, not 123.
+        {"12,34", false, 0},
+        {"1,2,3", false, 0},
+        {"1,23", false, 0},
+        {"1234,567", false, 0},
+        {"12,345,6", false, 0},
+        {"1,234,567.89", true, 12345678900},
+        {"-12,345", true, -123450000},
+        {"1.234,5", false, 0},
         {".5", true, 5000},
         {"5.", true, 50000},
         {"1e3", true, 10000000},

@@ -10,7 +10,35 @@
 #include <QPasswordDigestor>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace reliability {
+
+namespace {
+int gSteps = 0;
+int gKillAt = 0;
+
+void countStep()
+{
+    ++gSteps;
+    if (gSteps == gKillAt)
+        ::kill(::getpid(), SIGKILL);
+}
+}  // namespace
+
+void countSteps(int killAt)
+{
+    gSteps = 0;
+    gKillAt = killAt;
+    setStepHook(countStep);
+}
+
+int stopCounting()
+{
+    setStepHook(nullptr);
+    return gSteps;
+}
 
 void copyLedger(Ledger& ledger, const QString& folder)
 {

@@ -25,6 +25,12 @@ void copyFile(const QString& fromFolder, const QString& toFolder);
 // that opens hundreds of copies.
 QByteArray rawKey(const QString& folder);
 
+// Counts the statement steps and file points (Db.h's step hook) of what runs
+// next, and kills the process (SIGKILL) at step `killAt` when it is not 0.
+void countSteps(int killAt = 0);
+// Stops counting; gives the steps counted.
+int stopCounting();
+
 struct State {
     std::string integrity;  // what integrity_check says: "ok" for a sound file
     std::string contents;   // every row of every table, in table order

@@ -29,16 +29,6 @@
 
 namespace {
 
-int gSteps = 0;
-int gKillAt = 0;
-
-void countStep()
-{
-    ++gSteps;
-    if (gSteps == gKillAt)
-        ::kill(::getpid(), SIGKILL);
-}
-
 struct Save {
     const char* name;
     // Writes the ledger the save starts from.
@@ -192,12 +182,9 @@ int stepsOf(const QString& folder, const QByteArray& key, const Save& save)
     AnswersYes prompter;
     FixedClock clock;
     Context ctx{*db, prompter, clock};
-    gSteps = 0;
-    gKillAt = 0;
-    setStepHook(countStep);
+    reliability::countSteps();
     save.run(ctx);
-    setStepHook(nullptr);
-    return gSteps;
+    return reliability::stopCounting();
 }
 
 // Runs `save` in a child process that is killed after its `killAt`-th step.
@@ -211,9 +198,7 @@ bool killedAt(const QString& folder, const QByteArray& key, const Save& save, in
             AnswersYes prompter;
             FixedClock clock;
             Context ctx{*db, prompter, clock};
-            gSteps = 0;
-            gKillAt = killAt;
-            setStepHook(countStep);
+            reliability::countSteps(killAt);
             save.run(ctx);
         } catch (...) {
             ::_exit(3);

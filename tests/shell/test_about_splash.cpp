@@ -2,6 +2,7 @@
 // of the About window's two actions (close, open the user guide).
 
 #include "AboutWindow.h"
+#include "LedgerAccess.h"
 #include "Platform.h"
 #include "SplashWindow.h"
 #include "TestSupport.h"
@@ -78,6 +79,27 @@ TEST_F(AboutWindowTest, EscapeClosesAStandaloneWindowAndTheDescriptionOpensTheGu
 
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(AboutWindowTest, AnUnprotectedDataFileIsSaidAgainBelowTheRestInAWindowGrownForIt)
+{
+    AboutWindow plain(platform, prompter);
+    AboutWindow told(platform, prompter, protection::unprotectedLine());
+    plain.show();
+    told.show();
+    EXPECT_EQ(plain.findChild<QLabel*>(QStringLiteral("lblProtection")), nullptr);
+    auto* note = told.findChild<QLabel*>(QStringLiteral("lblProtection"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), protection::unprotectedLine());
+    EXPECT_GT(told.height(), plain.height());
+    // The whole line shows, inside the window and below every other text.
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_LE(note->geometry().bottom(), told.rect().bottom());
+    for (const QWidget* other : told.findChildren<QWidget*>()) {
+        if (other != note && other->parentWidget() == &told && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(note->geometry())) << other->objectName().toStdString();
+        }
+    }
 }
 
 TEST(SplashWindowTest, ShowsVersionAndSupportedPlatforms)
