@@ -134,7 +134,8 @@ bench: deps
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 30
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_TARGETS  := fuzz_number fuzz_money fuzz_export_name fuzz_group_text fuzz_dates fuzz_statement_text
+FUZZ_TARGETS  := fuzz_number fuzz_money fuzz_export_name fuzz_group_text fuzz_dates fuzz_statement_text \
+                 fuzz_heading_matcher
 
 fuzz-deps:
 	$(call install-missing,$(FUZZ_PACKAGES))

@@ -18,9 +18,9 @@ struct CommandRule {
     std::initializer_list<OptionRule> options;
 };
 
-const std::array<CommandRule, 8>& commands()
+const std::array<CommandRule, 9>& commands()
 {
-    static const std::array<CommandRule, 8> table = {{
+    static const std::array<CommandRule, 9> table = {{
         {"due", 0, "", {{"--json", false}}},
         {"list",
          1,
@@ -32,6 +32,7 @@ const std::array<CommandRule, 8>& commands()
          "卡号和金额",
          {{"--date", true}, {"--remark", true}, {"--deposit", false}, {"--penalty", true}, {"--yes", false}}},
         {"plan", 3, "卡号、金额和期数", {{"--date", true}, {"--remark", true}, {"--fee", true}, {"--yes", false}}},
+        {"import", 1, "要导入的账单文件", {{"--card", true}, {"--dry-run", false}, {"--json", false}}},
         {"undo", 0, "", {}},
         {"redo", 0, "", {}},
         {"history", 0, "", {{"--csv", false}, {"--json", false}}},
@@ -151,7 +152,7 @@ std::optional<Invocation> parseArguments(const QStringList& words, QString& erro
     if (out.help || out.version)
         return out;
     if (!command) {
-        error = QStringLiteral("请给出一个命令：due、list、spend、repay、plan、undo、redo 或 history。");
+        error = QStringLiteral("请给出一个命令：due、list、spend、repay、plan、import、undo、redo 或 history。");
         return std::nullopt;
     }
     if (out.operands.size() < command->operands) {
@@ -212,6 +213,13 @@ QString helpText()
         "      新增一笔还款（--deposit：存款；--penalty：利息/手续费及其溢出金额）。Records a repayment.\n"
         "  plan 卡号 金额 期数 [--fee 金额] [--date YYYY-MM-DD] [--remark 备注]\n"
         "      新增一笔分期（分期费用默认为 0）。Records an instalment plan (fee 0 unless given).\n"
+        "  import 文件 [--card 卡号] [--dry-run] [--json]\n"
+        "      导入银行或支付钱包的账单（CSV、TXT、Excel .xlsx、OFX/QFX）：列出每一行将如何导入，\n"
+        "      然后把勾选的行作为一次操作写入（“导入 N 笔”，可以撤销）；--dry-run 只列出不写入；\n"
+        "      --card：没有写明卡号的行记到这张卡。\n"
+        "      Imports a bank statement or a wallet bill: lists what becomes of each row, then writes\n"
+        "      the rows it takes as one operation (导入 N 笔, undone as one); --dry-run only lists;\n"
+        "      --card: the card of the rows that name none.\n"
         "  undo\n"
         "      撤销最近一次尚未撤销的操作，与 mivra 的“编辑 → 撤销”相同。\n"
         "      Takes back the latest operation not yet undone, as mivra's 编辑 → 撤销 does.\n"

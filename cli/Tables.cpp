@@ -13,6 +13,7 @@
 #include "Journal.h"
 #include "RepaymentOps.h"
 #include "SpendingOps.h"
+#include "StatementImport.h"
 #include "StatementOverviewOps.h"
 #include "Statements.h"
 #include "TextWidth.h"
@@ -233,6 +234,29 @@ Table readHistory(Db& db)
     table.headings = {QStringLiteral("时间"), QStringLiteral("操作"), QStringLiteral("是否撤销")};
     for (const journal::HistoryEntry& entry : journal::history(db))
         table.rows.push_back({entry.time, entry.name, entry.undone ? QStringLiteral("是") : QStringLiteral("否")});
+    return table;
+}
+
+Table planTable(const import::Plan& plan)
+{
+    Table table;
+    table.headings = {QStringLiteral("行"), QStringLiteral("日期"), QStringLiteral("金额"), QStringLiteral("类别"),
+                      QStringLiteral("卡"), QStringLiteral("摘要"), QStringLiteral("状态")};
+    for (const import::PlannedRow& row : plan.rows) {
+        QString kind = QStringLiteral("不导入");
+        if (row.kind == import::RowKind::Spending)
+            kind = QStringLiteral("消费");
+        else if (row.kind == import::RowKind::Repayment)
+            kind = QStringLiteral("还款");
+        // The warning without its "第 N 行：": the line is a column of its own.
+        QString status = row.warning.section(u'：', 1);
+        if (status.isEmpty())
+            status = row.ticked ? QStringLiteral("导入") : row.note;
+        table.rows.push_back({QString::number(row.line),
+                              row.date.isValid() ? row.date.toString(u"yyyy-MM-dd") : QString(),
+                              row.warning.isEmpty() || row.amount > Money() ? row.amount.toString() : QString(), kind,
+                              row.card, row.text, status});
+    }
     return table;
 }
 

@@ -12,6 +12,10 @@
 class Db;
 struct Context;
 
+namespace import {
+struct Plan;
+}
+
 namespace cli {
 
 // Headings over rows of texts, each row as long as the headings.
@@ -40,6 +44,10 @@ Table readDue(Context& ctx);
 // The operations the journal keeps, newest first: when, what, and whether
 // it is undone (是/否, as the lists show a yes/no column).
 Table readHistory(Db& db);
+
+// The rows an import plans, as its preview lists them: line, date, amount,
+// kind, card, text and what becomes of the row.
+Table planTable(const import::Plan& plan);
 
 QByteArray render(const Table& table, Format format);
 

@@ -1,14 +1,16 @@
 // paydove, the command line: the ledger's lists, the reminder's rows, the
-// three everyday entries (a spending, a repayment, an instalment plan) and
-// undo and redo of any save, run through the same engine operations as the
-// windows, on the same data file.
+// three everyday entries (a spending, a repayment, an instalment plan), the
+// import of a statement, and undo and redo of any save, run through the same
+// engine operations as the windows, on the same data file.
 // It links the engine alone: no window system is loaded, ever.
 
 #include "Arguments.h"
 #include "Backup.h"
+#include "CardLookup.h"
 #include "CardSearch.h"
 #include "Clock.h"
 #include "Context.h"
+#include "Credit.h"
 #include "DataFile.h"
 #include "Database.h"
 #include "Db.h"
@@ -22,6 +24,7 @@
 #include "RepaymentOps.h"
 #include "Settings.h"
 #include "SpendingOps.h"
+#include "StatementImport.h"
 #include "Tables.h"
 #include "TerminalPrompter.h"
 
@@ -183,6 +186,51 @@ int plan(Context& ctx, const Invocation& invocation)
     return instalments::saveInstalment(ctx, form) == instalments::SaveResult::Saved ? Done : Refused;
 }
 
+// A statement or bill read, its rows planned and, unless --dry-run, the rows
+// it takes written as one operation. The planned rows go to standard output
+// first, whatever becomes of them.
+int importFile(Context& ctx, TerminalPrompter& prompter, const Invocation& invocation, QByteArray& data)
+{
+    std::optional<std::int64_t> fileCard;
+    if (invocation.has(QStringLiteral("--card"))) {
+        const QString typed = invocation.value(QStringLiteral("--card"));
+        const auto number = cardFor(ctx, typed);
+        if (!number)
+            return Refused;
+        const std::optional<Card> card = loadCard(ctx.db, *number);
+        if (!card) {
+            prompter.tell(QStringLiteral("没有卡号为“%1”的信用卡。").arg(typed));
+            return Refused;
+        }
+        fileCard = card->id;
+    }
+    const import::ReadResult read = import::readStatementFile(invocation.operands[0]);
+    if (const auto* error = std::get_if<import::ReadError>(&read)) {
+        prompter.tell(error->message);
+        return Refused;
+    }
+    const import::SourceTable& table = std::get<import::SourceTable>(read);
+    // A layout whose columns the user once chose in the window goes as chosen.
+    const import::ColumnMap columns = import::rememberedColumns(table).value_or(import::findColumns(table));
+    if (!columns.usable()) {
+        prompter.tell(QStringLiteral("无法导入“%1”：找不到日期和金额所在的列。").arg(table.fileName));
+        return Refused;
+    }
+    const import::Plan plan = import::planImport(ctx.db, table, columns, fileCard);
+    data = render(planTable(plan), formatOf(invocation));
+    if (invocation.has(QStringLiteral("--dry-run")))
+        return Done;
+    const import::ImportOutcome outcome = import::importPlan(ctx, plan);
+    if (!outcome.written) {
+        prompter.tell(outcome.refusal);
+        return Refused;
+    }
+    if (outcome.limitRaised > Money())
+        tellLimitRaises(prompter, {outcome.limitRaised});
+    prompter.note(QStringLiteral("导入 %1 笔").arg(outcome.spendings + outcome.repayments));
+    return Done;
+}
+
 // Undo and redo, as the edit menu runs them. The engine says why when there
 // is nothing to take back or put back, or when it refuses; what went through
 // is said here, as the window's status bar says it.
@@ -227,8 +275,11 @@ int main(int argc, char* argv[])
     const QString& command = invocation->command;
     // Lists, the reminder's rows and the history put their data on standard
     // output, and every message beside it on standard error.
-    const bool printsData =
-        command == QLatin1String("due") || command == QLatin1String("list") || command == QLatin1String("history");
+    // An import's rows are data too; its messages join them on standard
+    // output as text, and stay apart from them as JSON.
+    const bool printsData = command == QLatin1String("due") || command == QLatin1String("list")
+                            || command == QLatin1String("history")
+                            || (command == QLatin1String("import") && invocation->has(QStringLiteral("--json")));
     TerminalPrompter prompter(invocation->has(QStringLiteral("--yes")));
     SystemClock clock;
     // Today's copy of the file after the first change of the day, as the
@@ -310,15 +361,18 @@ int main(int argc, char* argv[])
 
         daily->attach(*db);
         int code = Refused;
+        QByteArray data;
         if (command == QLatin1String("spend"))
             code = spend(ctx, *invocation);
         else if (command == QLatin1String("repay"))
             code = repay(ctx, *invocation);
         else if (command == QLatin1String("plan"))
             code = plan(ctx, *invocation);
+        else if (command == QLatin1String("import"))
+            code = importFile(ctx, prompter, *invocation, data);
         else
             code = undoOrRedo(ctx, prompter, command == QLatin1String("undo"));
-        return finish(code);
+        return finish(code, data);
     } catch (const TerminalPrompter::Unanswered& question) {
         prompter.note(question.question);
         prompter.note(QStringLiteral("（没有保存任何内容。要回答“是”，请加上 --yes 再运行一次。）"));

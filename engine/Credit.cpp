@@ -5,9 +5,8 @@
 #include "ErrorReport.h"
 #include "Prompter.h"
 
-void adjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money amount)
+Money changeAvailableCredit(Db& db, const QString& cardId, bool add, Money amount)
 {
-    Db& db = ctx.db;
     Transaction tx(db);
     std::int64_t rowId = 0;
     Money balance;
@@ -16,7 +15,7 @@ void adjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money 
             db.prepare(R"(SELECT "编号", "当前可用余额" FROM cardzhang WHERE "卡号id" = ?1 ORDER BY "编号" LIMIT 1)");
         st.bind(1, cardId);
         if (!st.next())
-            return;
+            return Money();
         rowId = st.int64(0);
         balance = st.money(1);
     }
@@ -27,7 +26,7 @@ void adjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money 
     if (add || balance >= amount) {
         setBalance(add ? balance + amount : balance - amount);
         tx.commit();
-        return;
+        return Money();
     }
 
     const Money shortfall = amount - balance;
@@ -40,6 +39,19 @@ void adjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money 
     if (raised == 0)
         throw FatalError(errorcode::creditCardMissing());
     tx.commit();
-    ctx.prompter.tell(QStringLiteral("您的可用余额不足，系统默认您是申请了临时额度，已经更改了卡片额度！增加了")
+    return shortfall;
+}
+
+void tellLimitRaises(Prompter& prompter, const LimitRaises& raises)
+{
+    for (const Money shortfall : raises)
+        prompter.tell(QStringLiteral("您的可用余额不足，系统默认您是申请了临时额度，已经更改了卡片额度！增加了")
                       + shortfall.toString() + QStringLiteral("元"));
+}
+
+void adjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money amount)
+{
+    const Money shortfall = changeAvailableCredit(ctx.db, cardId, add, amount);
+    if (shortfall > Money())
+        tellLimitRaises(ctx.prompter, {shortfall});
 }

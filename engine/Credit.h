@@ -3,7 +3,10 @@
 #include "Money.h"
 
 #include <QString>
+#include <vector>
 
+class Db;
+class Prompter;
 struct Context;
 
 // What every card keeps true, after every operation (the test LedgerModel
@@ -42,3 +45,13 @@ struct Context;
 // missing when the limit must rise throws FatalError. `cardId` is the
 // card's 编号 as stored in 卡号id. Runs inside the caller's transaction, if any.
 void adjustAvailableCredit(Context& ctx, const QString& cardId, bool add, Money amount);
+
+// The same without a word to the user: gives the shortfall the limit was
+// raised by, zero when there was none. The import books many rows in one go
+// and tells nothing while it does.
+Money changeAvailableCredit(Db& db, const QString& cardId, bool add, Money amount);
+
+// The limits a booking raised, in the order it raised them; what the editors
+// tell, one message each, once the rows are written.
+using LimitRaises = std::vector<Money>;
+void tellLimitRaises(Prompter& prompter, const LimitRaises& raises);

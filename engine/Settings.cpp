@@ -6,26 +6,37 @@ namespace settings {
 
 namespace {
 constexpr auto kDefaultDatabaseKey = "tevtevtevtevtevtev";
+const QString kGroup = QStringLiteral("Settings");
+}  // namespace
+
+QVariant groupValue(const QString& group, const QString& key, const QVariant& fallback)
+{
+    QSettings store(QStringLiteral("Paydove"), QStringLiteral("Paydove"));
+    store.beginGroup(group);
+    return store.value(key, fallback);
+}
+
+void setGroupValue(const QString& group, const QString& key, const QVariant& v)
+{
+    QSettings store(QStringLiteral("Paydove"), QStringLiteral("Paydove"));
+    store.beginGroup(group);
+    store.setValue(key, v);
 }
 
 QVariant value(const QString& key, const QVariant& fallback)
 {
-    QSettings store(QStringLiteral("Paydove"), QStringLiteral("Paydove"));
-    store.beginGroup(QStringLiteral("Settings"));
-    return store.value(key, fallback);
+    return groupValue(kGroup, key, fallback);
 }
 
 void setValue(const QString& key, const QVariant& v)
 {
-    QSettings store(QStringLiteral("Paydove"), QStringLiteral("Paydove"));
-    store.beginGroup(QStringLiteral("Settings"));
-    store.setValue(key, v);
+    setGroupValue(kGroup, key, v);
 }
 
 void remove(const QString& key)
 {
     QSettings store(QStringLiteral("Paydove"), QStringLiteral("Paydove"));
-    store.beginGroup(QStringLiteral("Settings"));
+    store.beginGroup(kGroup);
     store.remove(key);
 }
 

@@ -24,12 +24,14 @@ namespace import {
 struct ColumnMap {
     int headingRow = -1;   // index in SourceTable::rows of the headings; -1: not found
     int date = -1;         // the day of the transaction
-    int postingDate = -1;  // the day the bank booked it; used only without `date`
+    int postingDate = -1;  // the day the bank booked it; used where a row gives no `date`
     int amount = -1;       // a signed amount, or one the direction column gives a sign
     int income = -1;       // separate columns for money in and money out
     int expense = -1;
-    int direction = -1;     // 收/支, 借/贷, 收入/支出…
-    int card = -1;          // the card's number, its last four, or a wallet's "…信用卡(1234)"
+    int direction = -1;  // 收/支, 借/贷, 收入/支出…
+    int type = -1;    // the sort of transaction (交易类型, 交易分类): 商户消费, 转账, 信用卡还款…
+    int card = -1;    // the card's number, its last four, or a wallet's "…信用卡(1234)"
+    int status = -1;  // a wallet's 交易成功 or 交易关闭: a closed or failed payment moved no money
     std::vector<int> text;  // joined with a blank, in this order: 摘要, 交易对方, 商品, 备注…
 
     // Enough to read rows: a date and an amount in some form.
@@ -72,6 +74,7 @@ struct PlannedRow {
     bool duplicate = false;   // looks already recorded (same card, day and amount, similar text)
     bool ticked = true;       // will be imported; off for duplicates, warnings and rows left out
     QString warning;          // why the row cannot be imported as it is; empty when it can
+    QString note;             // what a row left out is ("收入", "转账或充值"…), or "已记录" for a duplicate
 };
 
 struct Plan {
@@ -92,6 +95,7 @@ struct ImportOutcome {
     int repayments = 0;
     bool written = false;  // false: refused (said why in `refusal`), nothing written
     QString refusal;
+    Money limitRaised;  // what spending beyond the available credit added to the cards' limits, all told
 };
 
 // Writes the ticked rows of `plan` that have a card, a date and an amount,

@@ -299,6 +299,42 @@ Money allocate(Context& ctx, const QString& cardId, Money rest)
 
 }  // namespace
 
+void bookRepayment(Context& ctx, const Card& card, const RepaymentBooking& r, LimitRaises& raises)
+{
+    Db& db = ctx.db;
+    const QString cardId = card.storedId();
+    Money rest = r.amount;
+    if (!r.deposit) {
+        // The deposit the card already holds is allocated along with the
+        // amount. It is read inside the caller's transaction: the other
+        // program may have changed it while the editor's question was open.
+        const auto now = statementOf(db, cardId);
+        const auto limit = cardLimit(db, card.id);
+        if (now && limit && now->available > *limit)
+            rest += now->available - *limit;
+    }
+    db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))", cardId,
+               dates::toDbText(r.date), r.amount, r.remark);
+    if (r.interest) {
+        const QDate when = penaltyDate(ctx.clock.today(), card.billingDayNumber());
+        db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注") VALUES (?1, ?2, ?3, ?4))",
+                   cardId, dates::toDbText(when), r.penalty, QStringLiteral("还款操作时系统自动生成的罚款记录"));
+    }
+    const Money feesPaid = allocate(ctx, cardId, rest);
+    // The repayment is credited first, so that a penalty the card's credit
+    // covers once the repayment is in never counts as a shortfall that would
+    // raise the limit. What paid fee rows is no credit: a fee never took any.
+    // It is at most the repayment and the deposit, so taking it back is never
+    // a shortfall.
+    changeAvailableCredit(db, cardId, true, r.amount);
+    if (feesPaid > Money())
+        changeAvailableCredit(db, cardId, false, feesPaid);
+    if (r.interest) {
+        if (const Money shortfall = changeAvailableCredit(db, cardId, false, r.penalty); shortfall > Money())
+            raises.push_back(shortfall);
+    }
+}
+
 RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
 {
     const auto amount = checkEntry(ctx.prompter, form.amount, form.card);
@@ -326,10 +362,8 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
         ctx.prompter.tell(errorcode::repaymentCardNumber(), kHint);
         return RepaymentResult::Refused;
     }
-    const QString cardId = card->storedId();
-    Money rest = *amount;
     if (!form.deposit) {
-        const auto before = statementOf(db, cardId);
+        const auto before = statementOf(db, card->storedId());
         if (!before) {
             ctx.prompter.tell(errorcode::repaymentCardNumber(), kHint);
             return RepaymentResult::Refused;
@@ -340,35 +374,11 @@ RepaymentResult saveRepayment(Context& ctx, RepaymentForm form)
     }
 
     Transaction tx(db);
-    if (!form.deposit) {
-        // The deposit the card already holds is allocated along with the
-        // amount. It is read inside the save: the other program may have
-        // changed it while the question above was open.
-        const auto now = statementOf(db, cardId);
-        const auto limit = cardLimit(db, card->id);
-        if (now && limit && now->available > *limit)
-            rest += now->available - *limit;
-    }
     journal::Entry entry(ctx, QStringLiteral("新增还款 ") + amount->toString() + QStringLiteral("元")
                                   + lastFour(card->number));
-    db.execute(R"(INSERT INTO cardhuan ("卡号id", "还款日期", "还款金额", "备注") VALUES (?1, ?2, ?3, ?4))", cardId,
-               dates::toDbText(form.date), *amount, form.remark);
-    if (form.interest) {
-        const QDate when = penaltyDate(ctx.clock.today(), card->billingDayNumber());
-        db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注") VALUES (?1, ?2, ?3, ?4))",
-                   cardId, dates::toDbText(when), penalty, QStringLiteral("还款操作时系统自动生成的罚款记录"));
-    }
-    const Money feesPaid = allocate(ctx, cardId, rest);
-    // The repayment is credited first, so that a penalty the card's credit
-    // covers once the repayment is in never counts as a shortfall that would
-    // raise the limit. What paid fee rows is no credit: a fee never took any.
-    // It is at most the repayment and the deposit, so taking it back is never
-    // a shortfall.
-    adjustAvailableCredit(ctx, cardId, true, *amount);
-    if (feesPaid > Money())
-        adjustAvailableCredit(ctx, cardId, false, feesPaid);
-    if (form.interest)
-        adjustAvailableCredit(ctx, cardId, false, penalty);
+    LimitRaises raises;
+    bookRepayment(ctx, *card, {form.date, *amount, form.remark, form.deposit, form.interest, penalty}, raises);
+    tellLimitRaises(ctx.prompter, raises);
     entry.finish();
     tx.commit();
     ctx.prompter.tell(QStringLiteral("还款更新成功！"));

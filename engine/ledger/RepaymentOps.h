@@ -5,6 +5,7 @@
 // its penalty, its credit and its allocation over the card's unpaid spending.
 
 #include "CellSink.h"
+#include "Credit.h"
 #include "ListColumn.h"
 #include "Money.h"
 
@@ -22,6 +23,7 @@
 class Db;
 class Prompter;
 struct Context;
+struct Card;
 
 namespace ledger {
 
@@ -151,5 +153,22 @@ enum class RepaymentResult {
 // outside the limit and never took credit), then the penalty taken. Database
 // failures throw with nothing written.
 RepaymentResult saveRepayment(Context& ctx, RepaymentForm form);
+
+// A repayment as the ledger books it, once it is checked, asked about and its
+// card found: what saveRepayment and the statement import share.
+struct RepaymentBooking {
+    QDate date;
+    Money amount;
+    QString remark;        // stored as it is
+    bool deposit = false;  // kept whole as a deposit: the card's deposit is not allocated with it
+    bool interest = false;
+    Money penalty;  // with `interest`: the penalty spending booked with it
+};
+
+// Writes the repayment, its penalty, its allocation over the card's unpaid
+// spending and the available credit, as saveRepayment states, inside the
+// caller's transaction and journal entry. Tells nothing: a limit raised by a
+// shortfall is added to `raises`.
+void bookRepayment(Context& ctx, const Card& card, const RepaymentBooking& repayment, LimitRaises& raises);
 
 }  // namespace ledger

@@ -182,6 +182,56 @@ std::optional<QString> staleReason(const std::optional<StoredSpending>& stored, 
 
 }  // namespace
 
+BookResult bookSpending(Db& db, const SpendingBooking& s, const std::optional<StoredSpending>& opened,
+                        LimitRaises& raises)
+{
+    const QString cardId = QString::number(s.card);
+    const std::optional<Money> available = availableCredit(db, cardId);
+    if (!available)
+        return BookResult::NoStatement;
+    const std::optional<Money> limit = cardLimit(db, s.card);
+    if (!limit)
+        return BookResult::NoCard;
+
+    // The deposit as it stands without this spending: a changed spending
+    // that was charged is given back first, as if it were entered anew.
+    // Otherwise a deposit that already paid for other spending would lower
+    // this one again while staying whole itself. The file still holds the
+    // spending as it was opened: the caller made sure.
+    Money deposit = *available - *limit;
+    const bool giveBack = opened && !opened->fee;
+    if (giveBack)
+        deposit += opened->amount;
+    // A fee is not charged against the available credit, so the deposit,
+    // which is part of it, does not pay for one either.
+    Money stored = s.amount;
+    bool repaid = false;
+    if (!s.fee && deposit > Money()) {
+        if (s.amount < deposit)
+            repaid = true;
+        else
+            stored = s.amount - deposit;
+    }
+
+    const QString when = dates::toDbText(s.date);
+    if (opened) {
+        db.execute(R"(UPDATE cardliushui SET "卡号id" = ?1, "消费日期" = ?2, "消费金额" = ?3, "备注" = ?4, )"
+                   R"("是否还款" = CASE WHEN ?5 THEN 1 ELSE "是否还款" END, "是否费用" = ?6 WHERE "编号" = ?7)",
+                   cardId, when, stored, s.remark, repaid, s.fee, opened->id);
+        if (giveBack)
+            changeAvailableCredit(db, cardId, true, opened->amount);
+    } else {
+        db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注", "是否还款", "是否费用") )"
+                   R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6))",
+                   cardId, when, stored, s.remark, repaid, s.fee);
+    }
+    if (!s.fee) {
+        if (const Money shortfall = changeAvailableCredit(db, cardId, false, s.amount); shortfall > Money())
+            raises.push_back(shortfall);
+    }
+    return BookResult::Booked;
+}
+
 SaveResult saveSpending(Context& ctx, SpendingForm& f)
 {
     const std::optional<Money> amount = checkEntry(ctx.prompter, f.amount, f.card);
@@ -215,56 +265,22 @@ SaveResult saveSpending(Context& ctx, SpendingForm& f)
         cardNumber = card->id;
     }
     const QString cardId = QString::number(*cardNumber);
-
-    // Either row missing means a damaged file: the fatal report throws, and
-    // the transaction rolls back as it leaves.
-    const std::optional<Money> available = availableCredit(db, cardId);
-    if (!available) {
-        reportError(ctx.prompter, errorcode::spendingNoStatement(), true);  // XF_0_CM1_01
-        return SaveResult::Refused;
-    }
-    const std::optional<Money> limit = cardLimit(db, *cardNumber);
-    if (!limit) {
-        reportError(ctx.prompter, errorcode::spendingNoCard(), true);  // XF_0_CM1_02
-        return SaveResult::Refused;
-    }
-
-    // The deposit as it stands without this spending: a changed spending
-    // that was charged is given back first, as if it were entered anew.
-    // Otherwise a deposit that already paid for other spending would lower
-    // this one again while staying whole itself. The file still holds the
-    // spending as it was opened: the guard above made sure.
-    Money deposit = *available - *limit;
-    const bool giveBack = f.opened && !f.opened->fee;
-    if (giveBack)
-        deposit += f.opened->amount;
-    // A fee is not charged against the available credit, so the deposit,
-    // which is part of it, does not pay for one either.
-    Money stored = *amount;
-    bool repaid = false;
-    if (!f.fee && deposit > Money()) {
-        if (*amount < deposit)
-            repaid = true;
-        else
-            stored = *amount - deposit;
-    }
-
-    const QString when = dates::toDbText(f.date);
     journal::Entry entry(ctx, (f.opened ? QStringLiteral("修改消费 ") : QStringLiteral("新增消费 "))
                                   + amount->toString() + QStringLiteral("元") + lastFourOf(db, cardId));
-    if (f.opened) {
-        db.execute(R"(UPDATE cardliushui SET "卡号id" = ?1, "消费日期" = ?2, "消费金额" = ?3, "备注" = ?4, )"
-                   R"("是否还款" = CASE WHEN ?5 THEN 1 ELSE "是否还款" END, "是否费用" = ?6 WHERE "编号" = ?7)",
-                   cardId, when, stored, f.remark, repaid, f.fee, f.opened->id);
-        if (giveBack)
-            adjustAvailableCredit(ctx, cardId, true, f.opened->amount);
-    } else {
-        db.execute(R"(INSERT INTO cardliushui ("卡号id", "消费日期", "消费金额", "备注", "是否还款", "是否费用") )"
-                   R"(VALUES (?1, ?2, ?3, ?4, ?5, ?6))",
-                   cardId, when, stored, f.remark, repaid, f.fee);
+    LimitRaises raises;
+    // Either row missing means a damaged file: the fatal report throws, and
+    // the transaction rolls back as it leaves.
+    switch (bookSpending(db, {*cardNumber, f.date, *amount, f.remark, f.fee}, f.opened, raises)) {
+    case BookResult::NoStatement:
+        reportError(ctx.prompter, errorcode::spendingNoStatement(), true);  // XF_0_CM1_01
+        return SaveResult::Refused;
+    case BookResult::NoCard:
+        reportError(ctx.prompter, errorcode::spendingNoCard(), true);  // XF_0_CM1_02
+        return SaveResult::Refused;
+    case BookResult::Booked:
+        break;
     }
-    if (!f.fee)
-        adjustAvailableCredit(ctx, cardId, false, *amount);
+    tellLimitRaises(ctx.prompter, raises);
     entry.finish();
     tx.commit();
     ctx.prompter.tell(QStringLiteral("消费更新成功！"));

@@ -4,6 +4,7 @@
 // card's available credit, in one transaction) and deleting one.
 
 #include "CellSink.h"
+#include "Credit.h"
 #include "ListColumn.h"
 #include "Money.h"
 
@@ -121,6 +122,31 @@ enum class SaveResult {
 // FatalError with the report, and nothing is written. Database failures throw DbError
 // with nothing written.
 SaveResult saveSpending(Context& ctx, SpendingForm& form);
+
+// A spending as the ledger books it, once its amount is read and its card
+// found: what saveSpending and the statement import share.
+struct SpendingBooking {
+    std::int64_t card = 0;  // the card's 编号
+    QDate date;
+    Money amount;
+    QString remark;  // stored as it is ("无" is the callers' business)
+    bool fee = false;
+};
+
+enum class BookResult {
+    Booked,
+    NoStatement,  // the card has no statement row (XF_0_CM1_01): nothing written
+    NoCard,       // the card row is gone (XF_0_CM1_02): nothing written
+};
+
+// Writes the spending row and the card's available credit by the rules
+// saveSpending states (the deposit, the fee, the old amount of a changed
+// spending given back first), inside the caller's transaction and journal
+// entry. `opened` is the stored spending it changes, which the caller made
+// sure the file still holds as it is; none for a new spending. Tells nothing:
+// a limit raised by a shortfall is added to `raises`.
+BookResult bookSpending(Db& db, const SpendingBooking& spending, const std::optional<StoredSpending>& opened,
+                        LimitRaises& raises);
 
 enum class DeleteResult {
     Deleted,    // removed; "删除成功！" was shown

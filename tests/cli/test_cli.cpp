@@ -283,8 +283,8 @@ TEST_F(Cli, PlanIsSavedAsTheEditorSavesIt)
     EXPECT_EQ(count("SELECT COUNT(*) FROM cardliushui"), 7);
 }
 
-// The history as paydove prints it with --json: a row per operation.
-std::vector<QStringList> historyRows(const Outcome& run)
+// The rows paydove prints with --json (the history, an import's plan), as texts.
+std::vector<QStringList> jsonRows(const Outcome& run)
 {
     std::vector<QStringList> rows;
     for (const QJsonValue& row :
@@ -332,7 +332,7 @@ TEST_F(Cli, UndoTakesASaveBackAndRedoPutsItBack)
 
     r = run({QStringLiteral("history"), QStringLiteral("--json")});
     ASSERT_EQ(r.code, 0) << show(r);
-    EXPECT_EQ(historyRows(r), std::vector<QStringList>({{kept[0].time, name, QStringLiteral("否")}}));
+    EXPECT_EQ(jsonRows(r), std::vector<QStringList>({{kept[0].time, name, QStringLiteral("否")}}));
 
     // Reading the history writes nothing, so it takes no copy; undo is a
     // write and takes the day's copy first.
@@ -348,7 +348,7 @@ TEST_F(Cli, UndoTakesASaveBackAndRedoPutsItBack)
     EXPECT_EQ(ledgerState(), before);
     EXPECT_FALSE(QDir(backups).isEmpty());
     r = run({QStringLiteral("history"), QStringLiteral("--json")});
-    EXPECT_EQ(historyRows(r), std::vector<QStringList>({{kept[0].time, name, QStringLiteral("是")}}));
+    EXPECT_EQ(jsonRows(r), std::vector<QStringList>({{kept[0].time, name, QStringLiteral("是")}}));
 
     r = run({QStringLiteral("redo")});
     ASSERT_EQ(r.code, 0) << show(r);
@@ -681,3 +681,81 @@ TEST(CardSearch, ANumberOrFourDigitsThatEndOneCard)
 }
 
 }  // namespace
+
+TEST_F(Cli, ImportListsTheRowsWritesThemAsOneOperationAndNothingTheSecondTime)
+{
+    const QString statement = ledger.folder() + QStringLiteral("/对账单.csv");
+    {
+        QFile csv(statement);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("招商银行信用卡对账单\n"
+                  "交易日期,交易摘要,人民币金额,卡号末四位\n"
+                  "2026-12-01,星巴克,28.00,2468\n"
+                  "2026-12-02,网上还款,-100.00,2468\n"
+                  "2026-12-03,面馆,18.00,9999\n"
+                  "合计,,-54.00,\n");
+    }
+    const QString cardName = QStringLiteral("卡") + kCardB + QStringLiteral("（尾号2468）");
+    const std::vector<QStringList> planned = {
+        {"3", "2026-12-01", "28", "消费", cardName, "星巴克", "导入"},
+        {"4", "2026-12-02", "100", "还款", cardName, "网上还款", "导入"},
+        {"5", "2026-12-03", "18", "消费", "9999", "面馆", "未知的卡"},
+    };
+
+    // A dry run lists the rows and writes nothing.
+    Outcome r = run({QStringLiteral("import"), statement, QStringLiteral("--dry-run"), QStringLiteral("--json")});
+    ASSERT_EQ(r.code, 0) << show(r);
+    EXPECT_EQ(jsonRows(r), planned);
+    EXPECT_EQ(count("SELECT count(*) FROM cardliushui") + count("SELECT count(*) FROM cardhuan"), 0);
+
+    r = run({QStringLiteral("import"), statement});
+    ASSERT_EQ(r.code, 0) << show(r);
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("导入 2 笔\n"))) << show(r);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("未知的卡"))) << show(r);
+    EXPECT_EQ(count("SELECT count(*) FROM cardliushui"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM cardhuan"), 1);
+    ASSERT_EQ(journal::history(ledger.db()).size(), 1U);
+    EXPECT_EQ(journal::history(ledger.db())[0].name, QStringLiteral("导入 2 笔"));
+
+    // The second time every row is known: nothing to write, said on standard error.
+    r = run({QStringLiteral("import"), statement, QStringLiteral("--json")});
+    EXPECT_EQ(r.code, 2) << show(r);
+    EXPECT_EQ(jsonRows(r)[0].back(), QStringLiteral("已记录"));
+    EXPECT_EQ(jsonRows(r)[1].back(), QStringLiteral("已记录"));
+    EXPECT_EQ(r.err, QStringLiteral("没有要导入的行。\n"));
+    EXPECT_EQ(count("SELECT count(*) FROM cardliushui"), 1);
+
+    r = run({QStringLiteral("undo")});
+    ASSERT_EQ(r.code, 0) << show(r);
+    EXPECT_EQ(r.out, QStringLiteral("已撤销：导入 2 笔\n"));
+    EXPECT_EQ(count("SELECT count(*) FROM cardliushui") + count("SELECT count(*) FROM cardhuan"), 0);
+}
+
+TEST_F(Cli, ImportRefusesWhatItCannotUseAndWritesNothing)
+{
+    const QString notes = ledger.folder() + QStringLiteral("/notes.csv");
+    {
+        QFile csv(notes);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("摘要,金额\n午餐,10\n");
+    }
+    const QString missing = ledger.folder() + QStringLiteral("/missing.csv");
+    struct Case {
+        QStringList args;
+        int code;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("import"), missing}, 2},
+        {{QStringLiteral("import"), notes}, 2},                                                    // no date column
+        {{QStringLiteral("import"), notes, QStringLiteral("--card"), QStringLiteral("1111")}, 2},  // two cards end so
+        {{QStringLiteral("import")}, 1},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        SCOPED_TRACE(show(r));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM cardliushui") + count("SELECT count(*) FROM cardhuan"), 0);
+    EXPECT_TRUE(journal::history(ledger.db()).empty());
+}
