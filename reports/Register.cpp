@@ -1,9 +1,7 @@
 #include "Register.h"
 
 #include "CardAdviceWindow.h"
-#ifdef PAYDOVE_STATEMENT_IMPORT
 #include "ImportWindows.h"
-#endif
 #include "ListExport.h"
 #include "MainWindow.h"
 #include "StatsWindow.h"
@@ -17,9 +15,7 @@ void registerWindows(MainWindow& main)
     main.registerWindow(QStringLiteral("frmtongji"), [](MainWindow& w) -> QWidget* { return new StatsWindow(w); });
     main.reserveArea(StatsWindow::areaNeeded(), true);
     registerListExport(main);
-#ifdef PAYDOVE_STATEMENT_IMPORT
     registerImport(main);
-#endif
 }
 
 }  // namespace reports

@@ -212,10 +212,8 @@ void MainWindow::buildMenus()
             open(QStringLiteral("frmdaochu")));
     addItem(file, QStringLiteral("导出当前列表…"), QStringLiteral("mnuFile导出当前列表"), {},
             [this] { runCommand(QStringLiteral("mnuFile导出当前列表")); });
-#ifdef PAYDOVE_STATEMENT_IMPORT
     addItem(file, QStringLiteral("导入账单…"), QStringLiteral("mnuFile导入账单"), {},
             [this] { runCommand(QStringLiteral("mnuFile导入账单")); });
-#endif
     addItem(file, QStringLiteral("恢复备份…"), QStringLiteral("mnuFileRestore"), {},
             open(QStringLiteral("frmRestore")));
     separator(file, QStringLiteral("mnuFileBar1"));

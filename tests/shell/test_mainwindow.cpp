@@ -168,9 +168,7 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsNamesAndShortcutsInOrder)
           {"mnuFileBar0", "", ""},
           {"mnuFilemnufile导出", "导出(&T)", ""},
           {"mnuFile导出当前列表", "导出当前列表…", ""},
-#ifdef PAYDOVE_STATEMENT_IMPORT
           {"mnuFile导入账单", "导入账单…", ""},
-#endif
           {"mnuFileRestore", "恢复备份…", ""},
           {"mnuFileBar1", "", ""},
           {"mnuFileExit", "退出(&X)", ""}}},
