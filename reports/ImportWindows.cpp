@@ -76,8 +76,12 @@ QString kindText(RowKind kind)
 
 QString noteText(const PlannedRow& row)
 {
+    // What the plan says of the row: why it is left out ("收入", "转账或充值"…)
+    // or that it is already recorded; then what is wrong with it.
     QStringList notes;
-    if (row.duplicate)
+    if (!row.note.isEmpty())
+        notes << row.note;
+    else if (row.duplicate)
         notes << QStringLiteral("已记录");
     if (!row.warning.isEmpty())
         notes << row.warning;

@@ -149,7 +149,7 @@ TEST_F(ImportTest, PreviewsTheRowsAndImportsTheTickedOnesAsOneUndoStep)
     const Row rows[] = {
         {"3", "2024/3/1", "35.5", "消费", true, true, ""},
         {"4", "2024/3/2", "120", "消费", false, true, "已记录"},
-        {"5", "2024/3/3", "500", "不导入", false, false, ""},
+        {"5", "2024/3/3", "500", "不导入", false, false, "收入"},
     };
     ASSERT_EQ(preview()->model().rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
