@@ -480,7 +480,8 @@ Plan planImport(Db& db, const SourceTable& table, const ColumnMap& columns, std:
 
         // The amount, signed: positive is money out, as a card's statement
         // lists its spending; a direction column or separate columns say
-        // otherwise.
+        // otherwise. An OFX file signs from the account's side: a purchase
+        // is a debit, negative, and a payment to the card positive.
         std::optional<Money> amount;
         Flow flow = flowOf(cellOf(source, columns.direction));
         if (columns.income >= 0 || columns.expense >= 0) {
@@ -499,7 +500,7 @@ Plan planImport(Db& db, const SourceTable& table, const ColumnMap& columns, std:
         if (!amount && columns.amount >= 0) {
             amount = readAmount(cellOf(source, columns.amount));
             if (amount && flow == Flow::Unknown)
-                flow = amount->isNegative() ? Flow::In : Flow::Out;
+                flow = amount->isNegative() == (table.format == SourceFormat::Ofx) ? Flow::Out : Flow::In;
         }
         if (!date && (!amount || isSummary(source)))
             continue;  // a summary or a line between the rows

@@ -731,6 +731,38 @@ TEST_F(Cli, ImportListsTheRowsWritesThemAsOneOperationAndNothingTheSecondTime)
     EXPECT_EQ(count("SELECT count(*) FROM cardliushui") + count("SELECT count(*) FROM cardhuan"), 0);
 }
 
+TEST_F(Cli, AnOfxStatementSignsFromTheAccountsSide)
+{
+    // In OFX a purchase on the card is a debit, negative; a refund and a
+    // payment are credits, positive.
+    const QString statement = ledger.folder() + QStringLiteral("/statement.ofx");
+    {
+        QFile ofx(statement);
+        ASSERT_TRUE(ofx.open(QIODevice::WriteOnly));
+        ofx.write("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+                  "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+                  "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20261210120000"
+                  "<LANGUAGE>CHI</SONRS></SIGNONMSGSRSV1>"
+                  "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+                  "<CCSTMTRS><CURDEF>CNY<CCACCTFROM><ACCTID>6225880000002468</CCACCTFROM>"
+                  "<BANKTRANLIST><DTSTART>20261101<DTEND>20261130"
+                  "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20261104<TRNAMT>-88.50<FITID>A1<NAME>Supermarket</STMTTRN>"
+                  "<STMTTRN><TRNTYPE>PAYMENT<DTPOSTED>20261125<TRNAMT>50.00<FITID>A2<NAME>Payment</STMTTRN>"
+                  "</BANKTRANLIST><LEDGERBAL><BALAMT>-38.50<DTASOF>20261130</LEDGERBAL></CCSTMTRS>"
+                  "</CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>");
+    }
+    const QString cardName = QStringLiteral("卡") + kCardB + QStringLiteral("（尾号2468）");
+    const std::vector<QStringList> planned = {
+        {"1", "2026-11-04", "88.5", "消费", cardName, "Supermarket", "导入"},
+        {"2", "2026-11-25", "50", "还款", cardName, "Payment", "导入"},
+    };
+    const Outcome r = run({QStringLiteral("import"), statement, QStringLiteral("--json")});
+    ASSERT_EQ(r.code, 0) << show(r);
+    EXPECT_EQ(jsonRows(r), planned);
+    EXPECT_EQ(count("SELECT count(*) FROM cardliushui"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM cardhuan"), 1);
+}
+
 TEST_F(Cli, ImportRefusesWhatItCannotUseAndWritesNothing)
 {
     const QString notes = ledger.folder() + QStringLiteral("/notes.csv");
