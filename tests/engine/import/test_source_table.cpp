@@ -3,6 +3,8 @@
 // bad input refused with its reason. Every file is made here.
 
 #include "SourceTable.h"
+#include "StatementImport.h"
+#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -349,6 +351,43 @@ void writeWorkbook(const QString& path, bool constantMemory)
     lxw_worksheet* other = workbook_add_worksheet(workbook, "说明");
     worksheet_write_string(other, 0, 0, "不读这一页", nullptr);
     ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+}
+
+// The whole way, as 导入账单… and paydove import take it: the workbook read,
+// its columns found by their headings, its rows planned onto the cards they
+// name and written.
+TEST(ExcelReader, AWorkbooksRowsGoIntoTheLedgerOnTheCardsTheyName)
+{
+    Ledger ledger;
+    const std::int64_t byLastFour = ledger.addCard(QStringLiteral("6225880100001234"), QStringLiteral("5"));
+    const std::int64_t byNumber = ledger.addCard(QStringLiteral("6225880112345678"), QStringLiteral("5"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("对账单.xlsx"));
+    writeWorkbook(path, false);
+    const SourceTable table = tableOf(readStatementFile(path));
+    const ColumnMap columns = findColumns(table);
+    ASSERT_TRUE(columns.usable());
+
+    const Plan plan = planImport(ledger.db(), table, columns);
+    ASSERT_EQ(plan.rows.size(), 2u);
+    EXPECT_EQ(plan.rows[0].line, 4);
+    EXPECT_EQ(plan.rows[0].date, QDate(2026, 12, 3));
+    EXPECT_EQ(plan.rows[0].amount, yuan("1234.57"));
+    EXPECT_EQ(plan.rows[0].kind, RowKind::Spending);
+    EXPECT_EQ(plan.rows[0].cardId, byLastFour);
+    EXPECT_EQ(plan.rows[1].date, QDate(2024, 2, 29));
+    EXPECT_EQ(plan.rows[1].amount, yuan("0.3"));
+    EXPECT_EQ(plan.rows[1].cardId, byNumber);
+
+    const ImportOutcome done = importPlan(ledger.ctx(), plan);
+    ASSERT_TRUE(done.written) << done.refusal.toStdString();
+    Statement spent = ledger.db().prepare(
+        R"(SELECT "卡号id", "消费日期", "消费金额", "备注" FROM cardliushui ORDER BY "消费日期" DESC)");
+    ASSERT_TRUE(spent.next());
+    EXPECT_EQ(spent.text(0), QString::number(byLastFour));
+    EXPECT_EQ(spent.text(1), QStringLiteral("2026-12-03 00:00:00"));
+    EXPECT_EQ(spent.money(2), yuan("1234.57"));
+    EXPECT_EQ(spent.text(3), QStringLiteral("超市购物"));
 }
 
 TEST(ExcelReader, ReadsTheFirstSheetOfAWorkbook)
