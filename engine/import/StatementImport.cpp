@@ -369,25 +369,6 @@ struct Stored {
     bool used = false;
 };
 
-// A spending a repayment covered in part keeps its remark with a note after
-// two blanks: "…  2026/12/5还款金额溢出(不足)30元，系统从此笔消费中扣除！".
-// Gives the remark without the notes, and the amounts they took off.
-std::pair<QString, Money> withoutShortfallNotes(const QString& remark)
-{
-    static const QRegularExpression note(
-        QStringLiteral(R"(  \d{4}/\d{1,2}/\d{1,2}还款金额溢出\(不足\)(-?\d+(?:\.\d+)?)元，系统从此笔消费中扣除！)"));
-    Money taken;
-    qsizetype first = -1;
-    for (auto it = note.globalMatch(remark); it.hasNext();) {
-        const auto m = it.next();
-        if (first < 0)
-            first = m.capturedStart();
-        if (const auto amount = Money::parse(m.captured(1)))
-            taken += *amount;
-    }
-    return {first < 0 ? remark : remark.left(first), taken};
-}
-
 // The same text, or one holding the other; a row or a remark without text
 // ("无") is like any.
 bool similar(const QString& imported, const QString& stored)
@@ -430,7 +411,8 @@ void markDuplicates(Db& db, std::vector<PlannedRow>& rows)
         while (st.next()) {
             const QDate day = QDate::fromString(st.text(0).left(10), u"yyyy-MM-dd");
             const Money amount = st.money(1);
-            auto [remark, taken] = spending ? withoutShortfallNotes(st.text(2)) : std::pair{st.text(2), Money()};
+            auto [remark, taken] =
+                spending ? ledger::withoutShortfallNotes(st.text(2)) : std::pair{st.text(2), Money()};
             stored[{key.first, key.second, day}].push_back({amount, amount + taken, remark});
         }
     }

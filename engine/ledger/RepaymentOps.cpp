@@ -13,6 +13,7 @@
 #include "RowOrder.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <charconv>
 
 namespace ledger {
@@ -201,6 +202,24 @@ QString shortfallRemark(const QString& remark, const QDate& today, Money rest)
 {
     return remark + QStringLiteral("  ") + dates::shortDate(today) + QStringLiteral("还款金额溢出(不足)")
            + rest.toString() + QStringLiteral("元，系统从此笔消费中扣除！");
+}
+
+// Kept beside shortfallRemark, whose words and date form it must read: the
+// import tells by them a spending it already recorded.
+std::pair<QString, Money> withoutShortfallNotes(const QString& remark)
+{
+    static const QRegularExpression note(
+        QStringLiteral(R"(  \d{4}/\d{1,2}/\d{1,2}还款金额溢出\(不足\)(-?\d+(?:\.\d+)?)元，系统从此笔消费中扣除！)"));
+    Money taken;
+    qsizetype first = -1;
+    for (auto it = note.globalMatch(remark); it.hasNext();) {
+        const auto m = it.next();
+        if (first < 0)
+            first = m.capturedStart();
+        if (const auto amount = Money::parse(m.captured(1)))
+            taken += *amount;
+    }
+    return {first < 0 ? remark : remark.left(first), taken};
 }
 
 QString repaymentQuestion(bool interest, Money amount, Money billed, Money unbilled)

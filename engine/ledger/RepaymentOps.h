@@ -18,6 +18,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Db;
@@ -111,6 +112,9 @@ QDate penaltyDate(const QDate& today, int billingDay);
 
 // The remark of a spending the allocation covers only in part.
 QString shortfallRemark(const QString& remark, const QDate& today, Money rest);
+// The other way: a remark without the notes shortfallRemark added to it, and
+// the amounts those notes say were taken off the spending.
+std::pair<QString, Money> withoutShortfallNotes(const QString& remark);
 
 // The editor's boxes, as they stand.
 struct RepaymentForm {
