@@ -3,8 +3,8 @@
 // is fixed, so that every run computes the same cycles, and every message is
 // answered OK without a window.
 
-#include "Clock.h"
-#include "Prompter.h"
+#include "seams/Clock.h"
+#include "seams/Prompter.h"
 
 #include <QDate>
 #include <QDateTime>

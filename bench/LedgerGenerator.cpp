@@ -1,10 +1,10 @@
 #include "LedgerGenerator.h"
 
-#include "Database.h"
-#include "Dates.h"
-#include "Db.h"
-#include "Money.h"
-#include "Settings.h"
+#include "seams/Settings.h"
+#include "store/Database.h"
+#include "store/Db.h"
+#include "values/Dates.h"
+#include "values/Money.h"
 
 #include <QDateTime>
 #include <QFileInfo>

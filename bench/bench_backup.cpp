@@ -9,14 +9,14 @@
 
 #include "LedgerGenerator.h"
 
-#include "Backup.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Database.h"
-#include "Db.h"
-#include "Prompter.h"
-#include "Settings.h"
-#include "SpendingOps.h"
+#include "ledger/SpendingOps.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "seams/Settings.h"
+#include "store/Backup.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,14 +11,14 @@
 #include "BenchSeams.h"
 #include "LedgerGenerator.h"
 
-#include "Context.h"
-#include "Database.h"
-#include "Dates.h"
-#include "Db.h"
-#include "Money.h"
-#include "Settings.h"
-#include "SourceTable.h"
-#include "StatementImport.h"
+#include "import/SourceTable.h"
+#include "import/StatementImport.h"
+#include "seams/Context.h"
+#include "seams/Settings.h"
+#include "store/Database.h"
+#include "store/Db.h"
+#include "values/Dates.h"
+#include "values/Money.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // lines before the headings and after the rows), and the same text in UTF-8,
 // from bytes in memory to the table of texts the heading matcher gets.
 
-#include "SourceTable.h"
+#include "import/SourceTable.h"
 
 #include <QStringEncoder>
 #include <benchmark/benchmark.h>

@@ -16,13 +16,13 @@
 
 #include "ledger/Register.h"
 
-#include "Context.h"
-#include "Database.h"
-#include "Db.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Platform.h"
-#include "Settings.h"
+#include "seams/Context.h"
+#include "seams/Settings.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QApplication>
 #include <QKeyEvent>

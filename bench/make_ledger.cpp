@@ -13,9 +13,9 @@
 #include "LedgerGenerator.h"
 
 #include "BenchSeams.h"
-#include "Context.h"
-#include "Db.h"
-#include "Statements.h"
+#include "ledger/Statements.h"
+#include "seams/Context.h"
+#include "store/Db.h"
 
 #include <QCoreApplication>
 #include <QDir>

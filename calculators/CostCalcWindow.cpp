@@ -2,14 +2,14 @@
 #include "OperationError.h"
 
 #include "CardCombo.h"
-#include "CardLookup.h"
-#include "Clock.h"
-#include "Context.h"
 #include "ErrorReport.h"
 #include "Keyboard.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "cards/CardLookup.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // and shows the report; it writes nothing. The main window opens it with one
 // of the two mode boxes ticked.
 
-#include "CostCalc.h"
+#include "calculators/CostCalc.h"
 
 #include <QWidget>
 #include <array>

@@ -1,9 +1,9 @@
 #include "DeskCalcWindow.h"
 
-#include "Context.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "seams/Context.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // keyboard works as on a desk calculator (digits, + - * /, Enter for =,
 // Backspace, Esc to start again, Delete for CE, Ctrl+C to copy).
 
-#include "DeskCalc.h"
+#include "calculators/DeskCalc.h"
 
 #include <QWidget>
 

@@ -1,9 +1,6 @@
 #include "Banks.h"
 #include "OperationError.h"
 
-#include "BankOps.h"
-#include "Context.h"
-#include "Db.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
@@ -11,10 +8,13 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
-#include "ShownText.h"
 #include "Style.h"
 #include "TextLimits.h"
 #include "Twips.h"
+#include "cards/BankOps.h"
+#include "seams/Context.h"
+#include "store/Db.h"
+#include "values/ShownText.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -4,8 +4,8 @@
 // the editor disables the list while it is open; a save has every window read
 // the ledger anew. What is read and written is in BankOps.
 
-#include "BankOps.h"
 #include "ListWindow.h"
+#include "cards/BankOps.h"
 
 #include <QWidget>
 #include <optional>

@@ -1,19 +1,19 @@
 #include "CardEditor.h"
 
 #include "OperationError.h"
-#include "ShownText.h"
 #include "TextLimits.h"
+#include "values/ShownText.h"
 
 #include "AccessibleCombo.h"
-#include "CardOps.h"
-#include "Clock.h"
-#include "Context.h"
 #include "ErrorReport.h"
 #include "Keyboard.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "cards/CardOps.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // While it is open the card list cannot open another card; when it closes,
 // the card list is built anew from the table.
 
-#include "CardGroups.h"
-#include "CardOps.h"
+#include "cards/CardGroups.h"
+#include "cards/CardOps.h"
 
 #include "EditorWindow.h"
 

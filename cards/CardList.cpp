@@ -2,8 +2,6 @@
 #include "OperationError.h"
 
 #include "CardEditor.h"
-#include "CardOps.h"
-#include "Context.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
@@ -11,6 +9,8 @@
 #include "Register.h"
 #include "Style.h"
 #include "Twips.h"
+#include "cards/CardOps.h"
+#include "seams/Context.h"
 
 #include <QLabel>
 #include <QPushButton>

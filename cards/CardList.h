@@ -4,8 +4,8 @@
 // editor for a new card. The list prepares the editor (fillCardEditor); a
 // save there has the list read anew, in place.
 
-#include "CardOps.h"
 #include "ListWindow.h"
+#include "cards/CardOps.h"
 
 #include <optional>
 

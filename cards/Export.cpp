@@ -1,16 +1,16 @@
 #include "Export.h"
 #include "OperationError.h"
 
-#include "Context.h"
-#include "Db.h"
 #include "ErrorReport.h"
-#include "ExportOps.h"
 #include "Keyboard.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
 #include "Style.h"
 #include "Twips.h"
+#include "cards/ExportOps.h"
+#include "seams/Context.h"
+#include "store/Db.h"
 
 #include <QEvent>
 #include <QFrame>

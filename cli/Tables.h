@@ -1,7 +1,7 @@
 #pragma once
 // The rows paydove prints, and the three ways it prints them.
 
-#include "ListColumn.h"
+#include "lists/ListColumn.h"
 
 #include <QByteArray>
 #include <QString>

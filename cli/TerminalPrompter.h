@@ -9,7 +9,7 @@
 // any failure does, so that a Transaction it passes rolls back and nothing
 // the operation began is written.
 
-#include "Prompter.h"
+#include "seams/Prompter.h"
 
 #include <QString>
 #include <QStringList>

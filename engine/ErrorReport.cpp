@@ -1,8 +1,8 @@
 #include "ErrorReport.h"
 
-#include "Db.h"
-#include "Money.h"
-#include "Prompter.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "values/Money.h"
 
 QString errorReportText(const QString& code, bool fatal)
 {

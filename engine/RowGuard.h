@@ -6,8 +6,8 @@
 // inside its transaction and, when the two differ, writes nothing and says
 // one of these.
 
-#include "Context.h"
-#include "Prompter.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // and the short form the lists show. A date read back is written in the
 // stored form and reads back the same.
 
-#include "Dates.h"
 #include "FuzzInput.h"
+#include "values/Dates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -2,8 +2,8 @@
 // file directly inside the export folder, under both the Linux and the
 // Windows rules.
 
-#include "ExportOps.h"
 #include "FuzzInput.h"
+#include "cards/ExportOps.h"
 
 #include <QDir>
 #include <QFileInfo>

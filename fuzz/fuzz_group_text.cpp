@@ -2,8 +2,8 @@
 // empty and none holding a comma, from the last to the first; joined again
 // they give the text without its empty pieces.
 
-#include "CardGroups.h"
 #include "FuzzInput.h"
+#include "cards/CardGroups.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // reads back the same; a date read is a valid day.
 
 #include "FuzzInput.h"
-#include "StatementImport.h"
+#include "import/StatementImport.h"
 
 #include <QRegularExpression>
 

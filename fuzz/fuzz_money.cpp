@@ -3,7 +3,7 @@
 // a typed amount is within its bounds or refused.
 
 #include "FuzzInput.h"
-#include "Money.h"
+#include "values/Money.h"
 
 #include <QLocale>
 #include <cstring>

@@ -3,7 +3,7 @@
 // its own digits.
 
 #include "FuzzInput.h"
-#include "Number.h"
+#include "values/Number.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 // a sentence naming the file, and what it reads holds to the table's shape.
 
 #include "FuzzInput.h"
-#include "SourceTable.h"
+#include "import/SourceTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,6 +1,6 @@
 #include "CardCombo.h"
 
-#include "ShownText.h"
+#include "values/ShownText.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

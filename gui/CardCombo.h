@@ -9,7 +9,7 @@
 // the screen reader read that), and the edit role with the number (the box's
 // text, findText, what the windows and their checks read).
 
-#include "CardLookup.h"
+#include "cards/CardLookup.h"
 
 #include <vector>
 

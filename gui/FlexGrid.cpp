@@ -1,7 +1,7 @@
 #include "FlexGrid.h"
 
-#include "ShownText.h"
 #include "Twips.h"
+#include "values/ShownText.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

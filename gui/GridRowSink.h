@@ -2,7 +2,7 @@
 // The sink a list's reader gives its rows to when they are shown in a grid
 // (CellSink.h says what a reader gives).
 
-#include "CellSink.h"
+#include "lists/CellSink.h"
 
 #include <cstdint>
 #include <string_view>

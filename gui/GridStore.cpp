@@ -1,6 +1,6 @@
 #include "GridStore.h"
 
-#include "Number.h"
+#include "values/Number.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "OperationError.h"
 
-#include "AppExit.h"
 #include "ErrorReport.h"
-#include "Prompter.h"
+#include "seams/AppExit.h"
+#include "seams/Prompter.h"
 
 void reportOperationError(Prompter& prompter, const std::exception& error)
 {

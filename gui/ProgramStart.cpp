@@ -1,6 +1,6 @@
 #include "ProgramStart.h"
 
-#include "Locale.h"
+#include "values/Locale.h"
 
 #include <QApplication>
 #include <QFont>

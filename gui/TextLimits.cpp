@@ -1,6 +1,6 @@
 #include "TextLimits.h"
 
-#include "ShownText.h"
+#include "values/ShownText.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

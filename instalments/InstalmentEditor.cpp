@@ -2,16 +2,16 @@
 #include "OperationError.h"
 
 #include "CardCombo.h"
-#include "CardLookup.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Dates.h"
 #include "ErrorReport.h"
 #include "Keyboard.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "cards/CardLookup.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "values/Dates.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

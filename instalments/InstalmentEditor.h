@@ -5,8 +5,8 @@
 // the operations of InstalmentOps and shows what they return. While it is
 // open the list is disabled; when it closes, the list is built anew.
 
-#include "CardLookup.h"
-#include "InstalmentOps.h"
+#include "cards/CardLookup.h"
+#include "instalments/InstalmentOps.h"
 
 #include "EditorWindow.h"
 

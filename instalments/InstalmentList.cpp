@@ -1,14 +1,14 @@
 #include "InstalmentList.h"
 #include "OperationError.h"
 
-#include "CardLookup.h"
-#include "Context.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "InstalmentEditor.h"
-#include "InstalmentOps.h"
 #include "MainWindow.h"
+#include "cards/CardLookup.h"
+#include "instalments/InstalmentOps.h"
+#include "seams/Context.h"
 
 #include <QPushButton>
 

@@ -2,17 +2,17 @@
 #include "OperationError.h"
 
 #include "CardCombo.h"
-#include "CardLookup.h"
-#include "Clock.h"
-#include "Context.h"
 #include "ErrorReport.h"
 #include "Keyboard.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
-#include "Prompter.h"
-#include "RepaymentOps.h"
 #include "Style.h"
 #include "Twips.h"
+#include "cards/CardLookup.h"
+#include "ledger/RepaymentOps.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,8 +5,8 @@
 // new repayment of a card's amount due. While it is open the repayment list
 // is disabled; when it closes, the list is built anew.
 
-#include "CardLookup.h"
 #include "EditorWindow.h"
+#include "cards/CardLookup.h"
 #include <QDate>
 
 #include <QWidget>

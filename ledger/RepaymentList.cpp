@@ -1,15 +1,15 @@
 #include "RepaymentList.h"
 #include "OperationError.h"
 
-#include "CardLookup.h"
-#include "Context.h"
-#include "Dates.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "MainWindow.h"
 #include "RepaymentEditor.h"
-#include "RepaymentOps.h"
+#include "cards/CardLookup.h"
+#include "ledger/RepaymentOps.h"
+#include "seams/Context.h"
+#include "values/Dates.h"
 
 #include <QPushButton>
 

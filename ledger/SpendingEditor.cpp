@@ -2,15 +2,15 @@
 #include "OperationError.h"
 
 #include "CardCombo.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Dates.h"
 #include "ErrorReport.h"
 #include "Keyboard.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "values/Dates.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

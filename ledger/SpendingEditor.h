@@ -4,8 +4,8 @@
 // calls saveSpending / deleteSpending and closes when they succeed. While it
 // is open the spending list is disabled; when it closes the list is built anew.
 
-#include "CardLookup.h"
-#include "SpendingOps.h"
+#include "cards/CardLookup.h"
+#include "ledger/SpendingOps.h"
 
 #include "EditorWindow.h"
 

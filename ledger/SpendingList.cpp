@@ -1,15 +1,15 @@
 #include "SpendingList.h"
 #include "OperationError.h"
 
-#include "CardLookup.h"
-#include "Clock.h"
-#include "Context.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "MainWindow.h"
 #include "SpendingEditor.h"
-#include "SpendingOps.h"
+#include "cards/CardLookup.h"
+#include "ledger/SpendingOps.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
 
 #include <QLabel>
 #include <QPushButton>

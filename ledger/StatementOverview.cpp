@@ -1,19 +1,19 @@
 #include "StatementOverview.h"
 #include "OperationError.h"
 
-#include "CardLookup.h"
-#include "Context.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "MainWindow.h"
-#include "Prompter.h"
 #include "RepaymentEditor.h"
 #include "RepaymentList.h"
-#include "StatementOverviewOps.h"
-#include "Statements.h"
 #include "Style.h"
 #include "Twips.h"
+#include "cards/CardLookup.h"
+#include "ledger/StatementOverviewOps.h"
+#include "ledger/Statements.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
 
 #include <QCheckBox>
 #include <QLabel>

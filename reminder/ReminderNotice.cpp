@@ -1,9 +1,9 @@
 #include "ReminderNotice.h"
 
-#include "Clock.h"
-#include "Context.h"
-#include "DueNotice.h"
 #include "ReminderWindow.h"
+#include "reminder/DueNotice.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
 
 #include <QLoggingCategory>
 

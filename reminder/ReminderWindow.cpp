@@ -1,17 +1,17 @@
 #include "ReminderWindow.h"
 
-#include "CardAdvice.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Db.h"
-#include "DueCards.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "Keyboard.h"
 #include "Platform.h"
-#include "Prompter.h"
 #include "Style.h"
 #include "Twips.h"
+#include "cards/CardAdvice.h"
+#include "reminder/DueCards.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
 
 #include <QDir>
 #include <QGuiApplication>

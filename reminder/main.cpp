@@ -5,23 +5,23 @@
 //   start --notify   the daily check: the notification, the window when it is opened
 
 #include "AccessibleCombo.h"
-#include "Clock.h"
-#include "Context.h"
-#include "DataFile.h"
-#include "Database.h"
-#include "Db.h"
 #include "DesktopNotifier.h"
-#include "DueCards.h"
 #include "ErrorReport.h"
 #include "FirstPaint.h"
-#include "Keyring.h"
-#include "LedgerAccess.h"
 #include "MessageBoxPrompter.h"
 #include "OperationError.h"
 #include "Platform.h"
 #include "ProgramStart.h"
 #include "ReminderNotice.h"
 #include "ReminderWindow.h"
+#include "protection/Keyring.h"
+#include "protection/LedgerAccess.h"
+#include "reminder/DueCards.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "store/DataFile.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QApplication>
 #include <QFileInfo>

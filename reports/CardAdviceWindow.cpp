@@ -1,14 +1,14 @@
 #include "CardAdviceWindow.h"
 #include "OperationError.h"
 
-#include "CardAdvice.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Dates.h"
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "MainWindow.h"
+#include "cards/CardAdvice.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "values/Dates.h"
 
 #include <QPushButton>
 

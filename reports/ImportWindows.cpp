@@ -1,15 +1,15 @@
 #include "ImportWindows.h"
 
-#include "CardLookup.h"
-#include "Context.h"
-#include "Dates.h"
 #include "Keyboard.h"
 #include "MainWindow.h"
 #include "OperationError.h"
 #include "Platform.h"
-#include "Prompter.h"
 #include "SaveDialog.h"
 #include "Style.h"
+#include "cards/CardLookup.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "values/Dates.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

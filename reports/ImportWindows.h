@@ -8,7 +8,7 @@
 // go in as one transaction and one undo step (import::importPlan), and every
 // open window reads the ledger again.
 
-#include "StatementImport.h"
+#include "import/StatementImport.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

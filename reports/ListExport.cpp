@@ -1,15 +1,15 @@
 #include "ListExport.h"
 
-#include "Context.h"
-#include "Csv.h"
-#include "ExportOps.h"
 #include "FlexGrid.h"
 #include "ListWindow.h"
 #include "MainWindow.h"
 #include "Platform.h"
-#include "Prompter.h"
 #include "SaveDialog.h"
-#include "Xlsx.h"
+#include "cards/ExportOps.h"
+#include "reports/Csv.h"
+#include "reports/Xlsx.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // toolbar filter took out are not in it), written to a CSV file or an Excel
 // workbook, as the name the user gives ends.
 
-#include "ListColumn.h"
-#include "Xlsx.h"
+#include "lists/ListColumn.h"
+#include "reports/Xlsx.h"
 
 #include <QByteArray>
 #include <QString>

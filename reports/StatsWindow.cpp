@@ -1,16 +1,16 @@
 #include "StatsWindow.h"
 #include "OperationError.h"
 
-#include "Clock.h"
-#include "Context.h"
 #include "ErrorReport.h"
-#include "ExportOps.h"
 #include "MainWindow.h"
 #include "Platform.h"
-#include "Prompter.h"
 #include "SaveDialog.h"
-#include "SpendingStats.h"
 #include "Style.h"
+#include "cards/ExportOps.h"
+#include "reports/SpendingStats.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

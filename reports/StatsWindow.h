@@ -4,7 +4,7 @@
 // Hovering a bar shows its amount; the two charts can be saved as one PNG.
 // Both are drawn anew whenever the ledger changes.
 
-#include "Money.h"
+#include "values/Money.h"
 
 #include <QStringList>
 #include <QWidget>

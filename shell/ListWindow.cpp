@@ -1,11 +1,11 @@
 #include "ListWindow.h"
 
-#include "Context.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Style.h"
 #include "ToolbarMenus.h"
 #include "Twips.h"
+#include "seams/Context.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>

@@ -18,7 +18,7 @@
 // editor is open the list is disabled as a whole and the editor is kept in
 // front of it. Editors tell their list through editorOpened / editorClosed.
 
-#include "ListColumn.h"
+#include "lists/ListColumn.h"
 
 #include <QWidget>
 #include <span>

@@ -3,10 +3,10 @@
 
 #include "ErrorReport.h"
 #include "Keyboard.h"
-#include "Password.h"
-#include "Prompter.h"
 #include "Style.h"
 #include "Twips.h"
+#include "protection/Password.h"
+#include "seams/Prompter.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "Protection.h"
 #include "ToolbarMenus.h"
+#include "protection/Protection.h"
 
 struct Context;
 class Platform;

@@ -1,11 +1,11 @@
 #include "Options.h"
 
-#include "Context.h"
-#include "Db.h"
-#include "LedgerAccess.h"
-#include "Password.h"
 #include "Platform.h"
-#include "Prompter.h"
+#include "protection/LedgerAccess.h"
+#include "protection/Password.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
 
 ApplyResult applyOptions(Context& ctx, const Platform& platform, const OptionsInput& input)
 {

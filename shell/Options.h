@@ -2,7 +2,7 @@
 // What the options window does when it applies: the password change and the
 // reminder switch (at logon, and the daily check that goes with it).
 
-#include "Protection.h"
+#include "protection/Protection.h"
 
 #include <QString>
 #include <QTime>

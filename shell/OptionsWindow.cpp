@@ -1,18 +1,18 @@
 #include "OptionsWindow.h"
 
-#include "Context.h"
-#include "Db.h"
 #include "Keyboard.h"
-#include "LedgerAccess.h"
-#include "LedgerKey.h"
 #include "LoginWindow.h"
 #include "Options.h"
-#include "Password.h"
 #include "Platform.h"
-#include "Prompter.h"
 #include "RecoveryCodeWindows.h"
 #include "Style.h"
 #include "Twips.h"
+#include "protection/LedgerAccess.h"
+#include "protection/LedgerKey.h"
+#include "protection/Password.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
 
 #include <QCheckBox>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #include "Platform.h"
 
-#include "Prompter.h"
+#include "seams/Prompter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,14 +1,14 @@
 #include "RestoreWindow.h"
 #include "OperationError.h"
 
-#include "Clock.h"
-#include "Context.h"
-#include "Database.h"
-#include "Db.h"
 #include "ErrorReport.h"
 #include "MainWindow.h"
-#include "Prompter.h"
 #include "Style.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QDir>
 #include <QHBoxLayout>

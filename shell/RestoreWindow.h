@@ -2,7 +2,7 @@
 // frmRestore, "恢复备份": lists the copies in the backup folder beside
 // mivra.dat, newest first, and puts the chosen one back.
 
-#include "Backup.h"
+#include "store/Backup.h"
 
 #include <QByteArray>
 #include <QWidget>

@@ -3,10 +3,6 @@
 
 #include "AboutWindow.h"
 #include "AccessibleCombo.h"
-#include "Backup.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Database.h"
 #include "ErrorReport.h"
 #include "FirstPaint.h"
 #include "FlexGrid.h"
@@ -14,17 +10,21 @@
 #include "MainWindow.h"
 #include "MessageBoxPrompter.h"
 #include "OptionsWindow.h"
-#include "Password.h"
 #include "Platform.h"
 #include "RestoreWindow.h"
-#include "Settings.h"
 #include "SplashWindow.h"
+#include "protection/Password.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Settings.h"
+#include "store/Backup.h"
+#include "store/Database.h"
 
-#include "DataFile.h"
-#include "Keyring.h"
-#include "LedgerAccess.h"
 #include "ProgramStart.h"
 #include "RecoveryCodeWindows.h"
+#include "protection/Keyring.h"
+#include "protection/LedgerAccess.h"
+#include "store/DataFile.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "Style.h"
 
 #include "Keyboard.h"
-#include "Locale.h"
 #include "Twips.h"
+#include "values/Locale.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "ToolbarMenus.h"
 
-#include "Dates.h"
-#include "Db.h"
 #include "FlexGrid.h"
+#include "store/Db.h"
+#include "values/Dates.h"
 
 #include <cstdint>
 #include <vector>

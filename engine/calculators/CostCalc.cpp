@@ -1,8 +1,8 @@
-#include "CostCalc.h"
+#include "calculators/CostCalc.h"
 
-#include "CardLookup.h"
-#include "Number.h"
-#include "Prompter.h"
+#include "cards/CardLookup.h"
+#include "seams/Prompter.h"
+#include "values/Number.h"
 
 #include <QLocale>
 #include <algorithm>

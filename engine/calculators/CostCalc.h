@@ -3,7 +3,7 @@
 // the cost calculator's input, the two calculations and the report text.
 // Nothing here reads or writes the ledger except the card prefill.
 
-#include "Money.h"
+#include "values/Money.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "DeskCalc.h"
+#include "calculators/DeskCalc.h"
 
-#include "Number.h"
-#include "Prompter.h"
+#include "seams/Prompter.h"
+#include "values/Number.h"
 
 #include <QLocale>
 #include <cmath>

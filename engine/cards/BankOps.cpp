@@ -1,10 +1,10 @@
-#include "BankOps.h"
+#include "cards/BankOps.h"
 
-#include "Context.h"
-#include "Db.h"
-#include "Journal.h"
-#include "Prompter.h"
 #include "RowGuard.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "store/Journal.h"
 
 #include <string>
 

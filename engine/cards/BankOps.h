@@ -5,7 +5,7 @@
 // A bank is addressed by position 0 to 11: 0 编号, 1 名称, 2 简称, 3 缩写,
 // 4-6 服务电话1-3, 7 银行网址, 8 卡片网址, 9 卡中心, 10 标记, 11 备注.
 
-#include "ListColumn.h"
+#include "lists/ListColumn.h"
 
 #include <QString>
 #include <array>

@@ -1,12 +1,12 @@
-#include "CardGroups.h"
+#include "cards/CardGroups.h"
 
-#include "CardLookup.h"
-#include "CardOps.h"
-#include "Context.h"
-#include "Db.h"
-#include "Journal.h"
-#include "Number.h"
-#include "Prompter.h"
+#include "cards/CardLookup.h"
+#include "cards/CardOps.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "store/Journal.h"
+#include "values/Number.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
-#include "CardOps.h"
+#include "cards/CardOps.h"
 
-#include "CardGroups.h"
-#include "CardLookup.h"
-#include "Context.h"
-#include "Credit.h"
-#include "Db.h"
-#include "Journal.h"
-#include "Money.h"
-#include "Number.h"
-#include "Prompter.h"
 #include "RowGuard.h"
+#include "cards/CardGroups.h"
+#include "cards/CardLookup.h"
+#include "cards/Credit.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "store/Journal.h"
+#include "values/Money.h"
+#include "values/Number.h"
 
 #include <optional>
 

@@ -4,9 +4,9 @@
 // statement row in one transaction) and deleting a card with all its rows.
 // The editor reads its boxes into a CardForm, calls these and shows the result.
 
-#include "CardLookup.h"
-#include "CellSink.h"
-#include "ListColumn.h"
+#include "cards/CardLookup.h"
+#include "lists/CellSink.h"
+#include "lists/ListColumn.h"
 
 #include <QString>
 #include <QStringList>

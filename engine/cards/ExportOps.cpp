@@ -1,9 +1,9 @@
-#include "ExportOps.h"
+#include "cards/ExportOps.h"
 
-#include "CardOps.h"
-#include "Context.h"
-#include "Db.h"
-#include "Prompter.h"
+#include "cards/CardOps.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The cell readers: an amount and a date as statements and bills write them.
 
-#include "HeadingWords.h"
-#include "StatementImport.h"
+#include "import/HeadingWords.h"
+#include "import/StatementImport.h"
 
 #include <QRegularExpression>
 

@@ -6,8 +6,8 @@
 // unpacked when the archive says it holds more than kMaxUnpackedBytes, and the
 // bytes actually unpacked are counted too, in case the archive lies.
 
-#include "ReaderSupport.h"
-#include "SourceTable.h"
+#include "import/ReaderSupport.h"
+#include "import/SourceTable.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "HeadingWords.h"
+#include "import/HeadingWords.h"
 
 #include <QHash>
 

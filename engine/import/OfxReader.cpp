@@ -2,8 +2,8 @@
 // table starts with a row of headings the heading matcher knows, then one row
 // per transaction in the file's order.
 
-#include "ReaderSupport.h"
-#include "SourceTable.h"
+#include "import/ReaderSupport.h"
+#include "import/SourceTable.h"
 
 #include <QDateTime>
 #include <QFile>

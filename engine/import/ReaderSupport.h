@@ -3,7 +3,7 @@
 // callback asked now and then, and the kinds of file told apart by their
 // first bytes. Only the readers include this.
 
-#include "SourceTable.h"
+#include "import/SourceTable.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 // compound document, an OFX header), then by its name's ending, then the
 // reader of that kind. The size is checked before anything is read.
 
-#include "SourceTable.h"
-#include "ReaderSupport.h"
+#include "import/SourceTable.h"
+#include "import/ReaderSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

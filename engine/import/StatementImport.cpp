@@ -2,18 +2,18 @@
 // repayment or a row left out, its card found, and the rows the ledger holds
 // already recognised; then the ticked rows booked as one operation.
 
-#include "StatementImport.h"
+#include "import/StatementImport.h"
 
-#include "CardLookup.h"
-#include "Context.h"
-#include "Credit.h"
-#include "Dates.h"
-#include "Db.h"
-#include "HeadingWords.h"
-#include "Journal.h"
-#include "RepaymentOps.h"
-#include "Settings.h"
-#include "SpendingOps.h"
+#include "cards/CardLookup.h"
+#include "cards/Credit.h"
+#include "import/HeadingWords.h"
+#include "ledger/RepaymentOps.h"
+#include "ledger/SpendingOps.h"
+#include "seams/Context.h"
+#include "seams/Settings.h"
+#include "store/Db.h"
+#include "store/Journal.h"
+#include "values/Dates.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

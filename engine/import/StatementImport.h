@@ -5,8 +5,8 @@
 // written through the same rules the editors follow, as one transaction and
 // one undo step. The preview window and `paydove import` both run these.
 
-#include "Money.h"
-#include "SourceTable.h"
+#include "import/SourceTable.h"
+#include "values/Money.h"
 
 #include <QDate>
 #include <QString>

@@ -3,8 +3,8 @@
 // then every line that is not blank kept as a row, preamble and summary lines
 // included; the heading matcher decides which rows are data.
 
-#include "ReaderSupport.h"
-#include "SourceTable.h"
+#include "import/ReaderSupport.h"
+#include "import/SourceTable.h"
 
 #include <QStringDecoder>
 #include <array>

@@ -1,16 +1,16 @@
-#include "InstalmentOps.h"
+#include "instalments/InstalmentOps.h"
 
-#include "CardLookup.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Credit.h"
-#include "Dates.h"
-#include "Db.h"
 #include "ErrorReport.h"
-#include "Journal.h"
-#include "Number.h"
-#include "Prompter.h"
-#include "Statements.h"
+#include "cards/CardLookup.h"
+#include "cards/Credit.h"
+#include "ledger/Statements.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "store/Journal.h"
+#include "values/Dates.h"
+#include "values/Number.h"
 
 #include <string>
 #include <unordered_map>

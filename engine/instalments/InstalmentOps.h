@@ -4,9 +4,9 @@
 // the per-period label, and the save that turns part of a card's unpaid
 // spending into a plan of monthly amount and fee entries.
 
-#include "CellSink.h"
-#include "ListColumn.h"
-#include "Money.h"
+#include "lists/CellSink.h"
+#include "lists/ListColumn.h"
+#include "values/Money.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "EntryChecks.h"
+#include "ledger/EntryChecks.h"
 
-#include "Number.h"
-#include "Prompter.h"
+#include "seams/Prompter.h"
+#include "values/Number.h"
 
 namespace ledger {
 

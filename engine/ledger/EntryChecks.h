@@ -2,7 +2,7 @@
 // What the spending and the repayment editor share: the four checks of a typed
 // entry, run in this order before anything is read or written.
 
-#include "Money.h"
+#include "values/Money.h"
 
 #include <QString>
 #include <optional>

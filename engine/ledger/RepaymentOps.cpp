@@ -1,16 +1,16 @@
-#include "RepaymentOps.h"
+#include "ledger/RepaymentOps.h"
 
-#include "CardLookup.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Credit.h"
-#include "Dates.h"
-#include "Db.h"
-#include "EntryChecks.h"
 #include "ErrorReport.h"
-#include "Journal.h"
-#include "Prompter.h"
-#include "RowOrder.h"
+#include "cards/CardLookup.h"
+#include "cards/Credit.h"
+#include "ledger/EntryChecks.h"
+#include "lists/RowOrder.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "store/Journal.h"
+#include "values/Dates.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -4,10 +4,10 @@
 // the deposit and interest boxes, the overflow, and saving a repayment with
 // its penalty, its credit and its allocation over the card's unpaid spending.
 
-#include "CellSink.h"
-#include "Credit.h"
-#include "ListColumn.h"
-#include "Money.h"
+#include "cards/Credit.h"
+#include "lists/CellSink.h"
+#include "lists/ListColumn.h"
+#include "values/Money.h"
 
 #include <QDate>
 #include <QString>

@@ -1,17 +1,17 @@
-#include "SpendingOps.h"
+#include "ledger/SpendingOps.h"
 
-#include "CardLookup.h"
-#include "Context.h"
-#include "Credit.h"
-#include "Dates.h"
-#include "Db.h"
-#include "EntryChecks.h"
 #include "ErrorReport.h"
-#include "Journal.h"
-#include "Money.h"
-#include "Prompter.h"
 #include "RowGuard.h"
-#include "RowOrder.h"
+#include "cards/CardLookup.h"
+#include "cards/Credit.h"
+#include "ledger/EntryChecks.h"
+#include "lists/RowOrder.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "store/Journal.h"
+#include "values/Dates.h"
+#include "values/Money.h"
 
 #include <optional>
 #include <string_view>

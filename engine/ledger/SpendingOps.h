@@ -3,10 +3,10 @@
 // any window: the rows of the list, saving one spending (its row and the
 // card's available credit, in one transaction) and deleting one.
 
-#include "CellSink.h"
-#include "Credit.h"
-#include "ListColumn.h"
-#include "Money.h"
+#include "cards/Credit.h"
+#include "lists/CellSink.h"
+#include "lists/ListColumn.h"
+#include "values/Money.h"
 
 #include <QDate>
 #include <QString>

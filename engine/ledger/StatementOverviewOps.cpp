@@ -1,8 +1,8 @@
-#include "StatementOverviewOps.h"
+#include "ledger/StatementOverviewOps.h"
 
-#include "Context.h"
-#include "Db.h"
-#include "RepaymentOps.h"
+#include "ledger/RepaymentOps.h"
+#include "seams/Context.h"
+#include "store/Db.h"
 
 #include <QLocale>
 

@@ -2,9 +2,9 @@
 // What the statement overview does to the ledger, without any window: its
 // rows (every statement row with its card) and the auto-update option.
 
-#include "CellSink.h"
-#include "ListColumn.h"
-#include "Money.h"
+#include "lists/CellSink.h"
+#include "lists/ListColumn.h"
+#include "values/Money.h"
 
 #include <QString>
 #include <array>

@@ -1,11 +1,11 @@
-#include "DueCards.h"
+#include "reminder/DueCards.h"
 
-#include "Clock.h"
-#include "Context.h"
-#include "Dates.h"
-#include "Db.h"
-#include "Prompter.h"
-#include "Statements.h"
+#include "ledger/Statements.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "values/Dates.h"
 
 #include <string>
 

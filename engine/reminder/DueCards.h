@@ -2,7 +2,7 @@
 // What the logon reminder shows: the cards that have an amount due, with the
 // day it is due. Plain operations on the database, without any window.
 
-#include "Money.h"
+#include "values/Money.h"
 
 #include <QDate>
 #include <QString>

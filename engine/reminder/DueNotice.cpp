@@ -1,8 +1,8 @@
-#include "DueNotice.h"
+#include "reminder/DueNotice.h"
 
-#include "ShownText.h"
+#include "values/ShownText.h"
 
-#include "CardLookup.h"
+#include "cards/CardLookup.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // a few short lines, the cards due soonest first, and the total. Plain text;
 // the notifier escapes it where the desktop reads markup.
 
-#include "DueCards.h"
+#include "reminder/DueCards.h"
 
 #include <QString>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Csv.h"
+#include "reports/Csv.h"
 
 #include <QRegularExpression>
 

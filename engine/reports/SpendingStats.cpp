@@ -1,7 +1,7 @@
-#include "SpendingStats.h"
+#include "reports/SpendingStats.h"
 
-#include "Dates.h"
-#include "Db.h"
+#include "store/Db.h"
+#include "values/Dates.h"
 
 #include <QHash>
 #include <map>

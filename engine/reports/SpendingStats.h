@@ -2,7 +2,7 @@
 // The sums behind "消费统计": spending per month and card over the last
 // twelve months, and each card's billed, unbilled and available amounts.
 
-#include "Money.h"
+#include "values/Money.h"
 
 #include <QDate>
 #include <QString>

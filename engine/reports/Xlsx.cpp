@@ -1,8 +1,8 @@
-#include "Xlsx.h"
+#include "reports/Xlsx.h"
 
-#include "Dates.h"
-#include "Money.h"
-#include "TextWidth.h"
+#include "values/Dates.h"
+#include "values/Money.h"
+#include "values/TextWidth.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 // with two decimals, a day is a date, the headings are bold and each column
 // is as wide as its texts.
 
-#include "ListColumn.h"
+#include "lists/ListColumn.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,15 +2,15 @@
 // double-click actions, the round trip list -> editor -> list, and a bank
 // changed elsewhere while its editor is open.
 
-#include "BankOps.h"
 #include "Banks.h"
-#include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
 #include "TestSupport.h"
 #include "Twips.h"
+#include "cards/BankOps.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,14 +5,14 @@
 
 #include "CardEditor.h"
 #include "CardList.h"
-#include "CardOps.h"
-#include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
 #include "TestSupport.h"
 #include "Twips.h"
+#include "cards/CardOps.h"
+#include "store/Database.h"
 
 #include <QAction>
 #include <QApplication>

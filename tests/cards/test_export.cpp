@@ -2,11 +2,11 @@
 // typed name, the two questions, and how the file is written.
 
 #include "Export.h"
-#include "ExportOps.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
 #include "TestSupport.h"
+#include "cards/ExportOps.h"
 
 #include <QDir>
 #include <QFile>

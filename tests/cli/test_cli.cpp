@@ -3,22 +3,22 @@
 // refusals with their exit codes (and the file left as it was), the lists read
 // back against the engine's own readers, and the file that cannot be used.
 
-#include "BankOps.h"
-#include "CardOps.h"
-#include "CardSearch.h"
-#include "Csv.h"
-#include "Database.h"
-#include "DueCards.h"
-#include "InstalmentOps.h"
-#include "Journal.h"
-#include "Password.h"
-#include "RepaymentOps.h"
-#include "Settings.h"
-#include "SpendingOps.h"
-#include "StatementOverviewOps.h"
 #include "TerminalPrompter.h"
 #include "TestSupport.h"
 #include "XlsxSheet.h"
+#include "cards/BankOps.h"
+#include "cards/CardOps.h"
+#include "cards/CardSearch.h"
+#include "instalments/InstalmentOps.h"
+#include "ledger/RepaymentOps.h"
+#include "ledger/SpendingOps.h"
+#include "ledger/StatementOverviewOps.h"
+#include "protection/Password.h"
+#include "reminder/DueCards.h"
+#include "reports/Csv.h"
+#include "seams/Settings.h"
+#include "store/Database.h"
+#include "store/Journal.h"
 
 #include <QDir>
 #include <QFile>

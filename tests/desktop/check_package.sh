@@ -96,7 +96,7 @@ done < <(find "$root" -type f -perm -u+x -print0)
 # Every source compiled into the programs was compiled with both.
 commands=$build/compile_commands.json
 [ -f "$commands" ] || fail "no $commands to read the compiler's flags from"
-for main in app/mivra/main.cpp reminder/main.cpp cli/main.cpp shell/Platform.cpp engine/Db.cpp; do
+for main in app/mivra/main.cpp reminder/main.cpp cli/main.cpp shell/Platform.cpp engine/store/Db.cpp; do
     line=$(grep "\"command\".*$main\"" "$commands" | head -n 1)
     [ -n "$line" ] || fail "$main is not in $commands"
     for flag in -D_FORTIFY_SOURCE=2 -fcf-protection -fstack-protector-strong; do

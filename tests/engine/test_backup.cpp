@@ -1,9 +1,9 @@
 // The daily copies in backup/, made after the day's first save, the copy before an upgrade, and restoring a copy.
 
-#include "Backup.h"
-#include "Database.h"
-#include "Schema.h"
 #include "TestSupport.h"
+#include "store/Backup.h"
+#include "store/Database.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>

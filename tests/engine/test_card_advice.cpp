@@ -1,7 +1,7 @@
-#include "CardAdvice.h"
-#include "Dates.h"
-#include "Statements.h"
 #include "TestSupport.h"
+#include "cards/CardAdvice.h"
+#include "ledger/Statements.h"
+#include "values/Dates.h"
 
 #include <gtest/gtest.h>
 

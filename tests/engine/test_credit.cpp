@@ -1,5 +1,5 @@
-#include "Credit.h"
 #include "TestSupport.h"
+#include "cards/Credit.h"
 
 #include <gtest/gtest.h>
 

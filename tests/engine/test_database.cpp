@@ -1,11 +1,11 @@
-#include "AppExit.h"
-#include "DataFile.h"
-#include "Database.h"
 #include "ErrorReport.h"
-#include "Journal.h"
-#include "Schema.h"
-#include "Settings.h"
 #include "TestSupport.h"
+#include "seams/AppExit.h"
+#include "seams/Settings.h"
+#include "store/DataFile.h"
+#include "store/Database.h"
+#include "store/Journal.h"
+#include "store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Dates.h"
+#include "values/Dates.h"
 
 #include <gtest/gtest.h>
 

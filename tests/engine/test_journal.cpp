@@ -4,19 +4,19 @@
 // redone in full; a refusal when a row was changed since by another
 // connection; the redo chain dropped by a new operation.
 
-#include "Backup.h"
-#include "BankOps.h"
-#include "CardGroups.h"
-#include "CardOps.h"
-#include "Database.h"
-#include "Dates.h"
-#include "InstalmentOps.h"
-#include "Journal.h"
-#include "RepaymentOps.h"
-#include "Schema.h"
-#include "SpendingOps.h"
-#include "Statements.h"
 #include "TestSupport.h"
+#include "cards/BankOps.h"
+#include "cards/CardGroups.h"
+#include "cards/CardOps.h"
+#include "instalments/InstalmentOps.h"
+#include "ledger/RepaymentOps.h"
+#include "ledger/SpendingOps.h"
+#include "ledger/Statements.h"
+#include "store/Backup.h"
+#include "store/Database.h"
+#include "store/Journal.h"
+#include "store/Schema.h"
+#include "values/Dates.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The ledger key's recovery code and its wrapping under the login password.
 
-#include "Database.h"
-#include "Db.h"
-#include "LedgerKey.h"
 #include "TestSupport.h"
+#include "protection/LedgerKey.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

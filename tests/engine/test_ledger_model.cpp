@@ -1,7 +1,7 @@
 // Random sequences of everything a user does to a few cards over a few years,
 // run through the operations the windows and paydove call, with the ledger
 // checked after every step against what must always hold (see "What every
-// card keeps true" in docs/ARCHITECTURE.md and engine/Credit.h):
+// card keeps true" in docs/ARCHITECTURE.md and engine/cards/Credit.h):
 // - the available credit and the limit are never negative;
 // - the user's net position on a card, available credit − limit − fees owed,
 //   moves only as the rules say: down by each spending and fee booked and by
@@ -22,17 +22,17 @@
 // that still fails and printed step by step. PAYDOVE_LEDGER_SEQUENCES and
 // PAYDOVE_LEDGER_SEED change the run (`make soak` runs a long one).
 
-#include "CardOps.h"
-#include "Clock.h"
-#include "Context.h"
-#include "Dates.h"
-#include "Db.h"
-#include "InstalmentOps.h"
-#include "Journal.h"
-#include "RepaymentOps.h"
-#include "SpendingOps.h"
-#include "Statements.h"
 #include "TestSupport.h"
+#include "cards/CardOps.h"
+#include "instalments/InstalmentOps.h"
+#include "ledger/RepaymentOps.h"
+#include "ledger/SpendingOps.h"
+#include "ledger/Statements.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "store/Db.h"
+#include "store/Journal.h"
+#include "values/Dates.h"
 
 #include <QDate>
 #include <algorithm>

@@ -2,11 +2,11 @@
 // desktop's locale: ctest runs these tests again under C.UTF-8 and
 // en_US.UTF-8, and each test also sets other default locales itself.
 
-#include "Dates.h"
-#include "Money.h"
-#include "Number.h"
-#include "Statements.h"
 #include "TestSupport.h"
+#include "ledger/Statements.h"
+#include "values/Dates.h"
+#include "values/Money.h"
+#include "values/Number.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

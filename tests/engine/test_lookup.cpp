@@ -1,6 +1,6 @@
-#include "CardLookup.h"
 #include "ErrorReport.h"
 #include "TestSupport.h"
+#include "cards/CardLookup.h"
 
 #include <gtest/gtest.h>
 

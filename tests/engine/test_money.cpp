@@ -1,5 +1,5 @@
-#include "Money.h"
-#include "Number.h"
+#include "values/Money.h"
+#include "values/Number.h"
 
 #include <QLocale>
 #include <functional>

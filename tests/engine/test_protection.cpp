@@ -2,12 +2,12 @@
 // every copy in backup/, checked before they replace the old ones, and a move
 // cut short finished by the next one.
 
-#include "Backup.h"
-#include "Database.h"
-#include "Db.h"
-#include "LedgerKey.h"
-#include "Protection.h"
 #include "TestSupport.h"
+#include "protection/LedgerKey.h"
+#include "protection/Protection.h"
+#include "store/Backup.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QDir>
 #include <QFile>

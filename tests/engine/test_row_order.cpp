@@ -1,8 +1,8 @@
 // The newest-first order found without SQLite's sort must be the order
 // SQLite's sort gives, for every kind of value a column can hold.
 
-#include "RowOrder.h"
 #include "TestSupport.h"
+#include "lists/RowOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Statements.h"
 #include "TestSupport.h"
+#include "ledger/Statements.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // Lists written as Excel workbooks, read back as a spreadsheet reads them:
 // each cell's kind, value and number format, bold headings, column widths.
 
-#include "Xlsx.h"
 #include "XlsxSheet.h"
+#include "reports/Xlsx.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "CellSink.h"
 #include "FlexGrid.h"
 #include "GridHelpers.h"
-#include "Money.h"
 #include "Twips.h"
+#include "lists/CellSink.h"
+#include "values/Money.h"
 
 #include <QFontMetrics>
 #include <QSet>

@@ -19,7 +19,6 @@
 #include "ReminderWindow.h"
 #include "RestoreWindow.h"
 #include "SampleLedger.h"
-#include "Settings.h"
 #include "SplashWindow.h"
 #include "TestSupport.h"
 #include "Twips.h"
@@ -28,6 +27,7 @@
 #include "instalments/Register.h"
 #include "ledger/Register.h"
 #include "reports/Register.h"
+#include "seams/Settings.h"
 
 #include <QAbstractItemView>
 #include <QAction>

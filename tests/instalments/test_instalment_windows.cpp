@@ -2,16 +2,16 @@
 // keys: the list's grid, the editor's new and view modes, the card field and
 // the per-period label, a save through the editor and the list built anew.
 
-#include "Db.h"
 #include "FlexGrid.h"
 #include "InstalmentEditor.h"
 #include "InstalmentList.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "Register.h"
-#include "Statements.h"
 #include "TestSupport.h"
 #include "Twips.h"
+#include "ledger/Statements.h"
+#include "store/Db.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -2,11 +2,11 @@
 // ledger's key is looked for: the keyring, the key wrapped under the login
 // password, the settings' key, the recovery code.
 
-#include "Database.h"
-#include "Db.h"
-#include "Keyring.h"
-#include "LedgerKey.h"
-#include "Protection.h"
+#include "protection/Keyring.h"
+#include "protection/LedgerKey.h"
+#include "protection/Protection.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,15 +2,15 @@
 // key of their own in the real keyring, with a recovery code shown once; the
 // login password protects the file where no keyring answers.
 
-#include "Backup.h"
-#include "Database.h"
-#include "Db.h"
-#include "Keyring.h"
-#include "LedgerAccess.h"
-#include "LedgerKey.h"
-#include "Password.h"
-#include "Settings.h"
 #include "TestSupport.h"
+#include "protection/Keyring.h"
+#include "protection/LedgerAccess.h"
+#include "protection/LedgerKey.h"
+#include "protection/Password.h"
+#include "seams/Settings.h"
+#include "store/Backup.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,7 +3,6 @@
 // saving from it, the overview's option, its update and the repayment it
 // opens on a double-click.
 
-#include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -13,6 +12,7 @@
 #include "StatementOverview.h"
 #include "TestSupport.h"
 #include "Twips.h"
+#include "store/Database.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,6 @@
 // spending recorded, changed and deleted as a user does it, also from a list
 // older than the file.
 
-#include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -12,6 +11,7 @@
 #include "SpendingList.h"
 #include "TestSupport.h"
 #include "Twips.h"
+#include "store/Database.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,14 +10,14 @@
 // (QT_QPA_PLATFORM=xcb, with PAYDOVE_SCREENSHOTS set so that the test main
 // keeps that platform) to see that case.
 
-#include "Db.h"
 #include "FlexGrid.h"
 #include "KeyboardCheck.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
 #include "Register.h"
-#include "StatementOverviewOps.h"
 #include "TestSupport.h"
+#include "ledger/StatementOverviewOps.h"
+#include "store/Db.h"
 
 #include <QAction>
 #include <QApplication>

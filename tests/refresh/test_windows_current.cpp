@@ -4,18 +4,18 @@
 // editor is open; a refresh keeps the scroll position, the selection and the
 // toolbar filter; the boxes whose tick changes a window react to the tick.
 
-#include "Backup.h"
-#include "Database.h"
 #include "FlexGrid.h"
 #include "MainWindowFixture.h"
 #include "RestoreWindow.h"
-#include "SpendingOps.h"
-#include "StatementOverviewOps.h"
 #include "StatsWindow.h"
 #include "cards/Register.h"
 #include "instalments/Register.h"
 #include "ledger/Register.h"
+#include "ledger/SpendingOps.h"
+#include "ledger/StatementOverviewOps.h"
 #include "reports/Register.h"
+#include "store/Backup.h"
+#include "store/Database.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,9 +1,9 @@
 #include "ReliabilitySupport.h"
 
-#include "Database.h"
-#include "Journal.h"
-#include "Schema.h"
 #include "TestSupport.h"
+#include "store/Database.h"
+#include "store/Journal.h"
+#include "store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -7,15 +7,15 @@
 // are killed the same way: the rows are back exactly when the journal says
 // the operation is undone.
 
-#include "CardOps.h"
-#include "Database.h"
-#include "InstalmentOps.h"
-#include "Journal.h"
 #include "ReliabilitySupport.h"
-#include "RepaymentOps.h"
-#include "Schema.h"
-#include "SpendingOps.h"
 #include "TestSupport.h"
+#include "cards/CardOps.h"
+#include "instalments/InstalmentOps.h"
+#include "ledger/RepaymentOps.h"
+#include "ledger/SpendingOps.h"
+#include "store/Database.h"
+#include "store/Journal.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // program killed half way through it meet it: one copy a day, no error, and
 // nothing left behind that the next start keeps.
 
-#include "Backup.h"
-#include "Database.h"
 #include "ReliabilitySupport.h"
 #include "TestSupport.h"
+#include "store/Backup.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QElapsedTimer>

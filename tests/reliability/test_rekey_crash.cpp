@@ -4,13 +4,13 @@
 // old key or the new one and hold what they held, and the next start
 // finishes the move.
 
-#include "Backup.h"
-#include "Database.h"
-#include "Db.h"
-#include "LedgerKey.h"
-#include "Protection.h"
 #include "ReliabilitySupport.h"
 #include "TestSupport.h"
+#include "protection/LedgerKey.h"
+#include "protection/Protection.h"
+#include "store/Backup.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,13 +3,13 @@
 // process saves spendings and repayments through the ledger's operations.
 // No "database is locked" may reach the user, and every save must be there.
 
-#include "Database.h"
-#include "DueCards.h"
 #include "ReliabilitySupport.h"
-#include "RepaymentOps.h"
-#include "SpendingOps.h"
-#include "Statements.h"
 #include "TestSupport.h"
+#include "ledger/RepaymentOps.h"
+#include "ledger/SpendingOps.h"
+#include "ledger/Statements.h"
+#include "reminder/DueCards.h"
+#include "store/Database.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

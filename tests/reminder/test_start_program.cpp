@@ -2,12 +2,12 @@
 // session starts it from the autostart entry, next to a ledger saving at the
 // same moment, and where both programs keep the data file.
 
-#include "DataFile.h"
-#include "Database.h"
-#include "DueCards.h"
 #include "Platform.h"
-#include "Settings.h"
 #include "TestSupport.h"
+#include "reminder/DueCards.h"
+#include "seams/Settings.h"
+#include "store/DataFile.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "ImportWindows.h"
 #include "ProgramStart.h"
 #include "ReportsFixture.h"
-#include "Statements.h"
 #include "Style.h"
 #include "ledger/Register.h"
+#include "ledger/Statements.h"
 
 #include <QComboBox>
 #include <QDialog>

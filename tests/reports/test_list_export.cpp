@@ -1,10 +1,10 @@
 // "导出当前列表…": the active list's grid, as the toolbar filter left it,
 // written to a CSV file and read back by a CSV reader that follows RFC 4180.
 
-#include "Csv.h"
 #include "ListExport.h"
 #include "ReportsFixture.h"
 #include "XlsxSheet.h"
+#include "reports/Csv.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // the menus open them, hovering and saving the chart.
 
 #include "CardAdviceWindow.h"
-#include "Dates.h"
 #include "ReportsFixture.h"
-#include "SpendingStats.h"
 #include "StatsWindow.h"
+#include "reports/SpendingStats.h"
+#include "values/Dates.h"
 
 #include <QBarSet>
 #include <QChart>

@@ -12,7 +12,6 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "SampleLedger.h"
-#include "Settings.h"
 #include "Startup.h"
 #include "Style.h"
 #include "TestSupport.h"
@@ -21,6 +20,7 @@
 #include "instalments/Register.h"
 #include "ledger/Register.h"
 #include "reports/Register.h"
+#include "seams/Settings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,20 +4,20 @@
 // past or future and rows without a date neither crash nor mislead. Whatever
 // was typed, the file keeps its tables and passes its integrity check.
 
-#include "BankOps.h"
-#include "CardGroups.h"
-#include "CardOps.h"
-#include "CostCalc.h"
-#include "DueCards.h"
 #include "ErrorReport.h"
-#include "ExportOps.h"
-#include "InstalmentOps.h"
-#include "Password.h"
-#include "RepaymentOps.h"
-#include "SpendingOps.h"
-#include "StatementOverviewOps.h"
-#include "Statements.h"
 #include "TestSupport.h"
+#include "calculators/CostCalc.h"
+#include "cards/BankOps.h"
+#include "cards/CardGroups.h"
+#include "cards/CardOps.h"
+#include "cards/ExportOps.h"
+#include "instalments/InstalmentOps.h"
+#include "ledger/RepaymentOps.h"
+#include "ledger/SpendingOps.h"
+#include "ledger/StatementOverviewOps.h"
+#include "ledger/Statements.h"
+#include "protection/Password.h"
+#include "reminder/DueCards.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // Inputs the fuzzers found, kept as ordinary cases so that the faults stay
 // mended without a fuzz run.
 
-#include "CardGroups.h"
-#include "Dates.h"
-#include "ExportOps.h"
-#include "Money.h"
-#include "Number.h"
+#include "cards/CardGroups.h"
+#include "cards/ExportOps.h"
+#include "values/Dates.h"
+#include "values/Money.h"
+#include "values/Number.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // readable by its owner only, web addresses limited to http and https, and no
 // program started from a path a user typed.
 
-#include "Database.h"
-#include "Db.h"
-#include "ExportOps.h"
-#include "Password.h"
 #include "Platform.h"
 #include "TestSupport.h"
+#include "cards/ExportOps.h"
+#include "protection/Password.h"
+#include "store/Database.h"
+#include "store/Db.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -354,37 +354,37 @@ TEST(SourceReview, NoSqlTextIsJoinedWithAValue)
     // value: only the program's own names and numbers go into SQL text.
     const std::set<std::string> allowed = {
         // The column list of a card, a constant of the same file.
-        "engine/CardLookup.cpp: kCardColumns",
+        "engine/cards/CardLookup.cpp: kCardColumns",
         // The column list of a bank, a constant of the same file.
         "engine/cards/BankOps.cpp: kBankColumns",
         // Table and column names, checked against the schema before use.
-        "engine/CardLookup.cpp: table, column",
+        "engine/cards/CardLookup.cpp: table, column",
         // The table names of the schema, read from its own list.
-        "engine/Schema.cpp: table.name",
+        "engine/store/Schema.cpp: table.name",
         // The depth of a savepoint, a counter of the database layer.
-        "engine/Db.cpp: std::to_string(m_depth)",
+        "engine/store/Db.cpp: std::to_string(m_depth)",
         // The shared FROM clause of two queries, a constant of the same file.
         "engine/reminder/DueCards.cpp: kDueRows",
         // The journal's statements and triggers, made once (makeStatements)
         // from the schema's own table and column names and the journal's
         // own texts; every value goes in as a parameter.
-        "engine/Journal.cpp: t.name",
-        "engine/Journal.cpp: names",
-        "engine/Journal.cpp: values",
-        "engine/Journal.cpp: column",
-        "engine/Journal.cpp: table",
-        "engine/Journal.cpp: same",
-        "engine/Journal.cpp: set",
-        "engine/Journal.cpp: setValues",
-        "engine/Journal.cpp: all",
-        "engine/Journal.cpp: allValues",
-        "engine/Journal.cpp: on",
-        "engine/Journal.cpp: prefix",
-        "engine/Journal.cpp: updateOf",
-        "engine/Journal.cpp: when",
+        "engine/store/Journal.cpp: t.name",
+        "engine/store/Journal.cpp: names",
+        "engine/store/Journal.cpp: values",
+        "engine/store/Journal.cpp: column",
+        "engine/store/Journal.cpp: table",
+        "engine/store/Journal.cpp: same",
+        "engine/store/Journal.cpp: set",
+        "engine/store/Journal.cpp: setValues",
+        "engine/store/Journal.cpp: all",
+        "engine/store/Journal.cpp: allValues",
+        "engine/store/Journal.cpp: on",
+        "engine/store/Journal.cpp: prefix",
+        "engine/store/Journal.cpp: updateOf",
+        "engine/store/Journal.cpp: when",
         // The comparison of a ledger rewritten under its own key with the
         // original: the schema's own table names and SQLite's.
-        "engine/Protection.cpp: table",
+        "engine/protection/Protection.cpp: table",
     };
     std::vector<std::string> found;
     std::set<std::string> seen;
@@ -559,7 +559,7 @@ TEST(SourceReview, TheLayerScannerFindsAnIncludeThatRunsBackUp)
          QStringLiteral("#include \"Bad.h\"\n#include \"Db.h\"\n#include \"FlexGrid.h\"\n#include <QWidget>\n"
                         "#include <QtGui/QColor>\n#include <QString>\n#include <vector>\n")},
         {QStringLiteral("engine/Bad.h"), QString()},
-        {QStringLiteral("engine/Db.h"), QString()},
+        {QStringLiteral("engine/store/Db.h"), QString()},
         {QStringLiteral("gui/FlexGrid.h"), QStringLiteral("#include \"Db.h\"\n#include <QTableView>\n")},
         {QStringLiteral("shell/MainWindow.cpp"),
          QStringLiteral("#include \"cards/Register.h\"\n#include \"FlexGrid.h\"\n")},

@@ -2,10 +2,10 @@
 // of the About window's two actions (close, open the user guide).
 
 #include "AboutWindow.h"
-#include "LedgerAccess.h"
 #include "Platform.h"
 #include "SplashWindow.h"
 #include "TestSupport.h"
+#include "protection/LedgerAccess.h"
 
 #include <QDir>
 #include <QFile>

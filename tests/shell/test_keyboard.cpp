@@ -8,10 +8,10 @@
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "OptionsWindow.h"
-#include "Password.h"
 #include "Platform.h"
 #include "RestoreWindow.h"
 #include "TestSupport.h"
+#include "protection/Password.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,15 +1,15 @@
 #include "AboutWindow.h"
-#include "Database.h"
-#include "DueCards.h"
 #include "FlexGrid.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
-#include "Password.h"
 #include "Platform.h"
-#include "Settings.h"
 #include "Style.h"
 #include "TestSupport.h"
 #include "Twips.h"
+#include "protection/Password.h"
+#include "reminder/DueCards.h"
+#include "seams/Settings.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,14 +3,14 @@
 // the daily check at the picked time).
 
 #include "KeyboardCheck.h"
-#include "LedgerAccess.h"
-#include "LedgerKey.h"
 #include "Options.h"
 #include "OptionsWindow.h"
-#include "Password.h"
 #include "Platform.h"
 #include "RecordingSystemctl.h"
 #include "TestSupport.h"
+#include "protection/LedgerAccess.h"
+#include "protection/LedgerKey.h"
+#include "protection/Password.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The recovery code shown to be written down, and typed back.
 
-#include "LedgerKey.h"
 #include "RecoveryCodeWindows.h"
+#include "protection/LedgerKey.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 // "恢复备份…" in the 文件 menu: the copies by date, and restoring one.
 
-#include "Backup.h"
 #include "MainWindow.h"
 #include "Platform.h"
 #include "RestoreWindow.h"
 #include "TestSupport.h"
+#include "store/Backup.h"
 
 #include <QAction>
 #include <QDir>

@@ -2,10 +2,10 @@
 // the password, whether to go on, with which exit code, and the auto-update
 // option read from the pwd row.
 
-#include "Database.h"
-#include "Password.h"
 #include "Startup.h"
 #include "TestSupport.h"
+#include "protection/Password.h"
+#include "store/Database.h"
 
 #include <gtest/gtest.h>
 

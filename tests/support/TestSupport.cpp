@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "AppExit.h"
-#include "Database.h"
-#include "Schema.h"
+#include "seams/AppExit.h"
+#include "store/Database.h"
+#include "store/Schema.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // Shared pieces of the test binaries: a fixed clock, a scripted prompter,
 // a catchable program end, and a ledger in a temporary folder.
 
-#include "Clock.h"
-#include "Context.h"
-#include "Db.h"
 #include "ErrorReport.h"
-#include "Money.h"
-#include "Prompter.h"
+#include "seams/Clock.h"
+#include "seams/Context.h"
+#include "seams/Prompter.h"
+#include "store/Db.h"
+#include "values/Money.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

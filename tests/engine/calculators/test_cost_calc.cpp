@@ -1,8 +1,8 @@
 // The cost calculator's checks, its two calculations and its report, driven
 // without a window.
 
-#include "CostCalc.h"
 #include "TestSupport.h"
+#include "calculators/CostCalc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The desk calculator's arithmetic and readout, key by key, without a window.
 
-#include "DeskCalc.h"
 #include "TestSupport.h"
+#include "calculators/DeskCalc.h"
 
 #include <gtest/gtest.h>
 

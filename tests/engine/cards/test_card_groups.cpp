@@ -1,9 +1,9 @@
 // Cards of one holder sharing one limit: forming a group by picks, saving it
 // into every member, showing it again, and dissolving it with "更改".
 
-#include "CardGroups.h"
-#include "CardOps.h"
 #include "TestSupport.h"
+#include "cards/CardGroups.h"
+#include "cards/CardOps.h"
 
 #include <gtest/gtest.h>
 

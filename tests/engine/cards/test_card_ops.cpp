@@ -4,9 +4,9 @@
 // everything that belongs to it, and neither for a card changed elsewhere
 // since the editor opened it.
 
-#include "CardOps.h"
-#include "Database.h"
 #include "TestSupport.h"
+#include "cards/CardOps.h"
+#include "store/Database.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // separator, workbooks written by libxlsxwriter, OFX files, and every kind of
 // bad input refused with its reason. Every file is made here.
 
-#include "SourceTable.h"
-#include "StatementImport.h"
 #include "TestSupport.h"
+#include "import/SourceTable.h"
+#include "import/StatementImport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

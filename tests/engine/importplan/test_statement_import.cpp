@@ -4,13 +4,13 @@
 // holds already, and the import booked by the editors' own rules as one
 // undo step.
 
-#include "Database.h"
-#include "Journal.h"
-#include "RepaymentOps.h"
-#include "SpendingOps.h"
-#include "StatementImport.h"
-#include "Statements.h"
 #include "TestSupport.h"
+#include "import/StatementImport.h"
+#include "ledger/RepaymentOps.h"
+#include "ledger/SpendingOps.h"
+#include "ledger/Statements.h"
+#include "store/Database.h"
+#include "store/Journal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // dates, the oldest-first marking, the balancing row, the checks of a save in
 // their order, the card field's look-up and the rows of the list.
 
-#include "Dates.h"
-#include "InstalmentOps.h"
 #include "TestSupport.h"
+#include "instalments/InstalmentOps.h"
+#include "values/Dates.h"
 
 #include <gtest/gtest.h>
 

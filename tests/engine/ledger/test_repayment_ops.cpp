@@ -2,8 +2,8 @@
 // amount due and the enabling rule, the questions, and saving with its
 // penalty, its credit and its allocation.
 
-#include "RepaymentOps.h"
 #include "TestSupport.h"
+#include "ledger/RepaymentOps.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // refusals for a spending repaid or changed elsewhere since the editor opened
 // it, and the rows of the spending list.
 
-#include "Database.h"
-#include "Dates.h"
 #include "ErrorReport.h"
-#include "SpendingOps.h"
 #include "TestSupport.h"
+#include "ledger/SpendingOps.h"
+#include "store/Database.h"
+#include "values/Dates.h"
 
 #include <functional>
 #include <gtest/gtest.h>

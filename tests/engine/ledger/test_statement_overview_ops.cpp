@@ -1,9 +1,9 @@
 // The statement overview's operations: its rows (also for a card that is
 // gone), the auto-update option, and the amount a double-click offers.
 
-#include "Database.h"
-#include "StatementOverviewOps.h"
 #include "TestSupport.h"
+#include "ledger/StatementOverviewOps.h"
+#include "store/Database.h"
 
 #include <gtest/gtest.h>
 

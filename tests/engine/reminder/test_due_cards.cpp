@@ -1,8 +1,8 @@
 // What the reminder lists: the cards with an amount due, their due dates, and
 // whether there is anything to remind of at all.
 
-#include "DueCards.h"
 #include "ReminderFixture.h"
+#include "reminder/DueCards.h"
 
 #include <functional>
 #include <gtest/gtest.h>

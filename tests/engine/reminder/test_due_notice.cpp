@@ -1,7 +1,7 @@
 // The words of the reminder's desktop notification, for a few sets of cards due.
 
-#include "DueNotice.h"
 #include "ReminderFixture.h"
+#include "reminder/DueNotice.h"
 
 #include <gtest/gtest.h>
 

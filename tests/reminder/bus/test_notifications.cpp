@@ -3,17 +3,17 @@
 // (NotificationServer.h). The notifier, the reminder's window and
 // notification together, and the program start run as the desktop runs it.
 
-#include "DataFile.h"
-#include "Database.h"
 #include "DesktopNotifier.h"
-#include "DueCards.h"
-#include "DueNotice.h"
 #include "NotificationServer.h"
 #include "Platform.h"
 #include "ReminderFixture.h"
 #include "ReminderNotice.h"
 #include "ReminderWindow.h"
-#include "Settings.h"
+#include "reminder/DueCards.h"
+#include "reminder/DueNotice.h"
+#include "seams/Settings.h"
+#include "store/DataFile.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QElapsedTimer>
