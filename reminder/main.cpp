@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -141,6 +140,26 @@ bool notifyArgument(int argc, char** argv)
     return notify;
 }
 
+// What opening the ledger had to say, kept until the keyring's application
+// object is gone: the message box needs the one that shows windows, and a
+// program has one application object at a time.
+class HeldMessage final : public Prompter {
+public:
+    Answer ask(const QString& message, const QString&, Buttons) override
+    {
+        tellWithDetails(message, {});
+        return Answer::Ok;
+    }
+    void tellWithDetails(const QString& message, const QString& why) override
+    {
+        held = true;
+        text = message;
+        details = why;
+    }
+    bool held = false;
+    QString text, details;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -161,21 +180,16 @@ int main(int argc, char* argv[])
     // loop: a plain application object for as long as it takes, gone before
     // the one that shows windows is made (a program has one at a time).
     protection::Access access;
-    std::optional<OpenError> problem;
+    HeldMessage problem;
     {
         const QCoreApplication keyringLoop(argc, argv);
         SystemKeyring keyring;
-        try {
-            keepPrivate(path);
-            // Nobody to ask at logon: a ledger whose key only the login
-            // password unwraps is left to the ledger program.
-            access = protection::open(path, {keyring, {}, false, false});
-        } catch (const OpenError& e) {
-            problem = e;
-        }
+        // Nobody to ask at logon: a ledger whose key only the login
+        // password unwraps is left to the ledger program.
+        access = openProgramLedger(path, problem, {keyring, {}, false, false});
     }
-    if (problem) {
-        prompter.tellWithDetails(problem->message(), problem->details());
+    if (problem.held) {
+        prompter.tellWithDetails(problem.text, problem.details);
         return 1;
     }
     if (!access.db) {

@@ -1,7 +1,6 @@
 #include "store/DataFile.h"
 
 #include "seams/Prompter.h"
-#include "seams/Settings.h"
 #include "store/Backup.h"
 #include "store/Database.h"
 
@@ -21,11 +20,6 @@ namespace {
 constexpr QFileDevice::Permissions kOthers(QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }  // namespace
-
-std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter)
-{
-    return openProgramDatabaseFile(databasePath(folder), prompter);
-}
 
 void keepPrivate(const QString& dataFile)
 {
@@ -52,17 +46,6 @@ void keepPrivate(const QString& dataFile)
 #else
     (void)dataFile;
 #endif
-}
-
-std::unique_ptr<Db> openProgramDatabaseFile(const QString& path, Prompter& prompter)
-{
-    keepPrivate(path);
-    try {
-        return openDatabaseFile(path, settings::databaseKey());
-    } catch (const OpenError& e) {
-        prompter.tellWithDetails(e.message(), e.details());
-    }
-    return nullptr;
 }
 
 protection::Access openProgramLedger(const QString& path, Prompter& prompter, const protection::Opening& how)

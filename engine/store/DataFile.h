@@ -31,15 +31,8 @@ QString dataFolder(const QString& programFolder, const QString& userFolder = use
 // hand, a settings file written under the usual umask).
 void keepPrivate(const QString& dataFile);
 
-// Opens mivra.dat in `folder` with the key from the settings store, after
-// keepPrivate. When the
-// file cannot be used the user is told why (the file stays as it was) and
-// nothing is returned.
-std::unique_ptr<Db> openProgramDatabase(const QString& folder, Prompter& prompter);
-// The same for a data file of any name (paydove --data).
-std::unique_ptr<Db> openProgramDatabaseFile(const QString& path, Prompter& prompter);
-
-// Opens the ledger at `path` as the programs do, after keepPrivate, with its
+// Opens the ledger at `path` as the programs do (the one way every program
+// opens it), after keepPrivate, with its
 // key from wherever it is kept (LedgerAccess.h). When the file cannot be used
 // the user is told why (the file stays as it was) and the access holds no
 // database.

@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 #include "TestSupport.h"
+#include "protection/LedgerAccess.h"
 #include "seams/AppExit.h"
 #include "seams/Settings.h"
 #include "store/DataFile.h"
@@ -510,8 +511,10 @@ TEST(DataFile, ALedgerThatCannotBeWrittenIsToldAndNotReplaced)
             if (!becomeNobody())
                 return QStringLiteral("still root");
             Recorder prompter;
-            auto db = openProgramDatabase(dataFolder(place.programs, place.user), prompter);
-            return db ? QStringLiteral("opened") : prompter.told;
+            NoKeyring keyring;
+            auto access = openProgramLedger(databasePath(dataFolder(place.programs, place.user)), prompter,
+                                            {keyring, {}, true, false});
+            return access.db ? QStringLiteral("opened") : prompter.told;
         });
         EXPECT_TRUE(told.contains(QDir::toNativeSeparators(path))) << told.toStdString();
         EXPECT_TRUE(told.contains(QStringLiteral("请检查文件和文件夹的权限"))) << told.toStdString();
@@ -552,7 +555,8 @@ TEST(DataFile, FilesOthersCouldReadAreMadeTheOwnersAtStart)
     }
 
     Recorder prompter;
-    EXPECT_TRUE(openProgramDatabase(dir.path(), prompter));
+    NoKeyring keyring;
+    EXPECT_TRUE(openProgramLedger(data, prompter, {keyring, {}, true, false}).db);
     EXPECT_EQ(prompter.told, QString());
     const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & 0x7077; };
     for (const QString& path : {data, copy, settingsFile}) {

@@ -21,16 +21,6 @@ namespace {
 
 const QByteArray kDefaultKey = QByteArrayLiteral("tevtevtevtevtevtev");
 
-// A session where no keyring answers: a bare desktop, a server. (The tests'
-// own session has a real keyring running; one process cannot also be
-// without it.)
-class NoKeyring final : public Keyring {
-public:
-    Lookup read(const QString&) override { return {Status::Unavailable, {}, QStringLiteral("none here")}; }
-    QString write(const QString&, const QByteArray&) override { return QStringLiteral("none here"); }
-    QString remove(const QString&) override { return {}; }
-};
-
 class LedgerAccess : public ::testing::Test {
 protected:
     LedgerAccess() : path(databasePath(dir.path())) { settings::setDatabaseKey({}); }

@@ -3,6 +3,7 @@
 // a catchable program end, and a ledger in a temporary folder.
 
 #include "ErrorReport.h"
+#include "protection/Keyring.h"
 #include "seams/Clock.h"
 #include "seams/Context.h"
 #include "seams/Prompter.h"
@@ -82,6 +83,16 @@ public:
 };
 
 // A fresh mivra.dat in a temporary folder, with the seams set up.
+// A session where no keyring answers: a bare desktop, a server. (The tests'
+// own session has a real keyring running; one process cannot also be
+// without it.)
+class NoKeyring final : public Keyring {
+public:
+    Lookup read(const QString&) override { return {Status::Unavailable, {}, QStringLiteral("none here")}; }
+    QString write(const QString&, const QByteArray&) override { return QStringLiteral("none here"); }
+    QString remove(const QString&) override { return {}; }
+};
+
 class Ledger {
 public:
     Ledger();
