@@ -188,7 +188,7 @@ TEST_F(WindowsCurrentTest, AnotherProgramsChangeShowsWhenTheMainWindowIsActiveAg
 
     // While the user types into an editor, nothing is read anew; once the
     // editor closes, it is.
-    window->openAndPress(QStringLiteral("xiaofei"), QStringLiteral("新增消费"));
+    EXPECT_TRUE(window->runCommand({QStringLiteral("xiaofei"), QStringLiteral("新增消费")}));
     ASSERT_TRUE(find("xf_0"));
     QTest::keyClicks(control<QLineEdit>("xf_0", "Text1"), QStringLiteral("12"));
     write("30");
@@ -340,7 +340,7 @@ TEST_F(WindowsCurrentTest, TheBoxesReactToTheTickHoweverItComes)
     }
 
     // 利息/手续费 shows and hides the overflow box.
-    window->openAndPress(QStringLiteral("frmhuankuan"), QStringLiteral("新增还款"));
+    EXPECT_TRUE(window->runCommand({QStringLiteral("frmhuankuan"), QStringLiteral("新增还款")}));
     ASSERT_TRUE(find("bq_0"));
     auto* cardBox = control<QComboBox>("bq_0", "Combo1");
     cardBox->setCurrentIndex(0);
