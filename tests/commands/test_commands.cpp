@@ -100,14 +100,6 @@ protected:
         }
         return nullptr;
     }
-    template <typename T>
-    T* control(const char* windowName, const char* name)
-    {
-        QWidget* w = find(windowName);
-        T* found = w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_TRUE(found) << windowName << " " << name;
-        return found;
-    }
     void close(const char* name)
     {
         if (QWidget* w = find(name))

@@ -57,14 +57,6 @@ protected:
         QWidget* w = find(name);
         return w ? w->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")) : nullptr;
     }
-    template <typename T>
-    T* control(const char* windowName, const char* name)
-    {
-        QWidget* w = find(windowName);
-        T* found = w ? w->findChild<T*>(QString::fromUtf8(name)) : nullptr;
-        EXPECT_TRUE(found) << windowName << " " << name;
-        return found;
-    }
     QStringList column(const char* list, int col)
     {
         QStringList out;
