@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "seams/Context.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ QSize DeskCalcWindow::areaNeeded(const QWidget* reference)
 
 DeskCalcWindow::DeskCalcWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_calc(main.ctx().prompter)
 {
-    setObjectName(QStringLiteral("mivra_calc"));
+    setObjectName(window::kDeskCalculator);
     setWindowTitle(QStringLiteral("计算器"));
     setAccessibleName(windowTitle());
     setFont(style::songti(10.5));

@@ -11,6 +11,8 @@
 #include "Style.h"
 #include "TextLimits.h"
 #include "Twips.h"
+#include "WindowCommands.h"
+#include "WindowNames.h"
 #include "cards/BankOps.h"
 #include "seams/Context.h"
 #include "store/Db.h"
@@ -29,12 +31,10 @@ namespace cards {
 
 namespace {
 
-const QString kListName = QStringLiteral("mivra_yinhang");
 // The bank editor's place and size in the MDI area, twips.
 constexpr int kEditorLeft = 2000;
 constexpr int kEditorWidth = 3945;
 constexpr int kEditorHeight = 6195;
-const QString kEditorName = QStringLiteral("mivra_0");
 const QString kCaption = QStringLiteral("银行管理");
 
 constexpr int kColumns = 11;
@@ -89,7 +89,7 @@ void openWebAddress(const Platform& platform, int row, int col, const FlexGrid& 
 // ------------------------------------------------------------------ bank list
 
 BankListWindow::BankListWindow(MainWindow& main, QWidget* parent)
-    : ListWindow(main, kListName, kCaption, QStringLiteral("银行列表"), parent), m_grid(grid())
+    : ListWindow(main, window::kBankList, kCaption, QStringLiteral("银行列表"), parent), m_grid(grid())
 {
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增银行信息"), 6360, 1815);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭此窗口"), 8640, 1815);
@@ -102,7 +102,7 @@ BankListWindow::BankListWindow(MainWindow& main, QWidget* parent)
 
     fillRows();
 
-    connect(m_add, &QPushButton::clicked, this, &BankListWindow::addBank);
+    offerCommand(*this, command::kNewBank, *m_add, [this] { addBank(); });
     connect(m_close, &QPushButton::clicked, this, &BankListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &BankListWindow::gridDoubleClicked);
 }
@@ -118,7 +118,7 @@ void BankListWindow::fillRows()
 
 void BankListWindow::addBank()
 {
-    m_main.openWindow(kEditorName);
+    m_main.openWindow(window::kBankEditor);
 }
 
 void BankListWindow::gridDoubleClicked()
@@ -144,7 +144,7 @@ void BankListWindow::gridDoubleClicked()
     }
     if (!bank)
         return;
-    if (auto* editor = qobject_cast<BankEditorWindow*>(m_main.openWindow(kEditorName)))
+    if (auto* editor = qobject_cast<BankEditorWindow*>(m_main.openWindow(window::kBankEditor)))
         editor->showBank(*bank);
 }
 
@@ -152,7 +152,7 @@ void BankListWindow::gridDoubleClicked()
 
 BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
-    setObjectName(kEditorName);
+    setObjectName(window::kBankEditor);
     setWindowTitle(kCaption);
     setAccessibleName(kCaption);
     setFont(style::songti(9));
@@ -196,7 +196,7 @@ BankEditorWindow::BankEditorWindow(MainWindow& main, QWidget* parent) : QWidget(
     style::placeTwips(m_save, 240, 5520, 1335, 495);
     style::placeTwips(quit, 2160, 5520, 1335, 495);
 
-    ListWindow::editorOpened(main, kListName);
+    ListWindow::editorOpened(main, window::kBankList);
 
     connect(m_save, &QPushButton::clicked, this, &BankEditorWindow::save);
     connect(quit, &QPushButton::clicked, this, &BankEditorWindow::closeWindow);
@@ -246,13 +246,13 @@ void BankEditorWindow::closeEvent(QCloseEvent* event)
     if (m_closed)
         return;
     m_closed = true;
-    ListWindow::editorClosed(m_main, kListName);
+    ListWindow::editorClosed(m_main, window::kBankList);
 }
 
 void registerBankWindows(MainWindow& main)
 {
-    main.registerWindow(kListName, [](MainWindow& m) -> QWidget* { return new BankListWindow(m); });
-    main.registerWindow(kEditorName, [](MainWindow& m) -> QWidget* { return new BankEditorWindow(m); });
+    main.registerWindow(window::kBankList, [](MainWindow& m) -> QWidget* { return new BankListWindow(m); });
+    main.registerWindow(window::kBankEditor, [](MainWindow& m) -> QWidget* { return new BankEditorWindow(m); });
     // The tallest editor: a first start shows its 保存 and 退出.
     main.reserveArea({twipsToPixels(kEditorLeft + kEditorWidth, &main), twipsToPixels(kEditorHeight, &main)});
 }

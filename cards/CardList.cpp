@@ -9,6 +9,8 @@
 #include "Register.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowCommands.h"
+#include "WindowNames.h"
 #include "cards/CardOps.h"
 #include "seams/Context.h"
 
@@ -17,15 +19,9 @@
 
 namespace cards {
 
-namespace {
-
-const QString kListName = QStringLiteral("frmdocument");
-const QString kEditorName = QStringLiteral("frm_0");
-
-}  // namespace
-
 CardList::CardList(MainWindow& main, QWidget* parent)
-    : ListWindow(main, kListName, QStringLiteral("卡片管理"), QStringLiteral("信用卡列表"), parent), m_grid(grid())
+    : ListWindow(main, window::kCardList, QStringLiteral("卡片管理"), QStringLiteral("信用卡列表"), parent),
+      m_grid(grid())
 {
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增信用卡"), 4800, 2175);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭此窗口"), 7920, 2175);
@@ -35,12 +31,12 @@ CardList::CardList(MainWindow& main, QWidget* parent)
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);
 
-    connect(m_add, &QPushButton::clicked, this, &CardList::newCard);
+    offerCommand(*this, command::kNewCard, *m_add, [this] { newCard(); });
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &CardList::openPickedCard);
 
     loadCardRows();
-    setEditor(kEditorName);
+    setEditor(window::kCardEditor);
 }
 
 void CardList::loadCardRows()
@@ -72,7 +68,7 @@ void CardList::openPickedCard()
 
 void CardList::newCard()
 {
-    auto* editor = qobject_cast<CardEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<CardEditor*>(m_main.openWindow(window::kCardEditor));
     if (!editor)
         return;
     editor->setNewCardMode();
@@ -81,7 +77,7 @@ void CardList::newCard()
 
 void CardList::fillCardEditor(const std::optional<StoredCard>& card)
 {
-    auto* editor = qobject_cast<CardEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<CardEditor*>(m_main.openWindow(window::kCardEditor));
     if (!editor)
         return;
     QStringList banks;
@@ -98,8 +94,8 @@ void CardList::fillCardEditor(const std::optional<StoredCard>& card)
 
 void registerCardWindows(MainWindow& main)
 {
-    main.registerWindow(kListName, [](MainWindow& w) -> QWidget* { return new CardList(w); });
-    main.registerWindow(kEditorName, [](MainWindow& w) -> QWidget* { return new CardEditor(w); });
+    main.registerWindow(window::kCardList, [](MainWindow& w) -> QWidget* { return new CardList(w); });
+    main.registerWindow(window::kCardEditor, [](MainWindow& w) -> QWidget* { return new CardEditor(w); });
     // The card editor is the widest child: a first start shows it whole.
     main.reserveArea(CardEditor::areaNeeded(&main));
 }

@@ -8,6 +8,7 @@
 #include "Register.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "cards/ExportOps.h"
 #include "seams/Context.h"
 #include "store/Db.h"
@@ -23,14 +24,13 @@ namespace cards {
 
 namespace {
 
-const QString kName = QStringLiteral("frmdaochu");
 const QString kDefaultFileName = QStringLiteral("MIVRA");
 
 }  // namespace
 
 ExportWindow::ExportWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
-    setObjectName(kName);
+    setObjectName(window::kCardExport);
     setWindowTitle(QStringLiteral("导出到文本文件"));
     setAccessibleName(windowTitle());
     setFont(style::songti(9));
@@ -119,7 +119,8 @@ void ExportWindow::exportNow()
 void registerExportWindow(MainWindow& main)
 {
     main.registerWindow(
-        kName, [](MainWindow& m) -> QWidget* { return new ExportWindow(m); }, MainWindow::Placement::TopLevel);
+        window::kCardExport, [](MainWindow& m) -> QWidget* { return new ExportWindow(m); },
+        MainWindow::Placement::TopLevel);
 }
 
 }  // namespace cards

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "cards/CardLookup.h"
 #include "seams/Clock.h"
 #include "seams/Context.h"
@@ -26,8 +27,6 @@
 namespace instalments {
 
 namespace {
-
-const QString kListName = QStringLiteral("frmfenqi");
 
 constexpr int kLabelLeft = 480;
 constexpr int kBoxLeft = 1440;
@@ -99,7 +98,8 @@ QSize InstalmentEditor::areaNeeded(const QWidget* reference)
 }
 
 InstalmentEditor::InstalmentEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("ff_0"), QStringLiteral("分期内容管理"), kListName, kWidth, kHeight, parent)
+    : EditorWindow(main, window::kInstalmentEditor, QStringLiteral("分期内容管理"), window::kInstalmentList, kWidth,
+                   kHeight, parent)
 {
     move(twipsToPixels(kLeft, this), 0);
 

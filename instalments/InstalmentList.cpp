@@ -6,6 +6,8 @@
 #include "GridHelpers.h"
 #include "InstalmentEditor.h"
 #include "MainWindow.h"
+#include "WindowCommands.h"
+#include "WindowNames.h"
 #include "cards/CardLookup.h"
 #include "instalments/InstalmentOps.h"
 #include "seams/Context.h"
@@ -14,15 +16,8 @@
 
 namespace instalments {
 
-namespace {
-
-const QString kListName = QStringLiteral("frmfenqi");
-const QString kEditorName = QStringLiteral("ff_0");
-
-}  // namespace
-
 InstalmentList::InstalmentList(MainWindow& main, QWidget* parent)
-    : ListWindow(main, kListName, QStringLiteral("分期管理"), QStringLiteral("分期列表"), parent)
+    : ListWindow(main, window::kInstalmentList, QStringLiteral("分期管理"), QStringLiteral("分期列表"), parent)
 {
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增分期"), 5400, 2055);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7920, 2055);
@@ -31,12 +26,12 @@ InstalmentList::InstalmentList(MainWindow& main, QWidget* parent)
     setTabOrder(grid(), m_add);
     setTabOrder(m_add, m_close);
 
-    connect(m_add, &QPushButton::clicked, this, &InstalmentList::newPlan);
+    offerCommand(*this, command::kNewInstalment, *m_add, [this] { newPlan(); });
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(grid(), &FlexGrid::dblClick, this, &InstalmentList::openPickedPlan);
 
     fill();
-    setEditor(kEditorName);
+    setEditor(window::kInstalmentEditor);
 }
 
 void InstalmentList::fill()
@@ -59,7 +54,7 @@ void InstalmentList::openPickedPlan()
     PlanRow plan;
     for (int c = 0; c < static_cast<int>(plan.size()); ++c)
         plan[static_cast<std::size_t>(c)] = g.textMatrix(row, c);
-    auto* editor = qobject_cast<InstalmentEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<InstalmentEditor*>(m_main.openWindow(window::kInstalmentEditor));
     if (!editor)
         return;
     editor->showPlan(plan);
@@ -68,7 +63,7 @@ void InstalmentList::openPickedPlan()
 
 void InstalmentList::newPlan()
 {
-    auto* editor = qobject_cast<InstalmentEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<InstalmentEditor*>(m_main.openWindow(window::kInstalmentEditor));
     if (!editor)
         return;
     std::vector<CardEntry> cards;
@@ -83,8 +78,8 @@ void InstalmentList::newPlan()
 
 void registerInstalmentWindows(MainWindow& main)
 {
-    main.registerWindow(kListName, [](MainWindow& w) -> QWidget* { return new InstalmentList(w); });
-    main.registerWindow(kEditorName, [](MainWindow& w) -> QWidget* { return new InstalmentEditor(w); });
+    main.registerWindow(window::kInstalmentList, [](MainWindow& w) -> QWidget* { return new InstalmentList(w); });
+    main.registerWindow(window::kInstalmentEditor, [](MainWindow& w) -> QWidget* { return new InstalmentEditor(w); });
     main.reserveArea(InstalmentEditor::areaNeeded(&main));
 }
 

@@ -2,13 +2,13 @@
 
 #include "MainWindow.h"
 #include "StatementOverview.h"
+#include "WindowNames.h"
 
 namespace ledger {
 
 void registerStatementWindow(MainWindow& main)
 {
-    main.registerWindow(QStringLiteral("frmdocchaxun"),
-                        [](MainWindow& w) -> QWidget* { return new StatementOverview(w); });
+    main.registerWindow(window::kStatementOverview, [](MainWindow& w) -> QWidget* { return new StatementOverview(w); });
 }
 
 }  // namespace ledger

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "cards/CardLookup.h"
 #include "ledger/RepaymentOps.h"
 #include "seams/Clock.h"
@@ -29,7 +30,6 @@ namespace ledger {
 
 namespace {
 
-const QString kListName = QStringLiteral("frmhuankuan");
 constexpr int kNoteTop = 4800;    // twips: the read-only note, below the buttons
 constexpr int kNoteHeight = 570;  // its two lines
 // The editor's place and size, twips.
@@ -72,7 +72,8 @@ QSize RepaymentEditor::areaNeeded(const QWidget* reference)
 }
 
 RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("bq_0"), QStringLiteral("还款管理"), kListName, kWidth, kHeight, parent)
+    : EditorWindow(main, window::kRepaymentEditor, QStringLiteral("还款管理"), window::kRepaymentList, kWidth, kHeight,
+                   parent)
 {
     // Beside the list's left columns; in a main window too narrow for that,
     // as far right as it fits whole.
@@ -152,9 +153,9 @@ RepaymentEditor::RepaymentEditor(MainWindow& main, QWidget* parent)
     // Opened from the statement overview, the repayment list comes up too:
     // it is the list this editor's repayments show in, disabled while the
     // editor is open.
-    if (!m_main.findWindow(kListName)) {
-        m_main.openWindow(kListName);
-        ListWindow::editorOpened(m_main, kListName);
+    if (!m_main.findWindow(window::kRepaymentList)) {
+        m_main.openWindow(window::kRepaymentList);
+        ListWindow::editorOpened(m_main, window::kRepaymentList);
     }
     setKeyboardOrder();
 }

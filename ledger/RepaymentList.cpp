@@ -6,6 +6,8 @@
 #include "GridHelpers.h"
 #include "MainWindow.h"
 #include "RepaymentEditor.h"
+#include "WindowCommands.h"
+#include "WindowNames.h"
 #include "cards/CardLookup.h"
 #include "ledger/RepaymentOps.h"
 #include "seams/Context.h"
@@ -15,15 +17,9 @@
 
 namespace ledger {
 
-namespace {
-
-const QString kListName = QStringLiteral("frmhuankuan");
-const QString kEditorName = QStringLiteral("bq_0");
-
-}  // namespace
-
 RepaymentList::RepaymentList(MainWindow& main, QWidget* parent)
-    : ListWindow(main, kListName, QStringLiteral("还款查询"), QStringLiteral("还款列表"), parent), m_grid(grid())
+    : ListWindow(main, window::kRepaymentList, QStringLiteral("还款查询"), QStringLiteral("还款列表"), parent),
+      m_grid(grid())
 {
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增还款"), 5280, 2055);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
@@ -32,12 +28,12 @@ RepaymentList::RepaymentList(MainWindow& main, QWidget* parent)
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);
 
-    connect(m_add, &QPushButton::clicked, this, &RepaymentList::newRepayment);
+    offerCommand(*this, command::kNewRepayment, *m_add, [this] { newRepayment(); });
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &RepaymentList::openPickedRepayment);
 
     loadRepaymentRows();
-    setEditor(kEditorName);
+    setEditor(window::kRepaymentEditor);
 }
 
 void RepaymentList::loadRepaymentRows()
@@ -53,7 +49,7 @@ void RepaymentList::loadRepaymentRows()
 
 void RepaymentList::newRepayment()
 {
-    auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(window::kRepaymentEditor));
     if (!editor)
         return;
     std::vector<CardEntry> cards;
@@ -76,7 +72,7 @@ void RepaymentList::openPickedRepayment()
     const QString number = m_grid->textMatrix(row, repaycol::CardNumber);
     if (number.isEmpty())
         return;
-    auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(window::kRepaymentEditor));
     if (!editor)
         return;
     editor->showSaved(m_grid->textMatrix(row, repaycol::Id), number,

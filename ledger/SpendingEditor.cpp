@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "seams/Clock.h"
 #include "seams/Context.h"
 #include "values/Dates.h"
@@ -24,8 +25,6 @@
 namespace ledger {
 
 namespace {
-
-const QString kListName = QStringLiteral("xiaofei");
 
 // The card box's text until a card is chosen.
 QString cardPrompt()
@@ -67,7 +66,8 @@ QSize SpendingEditor::areaNeeded(const QWidget* reference)
 }
 
 SpendingEditor::SpendingEditor(MainWindow& main, QWidget* parent)
-    : EditorWindow(main, QStringLiteral("xf_0"), QStringLiteral("新增消费"), kListName, kWidth, kHeight, parent)
+    : EditorWindow(main, window::kSpendingEditor, QStringLiteral("新增消费"), window::kSpendingList, kWidth, kHeight,
+                   parent)
 {
     move(twipsToPixels(kLeft, this), 0);
 

@@ -6,6 +6,8 @@
 #include "GridHelpers.h"
 #include "MainWindow.h"
 #include "SpendingEditor.h"
+#include "WindowCommands.h"
+#include "WindowNames.h"
 #include "cards/CardLookup.h"
 #include "ledger/SpendingOps.h"
 #include "seams/Clock.h"
@@ -16,15 +18,9 @@
 
 namespace ledger {
 
-namespace {
-
-const QString kListName = QStringLiteral("xiaofei");
-const QString kEditorName = QStringLiteral("xf_0");
-
-}  // namespace
-
 SpendingList::SpendingList(MainWindow& main, QWidget* parent)
-    : ListWindow(main, kListName, QStringLiteral("消费查询"), QStringLiteral("消费列表"), parent), m_grid(grid())
+    : ListWindow(main, window::kSpendingList, QStringLiteral("消费查询"), QStringLiteral("消费列表"), parent),
+      m_grid(grid())
 {
     m_add = addButton(QStringLiteral("Command1"), QStringLiteral("新增消费"), 5280, 2055);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);
@@ -34,12 +30,12 @@ SpendingList::SpendingList(MainWindow& main, QWidget* parent)
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_close);
 
-    connect(m_add, &QPushButton::clicked, this, &SpendingList::newSpending);
+    offerCommand(*this, command::kNewSpending, *m_add, [this] { newSpending(); });
     connect(m_close, &QPushButton::clicked, this, &ListWindow::closeWindow);
     connect(m_grid, &FlexGrid::dblClick, this, &SpendingList::openPickedSpending);
 
     loadSpendingRows();
-    setEditor(kEditorName);
+    setEditor(window::kSpendingEditor);
 }
 
 void SpendingList::loadSpendingRows()
@@ -56,7 +52,7 @@ void SpendingList::loadSpendingRows()
 
 void SpendingList::newSpending()
 {
-    auto* editor = qobject_cast<SpendingEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<SpendingEditor*>(m_main.openWindow(window::kSpendingEditor));
     if (!editor)
         return;
     std::vector<CardEntry> cards;
@@ -89,7 +85,7 @@ void SpendingList::openPickedSpending()
     }
     if (!stored)
         return;
-    auto* editor = qobject_cast<SpendingEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<SpendingEditor*>(m_main.openWindow(window::kSpendingEditor));
     if (!editor)
         return;
     editor->showSpending(*stored, cardNumber);

@@ -9,6 +9,7 @@
 #include "RepaymentList.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "cards/CardLookup.h"
 #include "ledger/StatementOverviewOps.h"
 #include "ledger/Statements.h"
@@ -26,15 +27,13 @@ namespace ledger {
 
 namespace {
 
-const QString kEditorName = QStringLiteral("bq_0");
-
 constexpr int kButtonWidth = 2055;  // twips
 constexpr int kButtonHeight = 615;
 
 }  // namespace
 
 StatementOverview::StatementOverview(MainWindow& main, QWidget* parent)
-    : ListWindow(main, QStringLiteral("frmdocchaxun"), QStringLiteral("帐单查询"), QStringLiteral("帐单列表"), parent),
+    : ListWindow(main, window::kStatementOverview, QStringLiteral("帐单查询"), QStringLiteral("帐单列表"), parent),
       m_grid(grid())
 {
     m_close = style::button(this, QStringLiteral("Command1"), QStringLiteral("关闭此窗口"));
@@ -139,7 +138,7 @@ void StatementOverview::repayPicked()
         repayableAmount(m_grid->textMatrix(row, zhangcol::Unbilled), m_grid->textMatrix(row, zhangcol::Billed));
     if (!due)
         return;
-    auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(kEditorName));
+    auto* editor = qobject_cast<RepaymentEditor*>(m_main.openWindow(window::kRepaymentEditor));
     if (!editor)
         return;
     editor->showPrefilled(number, due->toString(), m_grid->textMatrix(row, zhangcol::GroupCards));

@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "cards/CardAdvice.h"
 #include "reminder/DueCards.h"
 #include "seams/Clock.h"
@@ -65,7 +66,7 @@ ReminderWindow::ReminderWindow(Context& ctx, const Platform& platform, QWidget* 
 {
     initPaydoveResources();
 
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(window::kReminder);
     setWindowTitle(QStringLiteral("还款提醒"));
     setAccessibleName(windowTitle());
     setWindowIcon(QIcon(QStringLiteral(":/paydove.png")));

@@ -5,6 +5,7 @@
 #include "FlexGrid.h"
 #include "GridHelpers.h"
 #include "MainWindow.h"
+#include "WindowNames.h"
 #include "cards/CardAdvice.h"
 #include "seams/Clock.h"
 #include "seams/Context.h"
@@ -36,7 +37,7 @@ QColor noCreditColour()
 }  // namespace
 
 CardAdviceWindow::CardAdviceWindow(MainWindow& main, QWidget* parent)
-    : ListWindow(main, QStringLiteral("frmtuijian"), QStringLiteral("刷卡推荐"), QStringLiteral("今日刷卡推荐"), parent)
+    : ListWindow(main, window::kCardAdvice, QStringLiteral("刷卡推荐"), QStringLiteral("今日刷卡推荐"), parent)
 {
     m_refresh = addButton(QStringLiteral("Command1"), QStringLiteral("刷新"), 5280, 2055);
     m_close = addButton(QStringLiteral("Command2"), QStringLiteral("关闭窗口"), 7800, 2055);

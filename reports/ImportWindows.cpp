@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "SaveDialog.h"
 #include "Style.h"
+#include "WindowNames.h"
 #include "cards/CardLookup.h"
 #include "seams/Context.h"
 #include "seams/Prompter.h"
@@ -47,8 +48,6 @@ using import::RowKind;
 
 namespace {
 
-const QString kCommand = QStringLiteral("mnuFile导入账单");
-const QString kWindowName = QStringLiteral("frmImport");
 const QString kTitle = QStringLiteral("导入账单");
 const QString kFilter = QStringLiteral("账单文件 (*.csv *.txt *.xlsx *.ofx *.qfx);;所有文件 (*)");
 // A read shorter than this shows no progress dialog at all.
@@ -359,7 +358,7 @@ void ImportPreview::setKeyboardOrder()
 
 ColumnMappingDialog::ColumnMappingDialog(const SourceTable& table, QWidget* parent) : QDialog(parent), m_table(table)
 {
-    setObjectName(QStringLiteral("frmImportColumns"));
+    setObjectName(window::kImportColumns);
     setWindowTitle(QStringLiteral("选择账单的列"));
     setAccessibleName(windowTitle());
     auto* intro = new QLabel(
@@ -475,7 +474,7 @@ ReadResult readWithProgress(QWidget* parent, const QString& path, bool& cancelle
     constexpr int kSteps = 1000;
     QProgressDialog dialog(QStringLiteral("正在读取“%1”…").arg(QFileInfo(path).fileName()), QStringLiteral("取消"), 0,
                            kSteps, parent);
-    dialog.setObjectName(QStringLiteral("frmImportProgress"));
+    dialog.setObjectName(window::kImportProgress);
     dialog.setWindowTitle(kTitle);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(kProgressDelayMs);
@@ -543,12 +542,13 @@ void importFile(MainWindow& main)
     if (!columns)
         return;
     // One preview at a time: a new file replaces the one shown.
-    if (QWidget* open = main.findWindow(kWindowName))
+    if (QWidget* open = main.findWindow(window::kImportPreview))
         style::closeWindow(open);
-    main.registerWindow(kWindowName, [table = std::move(table), map = *columns](MainWindow& w) mutable -> QWidget* {
-        return new ImportPreview(w, std::move(table), map);
-    });
-    QWidget* preview = main.openWindow(kWindowName);
+    main.registerWindow(window::kImportPreview,
+                        [table = std::move(table), map = *columns](MainWindow& w) mutable -> QWidget* {
+                            return new ImportPreview(w, std::move(table), map);
+                        });
+    QWidget* preview = main.openWindow(window::kImportPreview);
     // The preview takes the whole inner area: its rows are what the user reads.
     if (auto* sub = preview ? qobject_cast<QMdiSubWindow*>(preview->parentWidget()) : nullptr) {
         sub->move(0, 0);
@@ -560,7 +560,7 @@ void importFile(MainWindow& main)
 
 void registerImport(MainWindow& main)
 {
-    main.registerCommand(kCommand, [&main] { importFile(main); });
+    main.registerCommand(command::kImportStatement, [&main] { importFile(main); });
 }
 
 }  // namespace reports

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "SaveDialog.h"
+#include "WindowNames.h"
 #include "cards/ExportOps.h"
 #include "reports/Csv.h"
 #include "reports/Xlsx.h"
@@ -18,7 +19,6 @@ namespace reports {
 
 namespace {
 
-const QString kCommand = QStringLiteral("mnuFile导出当前列表");
 const QString kTitle = QStringLiteral("导出当前列表");
 const QString kCsvFilter = QStringLiteral("CSV 文件 (*.csv)");
 const QString kXlsxFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
@@ -87,7 +87,7 @@ ListExportResult exportList(Context& ctx, QWidget* window, const QString& folder
 
 void registerListExport(MainWindow& main)
 {
-    main.registerCommand(kCommand, [&main] {
+    main.registerCommand(command::kExportList, [&main] {
         // What another program wrote since the lists were read goes into the file too.
         main.catchUp();
         exportList(main.ctx(), main.activeChild(), main.platform().folders().exports);

@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "SaveDialog.h"
 #include "Style.h"
+#include "WindowNames.h"
 #include "cards/ExportOps.h"
 #include "reports/SpendingStats.h"
 #include "seams/Clock.h"
@@ -87,7 +88,7 @@ QBarCategoryAxis* addSeries(QChart* chart, const QString& title, QAbstractBarSer
 
 StatsWindow::StatsWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
-    setObjectName(QStringLiteral("frmtongji"));
+    setObjectName(window::kStats);
     setWindowTitle(QStringLiteral("消费统计"));
     setAccessibleName(windowTitle());
     style::setBackground(this, style::paleYellow());

@@ -3,6 +3,7 @@
 #include "Platform.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,7 +61,7 @@ AboutWindow::AboutWindow(const Platform& platform, Prompter& prompter, const QSt
 {
     initPaydoveResources();
 
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(window::kAbout);
     setWindowTitle(QStringLiteral("关于 Paydove"));
     setAccessibleName(windowTitle());
     setWindowIcon(QIcon(QStringLiteral(":/paydove.png")));

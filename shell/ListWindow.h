@@ -69,7 +69,7 @@ public:
     // front of the list; nothing when it cannot be built.
     QWidget* showEditor();
     // Disables (open) or enables the list. The main window's "new" commands
-    // still reach a disabled list's button.
+    // still reach a disabled list: the command it offers stays enabled.
     void setEditorOpen(bool open);
     bool editorOpen() const { return m_editorOpen; }
 

@@ -5,6 +5,7 @@
 #include "Keyboard.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "protection/Password.h"
 #include "seams/Prompter.h"
 
@@ -23,7 +24,7 @@ LoginWindow::LoginWindow(std::function<bool(const QString&)> accepts, Prompter& 
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_accepts(std::move(accepts)),
       m_prompter(prompter), m_password(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("frmLogin"));
+    setObjectName(window::kLogin);
     setWindowTitle(QStringLiteral("登录"));
     setModal(true);
     style::setBackground(this, style::paleYellow());

@@ -4,10 +4,12 @@
 #include "ErrorReport.h"
 #include "FlexGrid.h"
 #include "ListWindow.h"
+#include "MainMenus.h"
 #include "Platform.h"
 #include "Style.h"
 #include "ToolbarIcons.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "reminder/DueCards.h"
 #include "seams/Clock.h"
 #include "seams/Context.h"
@@ -17,10 +19,8 @@
 #include "store/Journal.h"
 #include "values/Dates.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -132,7 +132,7 @@ QWidget* frameOf(QWidget* widget)
 MainWindow::MainWindow(Context& ctx, const Platform& platform, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_platform(platform), m_mdi(new QMdiArea(this)), m_timer(new QTimer(this))
 {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(window::kMain);
     setWindowTitle(appTitle());
     setWindowIcon(QIcon(QStringLiteral(":/paydove.png")));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -150,6 +150,7 @@ MainWindow::MainWindow(Context& ctx, const Platform& platform, QWidget* parent)
     setGeometry(twipsToPixels(165, this), twipsToPixels(855, this), twipsToPixels(12435, this),
                 twipsToPixels(7710, this));
 
+    registerOwnCommands();
     buildMenus();
     buildToolbar();
     buildStatusBar();
@@ -184,120 +185,53 @@ MainWindow::~MainWindow()
     }
 }
 
-QAction* MainWindow::addItem(QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys,
-                             std::function<void()> action)
+void MainWindow::registerOwnCommands()
 {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    if (!keys.isEmpty())
-        item->setShortcut(keys);
-    connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
-    return item;
+    registerCommand(command::kCloseWindow, [this] { closeActiveWindow(); });
+    registerCommand(command::kExit, [this] { close(); });
+    registerCommand(command::kUndo, [this] { undoOrRedo(false); });
+    registerCommand(command::kRedo, [this] { undoOrRedo(true); });
+    registerCommand(command::kCut, [this] { editCommand(0); });
+    registerCommand(command::kCopy, [this] { editCommand(1); });
+    registerCommand(command::kPaste, [this] { editCommand(2); });
+    registerCommand(command::kRecentRepayments, [this] { startReminder(); });
+    registerCommand(command::kHelp, [this] { showHelp(m_platform, m_ctx.prompter); });
+}
+
+void MainWindow::startReminder()
+{
+    // The variable lives only while start is being started.
+    qputenv(reminder::kOnDemandVariable, "1");
+    m_platform.startProgram(QStringLiteral("start"));
+    qunsetenv(reminder::kOnDemandVariable);
+}
+
+void MainWindow::runsCommand(QAction* item, const Command& command)
+{
+    connect(item, &QAction::triggered, this, [this, command] { runCommand(command); });
+    m_commandItems.push_back({item, command});
 }
 
 void MainWindow::buildMenus()
 {
-    const auto separator = [](QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); };
-    const auto open = [this](const QString& name) { return [this, name] { openWindow(name); }; };
-    const auto press = [this](const QString& name, const QString& caption) {
-        return [this, name, caption] { openAndPress(name, caption); };
-    };
-
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    addItem(file, QStringLiteral("关闭(&C)"), QStringLiteral("mnuFileClose"), QKeySequence(Qt::CTRL | Qt::Key_W),
-            [this] { closeActiveWindow(); });
-    separator(file, QStringLiteral("mnuFileBar0"));
-    addItem(file, QStringLiteral("导出(&T)"), QStringLiteral("mnuFilemnufile导出"), {},
-            open(QStringLiteral("frmdaochu")));
-    addItem(file, QStringLiteral("导出当前列表…"), QStringLiteral("mnuFile导出当前列表"), {},
-            [this] { runCommand(QStringLiteral("mnuFile导出当前列表")); });
-    addItem(file, QStringLiteral("导入账单…"), QStringLiteral("mnuFile导入账单"), {},
-            [this] { runCommand(QStringLiteral("mnuFile导入账单")); });
-    addItem(file, QStringLiteral("恢复备份…"), QStringLiteral("mnuFileRestore"), {},
-            open(QStringLiteral("frmRestore")));
-    separator(file, QStringLiteral("mnuFileBar1"));
-    addItem(file, QStringLiteral("退出(&X)"), QStringLiteral("mnuFileExit"), {}, [this] { close(); });
-
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    m_undo = addItem(edit, QStringLiteral("撤销"), QStringLiteral("mnuEditUndo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                     [this] { undoOrRedo(false); });
-    m_redo = addItem(edit, QStringLiteral("重做"), QStringLiteral("mnuEditRedo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
-                     [this] { undoOrRedo(true); });
-    separator(edit, QStringLiteral("mnuEditBar0"));
+    for (const mainmenus::Menu& entry : mainmenus::menus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.caption));
+        menu->setObjectName(QString::fromUtf8(entry.name));
+        for (const mainmenus::Item& line : entry.items) {
+            QAction* item = line.caption ? menu->addAction(QString::fromUtf8(line.caption)) : menu->addSeparator();
+            item->setObjectName(QString::fromUtf8(line.name));
+            if (!line.caption)
+                continue;
+            if (!line.keys.isEmpty())
+                item->setShortcut(line.keys);
+            runsCommand(item, line.command);
+        }
+    }
+    m_undo = menuBar()->findChild<QAction*>(QStringLiteral("mnuEditUndo"));
+    m_redo = menuBar()->findChild<QAction*>(QStringLiteral("mnuEditRedo"));
     // Another program may have written since the last change seen here.
-    connect(edit, &QMenu::aboutToShow, this, &MainWindow::updateUndoItems);
-    addItem(edit, QStringLiteral("剪切(&T)"), QStringLiteral("mnuEditCut"), QKeySequence(Qt::CTRL | Qt::Key_X),
-            [this] { editCommand(0); });
-    addItem(edit, QStringLiteral("复制(&C)"), QStringLiteral("mnuEditCopy"), QKeySequence(Qt::CTRL | Qt::Key_C),
-            [this] { editCommand(1); });
-    addItem(edit, QStringLiteral("粘贴(&P)"), QStringLiteral("mnuEditPaste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-            [this] { editCommand(2); });
-    addItem(edit, QStringLiteral("选项(&O)..."), QStringLiteral("mnuViewOptions"), {},
-            open(QStringLiteral("frmOptions")));
-
-    QMenu* view = menuBar()->addMenu(QStringLiteral("功能(&V)"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    addItem(view, QStringLiteral("分期计算器"), QStringLiteral("mnuView分期计算器"), {}, [this] {
-        openAndCheck(QStringLiteral("mivra_fenqicalc"), QStringLiteral("消费"), QStringLiteral("取现"));
-    });
-    addItem(view, QStringLiteral("取现计算器"), QStringLiteral("mnuView取现计算器"), {}, [this] {
-        openAndCheck(QStringLiteral("mivra_fenqicalc"), QStringLiteral("取现"), QStringLiteral("消费"));
-    });
-    addItem(view, QStringLiteral("系统计算器"), QStringLiteral("mnuView系统计算器"), {},
-            open(QStringLiteral("mivra_calc")));
-    separator(view, QStringLiteral("mnuViewBar0"));
-    addItem(view, QStringLiteral("刷卡推荐"), QStringLiteral("mnuView刷卡推荐"), {},
-            open(QStringLiteral("frmtuijian")));
-    addItem(view, QStringLiteral("消费统计"), QStringLiteral("mnuView消费统计"), {}, open(QStringLiteral("frmtongji")));
-
-    QMenu* add = menuBar()->addMenu(QStringLiteral("新增(&N)"));
-    add->setObjectName(QStringLiteral("mnuNew"));
-    addItem(add, QStringLiteral("新增消费(&X)"), QStringLiteral("mnuguanli新增消费"),
-            QKeySequence(Qt::CTRL | Qt::Key_N), press(QStringLiteral("xiaofei"), QStringLiteral("新增消费")));
-    addItem(add, QStringLiteral("新增还款(&H)"), QStringLiteral("mnuguanli新增还款"),
-            QKeySequence(Qt::CTRL | Qt::Key_H), press(QStringLiteral("frmhuankuan"), QStringLiteral("新增还款")));
-    separator(add, QStringLiteral("mnumnuguanliBar1"));
-    addItem(add, QStringLiteral("新增分期(&F)"), QStringLiteral("mnuguanli新增分期"),
-            QKeySequence(Qt::CTRL | Qt::Key_F), press(QStringLiteral("frmfenqi"), QStringLiteral("新增分期")));
-    addItem(add, QStringLiteral("新增卡片(&K)"), QStringLiteral("mnuguanli新增卡片"),
-            QKeySequence(Qt::CTRL | Qt::Key_K), press(QStringLiteral("frmdocument"), QStringLiteral("新增信用卡")));
-
-    QMenu* query = menuBar()->addMenu(QStringLiteral("查询(&C)"));
-    query->setObjectName(QStringLiteral("mnuchaxun"));
-    addItem(query, QStringLiteral("银行信息(&Y)"), QStringLiteral("mnuchaxun银行信息"), QKeySequence(Qt::Key_F2),
-            open(QStringLiteral("mivra_yinhang")));
-    addItem(query, QStringLiteral("卡片信息(&K)"), QStringLiteral("mnuchaxun卡片信息"), QKeySequence(Qt::Key_F3),
-            open(QStringLiteral("frmdocument")));
-    separator(query, QStringLiteral("mnumnuchaxunBar0"));
-    addItem(query, QStringLiteral("近期还款(&J)"), QStringLiteral("mnuchaxun近期还款"), QKeySequence(Qt::Key_F8),
-            [this] {
-                // Asked for by hand, the reminder also answers when nothing is
-                // due; the variable lives only while start is being started.
-                qputenv(reminder::kOnDemandVariable, "1");
-                m_platform.startProgram(QStringLiteral("start"));
-                qunsetenv(reminder::kOnDemandVariable);
-            });
-    addItem(query, QStringLiteral("消费查询(&X)"), QStringLiteral("mnuchaxun消费查询"), QKeySequence(Qt::Key_F4),
-            open(QStringLiteral("xiaofei")));
-    addItem(query, QStringLiteral("还款查询(&H)"), QStringLiteral("mnuchaxun还款查询"), QKeySequence(Qt::Key_F5),
-            open(QStringLiteral("frmhuankuan")));
-
-    QMenu* manage = menuBar()->addMenu(QStringLiteral("管理(&G)"));
-    manage->setObjectName(QStringLiteral("mnuguanli"));
-    addItem(manage, QStringLiteral("分期管理(&F)"), QStringLiteral("mnuguanli分期管理"), QKeySequence(Qt::Key_F6),
-            open(QStringLiteral("frmfenqi")));
-    separator(manage, QStringLiteral("mnumnuguanliBar0"));
-    addItem(manage, QStringLiteral("帐户管理(&Z)"), QStringLiteral("mnuchaxun帐单统计"), QKeySequence(Qt::Key_F7),
-            open(QStringLiteral("frmdocchaxun")));
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    addItem(help, QStringLiteral("帮助(&H)"), QStringLiteral("mnuHelphelp"), QKeySequence(Qt::Key_F1),
-            [this] { showHelp(m_platform, m_ctx.prompter); });
-    addItem(help, QStringLiteral("关于(&A) "), QStringLiteral("mnuHelpAbout"), QKeySequence(Qt::Key_F12),
-            open(QStringLiteral("frmAbout")));
+    connect(menuBar()->findChild<QMenu*>(QStringLiteral("mnuEdit")), &QMenu::aboutToShow, this,
+            &MainWindow::updateUndoItems);
 }
 
 void MainWindow::buildToolbar()
@@ -310,6 +244,20 @@ void MainWindow::buildToolbar()
     if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(QStringLiteral("更多工具"));
 
+    buildDropDowns();
+    for (const mainmenus::ToolButton& button : mainmenus::toolButtons()) {
+        // The program's own pictures, not the desktop theme's: one set that
+        // says what each button does, the same on every desktop.
+        const QString key = QString::fromUtf8(button.key);
+        QAction* action = m_toolbar->addAction(toolbaricons::forKey(key), key);
+        action->setToolTip(QString::fromUtf8(button.tip));
+        action->setData(key);
+        runsCommand(action, button.command);
+    }
+}
+
+void MainWindow::buildDropDowns()
+{
     bool first = true;
     for (DropDown button : kDropDowns) {
         if (!first)
@@ -345,34 +293,6 @@ void MainWindow::buildToolbar()
                 [this, button](QAction* item) { filterActiveWindow(button, item->property("itemText").toString()); });
         m_toolbar->addWidget(tool);
         m_dropDowns.insert(static_cast<int>(button), tool);
-    }
-
-    struct Plain {
-        const char* key;
-        const char* tip;
-        std::function<void()> action;
-    };
-    const auto press = [this](const char* name, const char* caption) {
-        return [this, name, caption] { openAndPress(QString::fromUtf8(name), QString::fromUtf8(caption)); };
-    };
-    const Plain plain[] = {
-        {"关闭", "关闭当前窗口", [this] { closeActiveWindow(); }},
-        {"剪切", "剪切已选中的内容", [this] { editCommand(0); }},
-        {"复制", "复制已选中的内容", [this] { editCommand(1); }},
-        {"粘贴", "粘贴已选中的内容", [this] { editCommand(2); }},
-        {"新消费", "增加新的消费", press("xiaofei", "新增消费")},
-        {"新还款", "增加新的还款", press("frmhuankuan", "新增还款")},
-        {"看帐单", "查看包含有交易的所有信用卡", [this] { openWindow(QStringLiteral("frmdocchaxun")); }},
-        {"新卡片", "增加新的信用卡", press("frmdocument", "新增信用卡")},
-    };
-    for (const Plain& p : plain) {
-        // The program's own pictures, not the desktop theme's: one set that
-        // says what each button does, the same on every desktop.
-        const QString key = QString::fromUtf8(p.key);
-        QAction* action = m_toolbar->addAction(toolbaricons::forKey(key), key);
-        action->setToolTip(QString::fromUtf8(p.tip));
-        action->setData(QString::fromUtf8(p.key));
-        connect(action, &QAction::triggered, this, [f = p.action] { f(); });
     }
 }
 
@@ -616,48 +536,40 @@ bool MainWindow::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-void MainWindow::openAndPress(const QString& name, const QString& buttonCaption)
-{
-    QWidget* window = openWindow(name);
-    if (!window)
-        return;
-    const auto buttons = window->findChildren<QAbstractButton*>();
-    for (QAbstractButton* button : buttons) {
-        if (button->text() == buttonCaption) {
-            // A list is disabled while its editor is open; the command still
-            // runs the button's action then, as the list's own handler would.
-            if (button->isEnabled())
-                button->click();
-            else
-                emit button->clicked(false);
-            return;
-        }
-    }
-}
-
-void MainWindow::openAndCheck(const QString& name, const QString& tick, const QString& clear)
-{
-    QWidget* window = openWindow(name);
-    if (!window)
-        return;
-    const auto boxes = window->findChildren<QCheckBox*>();
-    for (QCheckBox* box : boxes) {
-        if (box->text() == tick)
-            box->setChecked(true);
-        else if (box->text() == clear)
-            box->setChecked(false);
-    }
-}
-
 void MainWindow::registerCommand(const QString& name, std::function<void()> command)
 {
     m_commands.insert(name, std::move(command));
 }
 
-void MainWindow::runCommand(const QString& name)
+bool MainWindow::runCommand(const Command& command)
 {
-    if (const auto found = m_commands.constFind(name); found != m_commands.cend())
+    if (command.window.isEmpty()) {
+        const auto found = m_commands.constFind(command.name);
+        if (found == m_commands.cend()) {
+            qWarning("The main window has no command \"%s\".", qUtf8Printable(command.name));
+            return false;
+        }
         (*found)();
+        return true;
+    }
+    if (!isRegistered(command.window)) {
+        qWarning("No window is registered as \"%s\".", qUtf8Printable(command.window));
+        return false;
+    }
+    // A window that could not be built has said why.
+    QWidget* window = openWindow(command.window);
+    if (!window)
+        return false;
+    if (command.name.isEmpty())
+        return true;
+    QAction* action = offeredCommand(*window, command.name);
+    if (!action) {
+        qWarning("The window \"%s\" offers no command \"%s\".", qUtf8Printable(command.window),
+                 qUtf8Printable(command.name));
+        return false;
+    }
+    action->trigger();
+    return true;
 }
 
 QWidget* MainWindow::activeChild() const
@@ -673,7 +585,7 @@ QWidget* MainWindow::activeChild() const
 void MainWindow::load()
 {
     restoreGeometryFromSettings();
-    openWindow(QStringLiteral("frmdocchaxun"));
+    openWindow(window::kStatementOverview);
     m_timer->start();
     tick();
     try {

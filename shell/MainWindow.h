@@ -2,9 +2,13 @@
 // frmMain, the frame of mivra: menus, toolbar with its drop-down filters,
 // status bar with a clock, and the child windows inside a QMdiArea.
 //
-// Windows are registered by name (their objectName) with a factory; the menus
-// open them by that name. Opening a window that is already open brings it
-// forward, so each window has one instance.
+// Windows are registered by name (their objectName, WindowNames.h) with a
+// factory; the menus open them by that name. Opening a window that is already
+// open brings it forward, so each window has one instance.
+//
+// Every menu item and toolbar button runs a command by name (MainMenus.h): a
+// command a window offers (WindowCommands.h, "新增消费" of the spending list),
+// the window itself, or a command of the main window's own.
 //
 // Every open window shows what the file holds: a window that changed the
 // ledger calls ledgerChanged, and each open window reads what it shows anew
@@ -20,8 +24,10 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "ToolbarMenus.h"
+#include "WindowCommands.h"
 #include "protection/Protection.h"
 
 struct Context;
@@ -77,11 +83,6 @@ public:
     // editor is open, not before the last editor has closed. Run when this
     // window or the program becomes active again, and when an editor closes.
     void catchUp();
-    // Opens a window and presses its button with this caption ("新增消费"),
-    // also while the window is disabled by its open editor.
-    void openAndPress(const QString& name, const QString& buttonCaption);
-    // Opens a window with one check box ticked and another cleared.
-    void openAndCheck(const QString& name, const QString& tick, const QString& clear);
 
     // A first start (no stored geometry) opens the main window at about 85 %
     // of the screen's free area, centred, but never smaller than what shows
@@ -96,11 +97,24 @@ public:
     QSize firstRunSize() const;
     // The share of the screen's free area a first start takes, in each direction.
     static constexpr double kFirstStartShare = 0.85;
-    // A command that a subsystem lends to a menu item (the export of the
-    // active list lives outside the shell); the item does nothing until its
-    // command is registered.
+    // A command of the main window by name: its own (registered as it is
+    // built) and those a subsystem lends to a menu item (the export of the
+    // active list lives outside the shell).
     void registerCommand(const QString& name, std::function<void()> command);
-    void runCommand(const QString& name);
+    bool hasCommand(const QString& name) const { return m_commands.contains(name); }
+    // Runs a command: opens the window that offers it (also while the window
+    // is disabled by its open editor, whose list still takes its "new"
+    // command) and triggers the action it offers by that name. False, with a
+    // warning, when it reaches nothing: a window not registered or not
+    // built, a name the window does not offer, a command never registered.
+    bool runCommand(const Command& command);
+    // Each menu item and toolbar button with the command it runs, in the
+    // order they were built.
+    struct CommandItem {
+        QAction* item;
+        Command command;
+    };
+    const std::vector<CommandItem>& commandItems() const { return m_commandItems; }
 
     // The active child window's widget, or nothing.
     QWidget* activeChild() const;
@@ -144,11 +158,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The main window's own commands, by the names the menus run them by.
+    void registerOwnCommands();
     void buildMenus();
     void buildToolbar();
+    void buildDropDowns();
     void buildStatusBar();
-    QAction* addItem(class QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys,
-                     std::function<void()> action);
+    // The item runs `command` when triggered.
+    void runsCommand(QAction* item, const Command& command);
+    // Asked for by hand, the reminder also answers when nothing is due.
+    void startReminder();
     void editCommand(int which);  // 0 cut, 1 copy, 2 paste
     // Takes back (or puts back) the newest operation of the journal.
     void undoOrRedo(bool redo);
@@ -190,6 +209,7 @@ private:
     QTimer* m_timer;
     QHash<QString, Registration> m_factories;
     QHash<QString, std::function<void()>> m_commands;
+    std::vector<CommandItem> m_commandItems;
     QHash<QString, QPointer<QWidget>> m_open;
     QSize m_reservedArea{0, 0};
     QSize m_reservedFramed{0, 0};  // framed children's own size, the frame not yet added

@@ -7,6 +7,7 @@
 #include "RecoveryCodeWindows.h"
 #include "Style.h"
 #include "Twips.h"
+#include "WindowNames.h"
 #include "protection/LedgerAccess.h"
 #include "protection/LedgerKey.h"
 #include "protection/Password.h"
@@ -76,7 +77,7 @@ QSize OptionsWindow::areaNeeded(const QWidget* reference)
 OptionsWindow::OptionsWindow(Context& ctx, const Platform& platform, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_platform(platform)
 {
-    setObjectName(QStringLiteral("frmOptions"));
+    setObjectName(window::kOptions);
     setWindowTitle(QStringLiteral("选项设置"));
     setAccessibleName(windowTitle());
     setFont(style::songti(9));

@@ -1,4 +1,5 @@
 #include "RecoveryCodeWindows.h"
+#include "WindowNames.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -30,7 +31,7 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent)
 
 RecoveryCodeWindow::RecoveryCodeWindow(const QString& code, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmRecoveryCode"));
+    setObjectName(window::kRecoveryCode);
     setWindowTitle(QStringLiteral("恢复码"));
     setModal(true);
 
@@ -68,7 +69,7 @@ RecoveryCodeWindow::RecoveryCodeWindow(const QString& code, QWidget* parent) : Q
 RecoveryInputWindow::RecoveryInputWindow(const QString& ledgerPath, const QString& problem, QWidget* parent)
     : QDialog(parent), m_code(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("frmRecoveryInput"));
+    setObjectName(window::kRecoveryInput);
     setWindowTitle(QStringLiteral("输入恢复码"));
     setModal(true);
 

@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "MainWindow.h"
 #include "Style.h"
+#include "WindowNames.h"
 #include "seams/Clock.h"
 #include "seams/Context.h"
 #include "seams/Prompter.h"
@@ -44,7 +45,7 @@ bool restoreCopy(Context& ctx, const QByteArray& key, const backup::Copy& copy)
 RestoreWindow::RestoreWindow(MainWindow& main, QByteArray key, QWidget* parent)
     : QWidget(parent), m_main(main), m_key(std::move(key))
 {
-    setObjectName(QStringLiteral("frmRestore"));
+    setObjectName(window::kRestore);
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
     setWindowModality(Qt::ApplicationModal);

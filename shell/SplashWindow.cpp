@@ -1,6 +1,7 @@
 #include "SplashWindow.h"
 
 #include "Style.h"
+#include "WindowNames.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -57,7 +58,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
 {
     initPaydoveResources();
 
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(window::kSplash);
     setWindowTitle(QStringLiteral("Paydove"));
     setAccessibleName(windowTitle());
     setWindowIcon(QIcon(QStringLiteral(":/paydove.png")));

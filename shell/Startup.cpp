@@ -22,6 +22,7 @@
 
 #include "ProgramStart.h"
 #include "RecoveryCodeWindows.h"
+#include "WindowNames.h"
 #include "protection/Keyring.h"
 #include "protection/LedgerAccess.h"
 #include "store/DataFile.h"
@@ -30,17 +31,17 @@
 
 void registerShellWindows(MainWindow& main)
 {
-    main.registerWindow(QStringLiteral("frmOptions"), [](MainWindow& w) -> QWidget* {
+    main.registerWindow(window::kOptions, [](MainWindow& w) -> QWidget* {
         auto* options = new OptionsWindow(w.ctx(), w.platform());
         options->setLedgerKey(&w.ledgerKey());
         return options;
     });
-    main.registerWindow(QStringLiteral("frmAbout"), [](MainWindow& w) -> QWidget* {
+    main.registerWindow(window::kAbout, [](MainWindow& w) -> QWidget* {
         const QString note = protection::unprotected(w.ledgerKey()) ? protection::unprotectedLine() : QString();
         return new AboutWindow(w.platform(), w.ctx().prompter, note);
     });
     main.registerWindow(
-        QStringLiteral("frmRestore"),
+        window::kRestore,
         [](MainWindow& w) -> QWidget* {
             const QByteArray key = w.ledgerKey().sqlcipher;
             return new RestoreWindow(w, key.isEmpty() ? settings::databaseKey() : key);
@@ -178,7 +179,7 @@ int runLedger(QApplication& app, WindowRegistrar registerWindows)
     main.show();
     // Timing from outside: the statement overview's rows painted (its grid's
     // viewport), or the main window when the overview did not open.
-    QWidget* overview = main.findWindow(QStringLiteral("frmdocchaxun"));
+    QWidget* overview = main.findWindow(window::kStatementOverview);
     auto* grid = overview ? overview->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")) : nullptr;
     quitAfterFirstPaint(grid ? grid->viewport() : static_cast<QWidget*>(&main));
     const int code = QApplication::exec();

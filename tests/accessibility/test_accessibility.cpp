@@ -219,10 +219,10 @@ protected:
         }
         settle();
     }
-    // Opens the list and presses its add button, as the menu item "新增…" does.
-    QWidget* openNew(const char* list, const char* caption, const char* editor)
+    // Opens the list and runs its "new" command, as the menu item "新增…" does.
+    QWidget* openNew(const char* list, const char* command, const char* editor)
     {
-        window->openAndPress(QString::fromLatin1(list), QString::fromUtf8(caption));
+        EXPECT_TRUE(window->runCommand({QString::fromLatin1(list), QString::fromUtf8(command)}));
         settle();
         return find(editor);
     }
@@ -378,10 +378,10 @@ TEST_F(AccessibilityTest, InstalmentWindows)
 
 TEST_F(AccessibilityTest, CalculatorsInEachMode)
 {
-    window->openAndCheck(QStringLiteral("mivra_fenqicalc"), QStringLiteral("消费"), QStringLiteral("取现"));
+    EXPECT_TRUE(window->runCommand({QStringLiteral("mivra_fenqicalc"), QStringLiteral("消费")}));
     settle();
     audit(find("mivra_fenqicalc"), QStringLiteral("分期计算器 mivra_fenqicalc（消费）"));
-    window->openAndCheck(QStringLiteral("mivra_fenqicalc"), QStringLiteral("取现"), QStringLiteral("消费"));
+    EXPECT_TRUE(window->runCommand({QStringLiteral("mivra_fenqicalc"), QStringLiteral("取现")}));
     settle();
     audit(find("mivra_fenqicalc"), QStringLiteral("取现计算器 mivra_fenqicalc（取现）"));
     audit(open("mivra_calc"), QStringLiteral("计算器 mivra_calc"));

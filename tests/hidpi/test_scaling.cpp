@@ -521,7 +521,7 @@ TEST_P(Scaling, NoTextIsCutAndProportionsHold)
         return checkWindow(name, &reminder);
     }
     if (n == "mivra_0")
-        main().openAndPress(QStringLiteral("mivra_yinhang"), QStringLiteral("新增银行信息"));
+        EXPECT_TRUE(main().runCommand({QStringLiteral("mivra_yinhang"), QStringLiteral("新增银行信息")}));
     else if (n == "mivra_0.existing")
         openRow("mivra_yinhang");
     else if (n == "frm_0")

@@ -190,7 +190,7 @@ TEST_F(SpendingWindowsTest, SpendingRecordedOnTwoCardsOneWithADepositShowsInTheR
     const Entry entries[] = {{"4392", "300.5", "300.5", "否"}, {"6225", "150", "150", "是"}};
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.card);
-        window->openAndPress(kList, QStringLiteral("新增消费"));
+        EXPECT_TRUE(window->runCommand({kList, QStringLiteral("新增消费")}));
         settle();
         ASSERT_TRUE(editor());
         EXPECT_TRUE(control<QLabel>(editor(), "Label8")->text().isEmpty());
@@ -292,7 +292,7 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
               QStringLiteral("此消费已还款，只能查看；如需更正，可用“编辑 → 撤销”（Ctrl+Z）撤回最近的操作。"));
 
     // Pressing "新增消费" meanwhile turns the editor into a new, writable one.
-    window->openAndPress(kList, QStringLiteral("新增消费"));
+    EXPECT_TRUE(window->runCommand({kList, QStringLiteral("新增消费")}));
     settle();
     ASSERT_TRUE(editor());
     EXPECT_FALSE(shown(editor(), "readOnlyNote"));
@@ -319,7 +319,7 @@ TEST_F(SpendingWindowsTest, ARepaidSpendingOpensReadOnlyAndAFeeWithItsBoxTicked)
         window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/spending_list.png"));
         doubleClickRow(gridRow(repaid));
         window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/spending_repaid.png"));
-        window->openAndPress(kList, QStringLiteral("新增消费"));
+        EXPECT_TRUE(window->runCommand({kList, QStringLiteral("新增消费")}));
         settle();
         window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/spending_new.png"));
     }

@@ -57,14 +57,6 @@ protected:
         QWidget* w = find(name);
         return w ? w->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")) : nullptr;
     }
-    template <typename T>
-    T* control(const char* windowName, const char* name)
-    {
-        QWidget* w = find(windowName);
-        T* found = w ? w->findChild<T*>(QString::fromUtf8(name)) : nullptr;
-        EXPECT_TRUE(found) << windowName << " " << name;
-        return found;
-    }
     QStringList column(const char* list, int col)
     {
         QStringList out;
@@ -188,7 +180,7 @@ TEST_F(WindowsCurrentTest, AnotherProgramsChangeShowsWhenTheMainWindowIsActiveAg
 
     // While the user types into an editor, nothing is read anew; once the
     // editor closes, it is.
-    window->openAndPress(QStringLiteral("xiaofei"), QStringLiteral("新增消费"));
+    EXPECT_TRUE(window->runCommand({QStringLiteral("xiaofei"), QStringLiteral("新增消费")}));
     ASSERT_TRUE(find("xf_0"));
     QTest::keyClicks(control<QLineEdit>("xf_0", "Text1"), QStringLiteral("12"));
     write("30");
@@ -340,7 +332,7 @@ TEST_F(WindowsCurrentTest, TheBoxesReactToTheTickHoweverItComes)
     }
 
     // 利息/手续费 shows and hides the overflow box.
-    window->openAndPress(QStringLiteral("frmhuankuan"), QStringLiteral("新增还款"));
+    EXPECT_TRUE(window->runCommand({QStringLiteral("frmhuankuan"), QStringLiteral("新增还款")}));
     ASSERT_TRUE(find("bq_0"));
     auto* cardBox = control<QComboBox>("bq_0", "Combo1");
     cardBox->setCurrentIndex(0);

@@ -6,6 +6,7 @@
 #include "Style.h"
 #include "TestSupport.h"
 #include "Twips.h"
+#include "WindowCommands.h"
 #include "protection/Password.h"
 #include "reminder/DueCards.h"
 #include "seams/Settings.h"
@@ -35,7 +36,8 @@
 namespace {
 
 // A list window as the later subsystems build them: a grid named
-// MSFlexGrid1 with its headings in row 0, and an add button.
+// MSFlexGrid1 with its headings in row 0, and an add button that runs the
+// command the list offers as "新增消费".
 class TestList : public QWidget {
 public:
     explicit TestList(std::vector<QStringList> rows)
@@ -51,7 +53,7 @@ public:
         for (int r = 0; r < static_cast<int>(rows.size()); ++r)
             for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c)
                 grid->setTextMatrix(r, c, rows[static_cast<std::size_t>(r)][c]);
-        connect(add, &QPushButton::clicked, this, [this] { ++addPressed; });
+        offerCommand(*this, QStringLiteral("新增消费"), *add, [this] { ++addPressed; });
         resize(500, 300);
     }
     FlexGrid* grid;
@@ -59,14 +61,15 @@ public:
     int addPressed = 0;
 };
 
-// A window the menus open, with the button its "new" command presses.
+// A window the menus open, with the button that runs its "new" command.
 class CommandTarget : public QWidget {
 public:
-    CommandTarget(const QString& caption, const QString& button, int& presses, bool frameless)
+    CommandTarget(const QString& caption, const QString& command, int& presses, bool frameless)
     {
         setWindowTitle(caption);
-        auto* add = new QPushButton(button, this);
-        connect(add, &QPushButton::clicked, this, [&presses] { ++presses; });
+        auto* add = new QPushButton(command, this);
+        if (!command.isEmpty())
+            offerCommand(*this, command, *add, [&presses] { ++presses; });
         setWindowFlag(Qt::FramelessWindowHint, frameless);
         resize(300, 200);
     }
@@ -108,8 +111,8 @@ protected:
 
     TestList* openList() { return static_cast<TestList*>(window->openWindow(QStringLiteral("xiaofei"))); }
 
-    // Every window a menu key opens, each counting the presses of its "new"
-    // button; the About window as the program has it; and a borderless window.
+    // Every window a menu key opens, each counting the runs of its "new"
+    // command; the About window as the program has it; and a borderless window.
     MainWindow& makeWindowWithEveryTarget()
     {
         window = std::make_unique<MainWindow>(ledger.ctx(), platform);
@@ -122,10 +125,10 @@ protected:
             {"frmdocchaxun", "更新此信息"},
             {"frmtest", ""},
         };
-        for (const auto& [name, button] : targets) {
+        for (const auto& [name, command] : targets) {
             const QString key = QString::fromUtf8(name);
-            window->registerWindow(key, [this, key, button = QString::fromUtf8(button)](MainWindow&) -> QWidget* {
-                return new CommandTarget(key, button, presses[key], key == QStringLiteral("frmtest"));
+            window->registerWindow(key, [this, key, command = QString::fromUtf8(command)](MainWindow&) -> QWidget* {
+                return new CommandTarget(key, command, presses[key], key == QStringLiteral("frmtest"));
             });
         }
         window->registerWindow(QStringLiteral("frmAbout"), [this](MainWindow&) -> QWidget* {

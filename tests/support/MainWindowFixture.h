@@ -38,6 +38,15 @@ protected:
     void press(QKeyCombination combo) { keys::press(window.get(), combo); }
     // A child window by its name, when it is open.
     QWidget* find(const char* name) { return window->findWindow(QString::fromLatin1(name)); }
+    // A control of an open child window by its name; a failure when there is none.
+    template <typename T>
+    T* control(const char* windowName, const char* name)
+    {
+        QWidget* w = find(windowName);
+        T* found = w ? w->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+        EXPECT_TRUE(found) << windowName << " " << name;
+        return found;
+    }
     // Runs a menu command and gives the window it made active.
     QWidget* menu(const char* item)
     {
