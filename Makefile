@@ -9,7 +9,8 @@
 # alone, without the long crash and scaling runs), make soak (the ledger's
 # random sequences run long; SOAK_SEQUENCES, SOAK_SEED), make fuzz (the libFuzzer
 # targets), make programs (mivra, start and paydove alone), make build,
-# make deps, make clean.
+# make format-check (every C++ file as the project's .clang-format wants it,
+# as CI checks it), make deps, make clean.
 
 SHELL := /bin/bash
 
@@ -47,10 +48,12 @@ PACKAGES += qtkeychain-qt6-dev gnome-keyring
 # Importing statements: .xlsx workbooks (a zip read by minizip, which
 # libxlsxwriter uses too), OFX/QFX (LibOFX); the Excel export (libxlsxwriter).
 PACKAGES += libminizip-dev libofx-dev libxlsxwriter-dev
+# The format check CI runs before the build (make format-check).
+PACKAGES += clang-format
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build programs run test soak package bench fuzz fuzz-deps clean
+.PHONY: all deps configure build programs run test format-check soak package bench fuzz fuzz-deps clean
 
 all: build
 
@@ -100,6 +103,12 @@ test: build
 	awk '/: Skipped$$/ { getline why; next } /^\[  SKIPPED \] [^ ]+ \(/ { print "Skipped " $$4 ": " why }' \
 	  Testing/Temporary/LastTest.log 2>/dev/null | sort -u; exit $$status
 
+# Every C++ file git knows, as the project's .clang-format lays it out: the
+# files that differ are named with the first place that differs, and the
+# check fails. Nothing is changed; `clang-format -i FILE` lays a file out.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 # make soak: the random sequences of saves, repayments, plans and limit
 # changes that make test runs briefly (1,500 sequences), run long:
 # SOAK_SEQUENCES of them (default 100,000, about ten minutes), from SOAK_SEED.
@@ -135,7 +144,11 @@ FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 30
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_TARGETS  := fuzz_number fuzz_money fuzz_export_name fuzz_group_text fuzz_dates fuzz_statement_text \
-                 fuzz_heading_matcher
+                 fuzz_heading_matcher fuzz_workbook fuzz_ofx fuzz_import_plan
+# Each input is at most 4 KB; a whole file for the workbook and OFX readers
+# at most 64 KB, since a workbook is a zip of several XML parts and OFX says
+# much about each row.
+FUZZ_FILE_TARGETS := fuzz_workbook fuzz_ofx
 
 fuzz-deps:
 	$(call install-missing,$(FUZZ_PACKAGES))
@@ -148,8 +161,9 @@ fuzz: deps fuzz-deps
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  echo "== $$t, $(FUZZ_SECONDS) s"; \
+	  case " $(FUZZ_FILE_TARGETS) " in *" $$t "*) len=65536 ;; *) len=4096 ;; esac; \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
-	  $(FUZZ_BUILD)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=4096 \
+	  $(FUZZ_BUILD)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=$$len \
 	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t 2>&1 \
 	    | grep -E "^(stat::|==|INFO: Running|#[0-9]+ *DONE|SUMMARY|ERROR|Done)" ; \
 	  [ $${PIPESTATUS[0]} -eq 0 ] || exit 1; \

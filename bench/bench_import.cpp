@@ -99,11 +99,17 @@ struct Copy {
     }
 };
 
-import::SourceTable readFile(){auto read = import::readText(source().csv, QStringLiteral("statement.csv"));
-if (auto* table = std::get_if<import::SourceTable>(&read))
-    return std::move(*table);
-return {};
-}  // namespace
+// Not "import::SourceTable" at the start of a line: clang-format 14 takes
+// that for a C++20 module import and runs the function into one line.
+using import::SourceTable;
+
+SourceTable readFile()
+{
+    auto read = import::readText(source().csv, QStringLiteral("statement.csv"));
+    if (auto* table = std::get_if<SourceTable>(&read))
+        return std::move(*table);
+    return {};
+}
 
 // What the preview waits for: the file read into a table, its columns found,
 // every row planned and looked for in the ledger.
